@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sealmaker::text {
+
+// Code page 936 (GBK) is the legacy code page of the seal files and of the lead-byte test,
+// whatever the locale of the machine.
+
+// UTF-16 to code page 936. A character that the code page cannot encode (an emoji, a lone
+// surrogate half) becomes one "?".
+QByteArray ToCp936(const QString& text);
+
+// Code page 936 to UTF-16. A byte sequence that is not valid code page 936 becomes one "?".
+QString FromCp936(const QByteArray& bytes);
+
+// 0x81..0xFE start a two-byte character; 0x80 and everything below are single bytes.
+constexpr bool IsCp936LeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// Whether one UTF-16 code unit, converted alone to code page 936, starts with a lead byte: true
+// for Chinese characters and full-width forms, false for ASCII and for what the code page
+// cannot encode.
+bool IsDoubleByteCharacter(QChar ch);
+
+}  // namespace sealmaker::text
