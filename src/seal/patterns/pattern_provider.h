@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+
+namespace sealmaker::seal {
+
+// The four coloured lists of centre patterns, one per seal colour.
+enum class PatternColor { Red, Blue, Green, Purple };
+
+// Side of every centre-pattern picture, in pixels.
+inline constexpr int kPatternSide = 92;
+
+// Where the round seal gets its centre pattern from.
+class PatternProvider {
+ public:
+  virtual ~PatternProvider() = default;
+
+  // Copies picture `index` of the `color` list into `picture`, as an image list hands out its
+  // pictures: an index outside the list returns false and leaves `picture` untouched; otherwise
+  // `picture` becomes 92 x 92 white with the pattern drawn through its mask (masked pixels stay
+  // white) and the result is true.
+  virtual bool GetBitmap(PatternColor color, int index, QImage& picture) const = 0;
+};
+
+}  // namespace sealmaker::seal
