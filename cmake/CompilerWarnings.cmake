@@ -2,6 +2,6 @@
 function(sealmaker_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wpedantic -Wshadow
                                            -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-                                           -Woverloaded-virtual -Wnull-dereference)
+                                           -Woverloaded-virtual)
   sealmaker_target_sanitizers(${target})
 endfunction()

@@ -1,0 +1,49 @@
+#include "gfx/box_filter.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace sealmaker::gfx {
+namespace {
+
+constexpr int kBytesPerSourcePixel = 4;  // RGB32: blue, green, red, unused (little endian)
+
+// Adds the three source rows column by column: sums[i] for each byte of 3 x columns pixels.
+void SumThreeRows(const uchar* row0, const uchar* row1, const uchar* row2, int byteCount,
+                  std::uint16_t* sums) {
+  for (int i = 0; i < byteCount; ++i) {
+    sums[i] = static_cast<std::uint16_t>(row0[i] + row1[i] + row2[i]);
+  }
+}
+
+}  // namespace
+
+void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination) {
+  if (columns <= 0 || rows <= 0) return;
+  if (source.format() != QImage::Format_RGB32 || source.width() < 3 * columns ||
+      source.height() < 3 * rows) {
+    throw std::invalid_argument("Downsample3x3: the source must be RGB32 and three times as large");
+  }
+  if (destination.format() != QImage::Format_RGB888 || destination.width() < columns ||
+      destination.height() < rows) {
+    throw std::invalid_argument("Downsample3x3: the destination must be RGB888 and large enough");
+  }
+  const int sourceBytes = 3 * columns * kBytesPerSourcePixel;
+  std::vector<std::uint16_t> sums(static_cast<size_t>(sourceBytes));
+  for (int y = 0; y < rows; ++y) {
+    SumThreeRows(source.constScanLine(3 * y), source.constScanLine(3 * y + 1),
+                 source.constScanLine(3 * y + 2), sourceBytes, sums.data());
+    uchar* out = destination.scanLine(y);
+    const std::uint16_t* block = sums.data();
+    for (int x = 0; x < columns; ++x, block += 3 * kBytesPerSourcePixel, out += 3) {
+      // Source bytes are blue, green, red; RGB888 wants red, green, blue.
+      for (int c = 0; c < 3; ++c) {
+        const int sum = block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
+        out[2 - c] = static_cast<uchar>(sum / 9);
+      }
+    }
+  }
+}
+
+}  // namespace sealmaker::gfx

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include "gfx/gdi_types.h"
+
+namespace sealmaker::gfx {
+
+// The drawing surface of the seal: a bitmap with the font, pen, brush and text-colour state that
+// the drawing steps hand on to each other. The state and its rules live here; the drawing itself
+// is virtual, so that tests can record the calls with a double instead of drawing pixels.
+//
+// Font state behaves as a font object over a font handle: it keeps a face, a height, a weight,
+// a character set and a pitch. Changing any of them makes a fresh upright font of natural width at
+// default quality; selecting a complete LogFont (SelectFont) takes those five back from it and
+// keeps its escapement, width and quality until the next change.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // --- the bitmap ---------------------------------------------------------------------------
+  // Gives the bitmap a new size in pixels (negative sizes count as 0); its pixels are undefined
+  // until drawn. Font, pen and brush are kept.
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The whole bitmap, (0, 0, width, height).
+  Rect ClipRect() const { return {0, 0, width_, height_}; }
+  // The pixels (RGB32); a null image when the canvas has none (a recording double, or size 0).
+  virtual const QImage& Pixels() const = 0;
+
+  // --- font ---------------------------------------------------------------------------------
+  void SetFontFace(const QByteArray& faceName);  // truncated to kMaxFaceNameBytes
+  void SetFontSize(int points);                  // height := -PointsToPixels(points)
+  void SetFontBold(bool bold);
+  void SetFontCharSet(std::uint8_t charSet);
+  const LogFont& Font() const { return font_; }
+  void SelectFont(const LogFont& font);
+  // Height of `text` in pixels with the current font: the cell height, which is the em height.
+  int TextHeight(const QString& text) const;
+
+  ColorRef TextColor() const { return textColor_; }
+  void SetTextColor(ColorRef color) { textColor_ = color; }
+
+  // --- pen and brush ------------------------------------------------------------------------
+  ColorRef PenColor() const { return penColor_; }
+  void SetPenColor(ColorRef color) { penColor_ = color; }
+  int PenWidth() const { return penWidth_; }
+  void SetPenWidth(int width) { penWidth_ = width; }
+  // A clear brush leaves shapes unfilled and text backgrounds transparent.
+  bool BrushClear() const { return brushClear_; }
+  ColorRef BrushColor() const { return brushColor_; }
+  void SetBrushSolid(ColorRef color);
+  void SetBrushClear() { brushClear_ = true; }
+
+  // --- drawing ------------------------------------------------------------------------------
+  // Paints the one-pixel border inside `r` with the brush colour.
+  virtual void FrameRect(const Rect& r) = 0;
+  // Paints `r` (right column and bottom row excluded) with the brush colour.
+  virtual void FillRect(const Rect& r) = 0;
+  // Outline of the ellipse inscribed in `r`, unfilled (with a clear brush) and not antialiased; the
+  // stroke of the pen width is centred on the ellipse. Widths 0 and 1 give a one-pixel outline.
+  virtual void Ellipse(const Rect& r) = 0;
+  void MoveTo(int x, int y) { penPosition_ = {x, y}; }
+  QPoint PenPosition() const { return penPosition_; }
+  // A line from the pen position to (x, y) with round caps, not antialiased; moves the pen there.
+  virtual void LineTo(int x, int y) = 0;
+  // One character with the current font, antialiased, in the text colour, its cell's top-left
+  // corner at (x, y); the escapement turns it about that corner, the width narrows it.
+  virtual void TextOut(int x, int y, const QString& ch) = 0;
+  // The outline of the same character stroked with the pen (round joins) and filled with the brush
+  // (nothing, with a clear brush): the stroke-bold of arc text.
+  virtual void StrokeTextOutline(int x, int y, const QString& ch) = 0;
+  // One line of text centred horizontally in `r`, its cell top at r.top; nothing is clipped and
+  // "&" is an ordinary character.
+  virtual void DrawTextCentered(const Rect& r, const QString& text) = 0;
+  // Stretches `source` onto `destination` by nearest pixel, skipping source pixels exactly equal to
+  // `key`. A null source draws nothing.
+  virtual void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) = 0;
+
+ protected:
+  virtual void OnResize(int width, int height) = 0;
+
+ private:
+  // The properties a font object keeps; the current LogFont is made from them on every change.
+  struct FontProperties {
+    QByteArray faceName;
+    std::int32_t height = -PointsToPixels(8);
+    bool bold = false;
+    std::uint8_t charSet = kDefaultCharSet;
+    std::uint8_t pitch = 0;
+  };
+  void RebuildFont();
+
+  int width_ = 0;
+  int height_ = 0;
+  FontProperties fontProperties_;
+  LogFont font_;
+  ColorRef textColor_ = 0;
+  ColorRef penColor_ = 0;
+  int penWidth_ = 1;
+  bool brushClear_ = false;
+  ColorRef brushColor_ = kWhite;
+  QPoint penPosition_;
+};
+
+}  // namespace sealmaker::gfx

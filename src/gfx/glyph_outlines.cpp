@@ -1,0 +1,76 @@
+#include "gfx/glyph_outlines.h"
+
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QtEndian>
+#include <algorithm>
+
+#include "text/cp936.h"
+
+namespace sealmaker::gfx {
+namespace {
+
+// The cache is cleared when it grows past this many texts; a seal uses a few dozen.
+constexpr qsizetype kMaxCachedOutlines = 4096;
+
+// Offsets of sTypoAscender and sTypoDescender in the OpenType OS/2 table.
+constexpr qsizetype kTypoAscenderOffset = 68;
+constexpr qsizetype kTypoDescenderOffset = 70;
+
+QString FontKey(const QFont& font) {
+  return font.family() + u'|' + QString::number(font.weight()) + u'|' +
+         QString::number(font.italic() ? 1 : 0);
+}
+
+}  // namespace
+
+QFont GlyphOutlines::ToQFont(const LogFont& font) {
+  QFont qfont(text::FromCp936(font.faceName));
+  qfont.setPixelSize(EmHeight(font));
+  qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+  qfont.setItalic(font.italic);
+  qfont.setKerning(false);  // characters are placed cell by cell, as the seal's text output does
+  qfont.setHintingPreference(QFont::PreferNoHinting);
+  qfont.setStyleStrategy(QFont::PreferOutline);
+  return qfont;
+}
+
+double GlyphOutlines::CellTop(const QFont& font, int em) {
+  const QString key = FontKey(font);
+  auto it = cellTopRatios_.constFind(key);
+  if (it == cellTopRatios_.constEnd()) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    double ratio = 0.0;
+    if (os2.size() >= kTypoDescenderOffset + 2) {
+      const int ascender = qFromBigEndian<qint16>(os2.constData() + kTypoAscenderOffset);
+      const int descender = qFromBigEndian<qint16>(os2.constData() + kTypoDescenderOffset);
+      if (ascender - descender == raw.unitsPerEm() && ascender - descender > 0) {
+        ratio = static_cast<double>(ascender) / (ascender - descender);
+      }
+    }
+    if (ratio == 0.0) {
+      const QFontMetricsF metrics(font);
+      const double span = metrics.ascent() + metrics.descent();
+      ratio = span > 0 ? metrics.ascent() / span : 0.8;
+    }
+    it = cellTopRatios_.insert(key, ratio);
+  }
+  return *it * em;
+}
+
+const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QString& text) {
+  const QFont qfont = ToQFont(font);
+  const int em = EmHeight(font);
+  const QString key = FontKey(qfont) + u'|' + QString::number(em) + u'|' + text;
+  auto it = outlines_.constFind(key);
+  if (it != outlines_.constEnd()) return *it;
+
+  if (outlines_.size() >= kMaxCachedOutlines) outlines_.clear();
+  Outline outline;
+  outline.path.addText(QPointF(0.0, CellTop(qfont, em)), qfont, text);
+  outline.advance = QFontMetricsF(qfont).horizontalAdvance(text);
+  return *outlines_.insert(key, outline);
+}
+
+}  // namespace sealmaker::gfx

@@ -1,0 +1,156 @@
+#include "gfx/image_canvas.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <stdexcept>
+
+namespace sealmaker::gfx {
+namespace {
+
+QRgb ToRgb(ColorRef c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// Qt draws an inverted rectangle's ellipse nowhere; the drawing calls the seal was made for draw
+// the same ellipse either way round.
+QRectF NormalizedRectF(const Rect& r) {
+  const int left = std::min(r.left, r.right);
+  const int top = std::min(r.top, r.bottom);
+  return QRectF(left, top, std::abs(r.Width()), std::abs(r.Height()));
+}
+
+}  // namespace
+
+void ImageCanvas::OnResize(int width, int height) {
+  if (width == 0 || height == 0) {
+    image_ = QImage();
+    return;
+  }
+  if (image_.width() == width && image_.height() == height) return;
+  image_ = QImage(width, height, QImage::Format_RGB32);
+  if (image_.isNull()) {
+    throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels");
+  }
+}
+
+void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
+  if (y < 0 || y >= image_.height()) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, image_.width());
+  if (x0 >= x1) return;
+  auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+  std::fill(row + x0, row + x1, rgb);
+}
+
+void ImageCanvas::FillRect(const Rect& r) {
+  const QRgb rgb = ToRgb(BrushColor());
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, image_.height()); ++y) {
+    FillSpan(y, r.left, r.right, rgb);
+  }
+}
+
+void ImageCanvas::FrameRect(const Rect& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const QRgb rgb = ToRgb(BrushColor());
+  FillSpan(r.top, r.left, r.right, rgb);
+  FillSpan(r.bottom - 1, r.left, r.right, rgb);
+  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, image_.height()); ++y) {
+    FillSpan(y, r.left, r.left + 1, rgb);
+    FillSpan(y, r.right - 1, r.right, rgb);
+  }
+}
+
+QPen ImageCanvas::StrokePen(int width) const {
+  // Width 0 and 1 both give a one-pixel line.
+  QPen pen(ToQColor(PenColor()), width <= 1 ? 0 : width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+void ImageCanvas::Ellipse(const Rect& r) {
+  if (image_.isNull()) return;
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(StrokePen(PenWidth()));
+  if (BrushClear()) {
+    painter.setBrush(Qt::NoBrush);
+  } else {
+    painter.setBrush(ToQColor(BrushColor()));
+  }
+  painter.drawEllipse(NormalizedRectF(r));
+}
+
+void ImageCanvas::LineTo(int x, int y) {
+  const QPoint from = PenPosition();
+  MoveTo(x, y);
+  if (image_.isNull()) return;
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(StrokePen(PenWidth()));
+  painter.drawLine(from, QPoint(x, y));
+}
+
+QTransform ImageCanvas::GlyphTransform(double x, double y) const {
+  const LogFont& font = Font();
+  // Escapement: tenths of a degree counter-clockwise on the picture; y grows downward, so Qt's
+  // clockwise rotation takes the negative angle.
+  QTransform transform;
+  transform.translate(x, y);
+  transform.rotate(-(font.escapement % 3600) / 10.0);
+  transform.scale(WidthScale(font), 1.0);
+  return transform;
+}
+
+void ImageCanvas::TextOut(int x, int y, const QString& ch) {
+  if (image_.isNull() || ch.isEmpty()) return;
+  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillPath(path, ToQColor(TextColor()));
+}
+
+void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
+  if (image_.isNull() || ch.isEmpty()) return;
+  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  if (!BrushClear()) painter.fillPath(path, ToQColor(BrushColor()));
+  painter.strokePath(path, StrokePen(PenWidth()));
+}
+
+void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
+  if (image_.isNull() || text.isEmpty()) return;
+  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
+  const int textWidth = static_cast<int>(std::lround(outline.advance * WidthScale(Font())));
+  const int left = (r.left + r.right - textWidth) / 2;
+  const QPainterPath path = GlyphTransform(left, r.top).map(outline.path);
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (!BrushClear()) {
+    painter.fillRect(QRect(left, r.top, textWidth, TextHeight(text)), ToQColor(BrushColor()));
+  }
+  painter.fillPath(path, ToQColor(TextColor()));
+}
+
+void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
+  if (image_.isNull() || source.isNull()) return;
+  const int destWidth = destination.Width();
+  const int destHeight = destination.Height();
+  if (destWidth <= 0 || destHeight <= 0) return;
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  const QRgb keyRgb = ToRgb(key);
+  for (int dy = 0; dy < destHeight; ++dy) {
+    const int y = destination.top + dy;
+    if (y < 0 || y >= image_.height()) continue;
+    const auto* srcRow = reinterpret_cast<const QRgb*>(
+        src.constScanLine(static_cast<int>(std::int64_t{dy} * src.height() / destHeight)));
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int dx = std::max(0, -destination.left);
+         dx < destWidth && destination.left + dx < image_.width(); ++dx) {
+      const QRgb pixel = srcRow[std::int64_t{dx} * src.width() / destWidth] | 0xFF000000u;
+      if (pixel != keyRgb) row[destination.left + dx] = pixel;
+    }
+  }
+}
+
+}  // namespace sealmaker::gfx
