@@ -39,7 +39,8 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
     for (int x = 0; x < columns; ++x, block += 3 * kBytesPerSourcePixel, out += 3) {
       // Source bytes are blue, green, red; RGB888 wants red, green, blue.
       for (int c = 0; c < 3; ++c) {
-        const int sum = block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
+        const int sum =
+            block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
         out[2 - c] = static_cast<uchar>(sum / 9);
       }
     }

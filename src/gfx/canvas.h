@@ -48,7 +48,10 @@ class Canvas {
   ColorRef PenColor() const { return penColor_; }
   void SetPenColor(ColorRef color) { penColor_ = color; }
   int PenWidth() const { return penWidth_; }
-  void SetPenWidth(int width) { penWidth_ = width; }
+  // A negative width leaves the pen as it was, as the pen objects the seal was made with do.
+  void SetPenWidth(int width) {
+    if (width >= 0) penWidth_ = width;
+  }
   // A clear brush leaves shapes unfilled and text backgrounds transparent.
   bool BrushClear() const { return brushClear_; }
   ColorRef BrushColor() const { return brushColor_; }

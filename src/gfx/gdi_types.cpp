@@ -7,7 +7,9 @@
 
 namespace sealmaker::gfx {
 
-QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor ToQColor(ColorRef c) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 int EmHeight(const LogFont& font) {
   constexpr int kDefaultEm = 16;

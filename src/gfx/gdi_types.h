@@ -12,9 +12,15 @@ using ColorRef = std::uint32_t;
 inline constexpr ColorRef kWhite = 0x00FFFFFF;
 inline constexpr ColorRef kRed = 0x000000FF;
 
-constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int RedOf(ColorRef c) {
+  return static_cast<int>(c & 0xFF);
+}
+constexpr int GreenOf(ColorRef c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(ColorRef c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
 constexpr ColorRef MakeColorRef(int r, int g, int b) {
   return static_cast<ColorRef>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }

@@ -7,7 +7,9 @@
 namespace sealmaker::gfx {
 namespace {
 
-QRgb ToRgb(ColorRef c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+QRgb ToRgb(ColorRef c) {
+  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 // Qt draws an inverted rectangle's ellipse nowhere; the drawing calls the seal was made for draw
 // the same ellipse either way round.

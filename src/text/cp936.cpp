@@ -55,9 +55,12 @@ class IconvHandle {
 size_t Utf8SequenceLength(const char* p, size_t left) {
   const auto lead = static_cast<unsigned char>(*p);
   size_t length = 1;
-  if (lead >= 0xF0) length = 4;
-  else if (lead >= 0xE0) length = 3;
-  else if (lead >= 0xC0) length = 2;
+  if (lead >= 0xF0)
+    length = 4;
+  else if (lead >= 0xE0)
+    length = 3;
+  else if (lead >= 0xC0)
+    length = 2;
   return std::min(length, left);
 }
 

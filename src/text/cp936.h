@@ -16,7 +16,9 @@ QByteArray ToCp936(const QString& text);
 QString FromCp936(const QByteArray& bytes);
 
 // 0x81..0xFE start a two-byte character; 0x80 and everything below are single bytes.
-constexpr bool IsCp936LeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsCp936LeadByte(unsigned char byte) {
+  return byte >= 0x81 && byte <= 0xFE;
+}
 
 // Whether one UTF-16 code unit, converted alone to code page 936, starts with a lead byte: true
 // for Chinese characters and full-width forms, false for ASCII and for what the code page

@@ -9,14 +9,19 @@
 namespace sealmaker::text {
 namespace {
 
-bool IsBlank(QChar ch) { return ch == u' ' || ch == u'\t'; }
-bool IsDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsBlank(QChar ch) {
+  return ch == u' ' || ch == u'\t';
+}
+bool IsDigit(QChar ch) {
+  return ch >= u'0' && ch <= u'9';
+}
 
 }  // namespace
 
 std::optional<std::int32_t> ParseWholeNumber(const QString& text) {
   qsizetype i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsBlank(text[i]))
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
     negative = text[i] == u'-';
@@ -39,8 +44,10 @@ std::optional<long double> ParseDecimal(const QString& text, QChar separator) {
   std::string plain;
   qsizetype i = 0;
   const qsizetype n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  if (i < n && (text[i] == u'+' || text[i] == u'-')) plain += static_cast<char>(text[i++].unicode());
+  while (i < n && IsBlank(text[i]))
+    ++i;
+  if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    plain += static_cast<char>(text[i++].unicode());
   bool sawDigitOrSeparator = false;
   bool sawSeparator = false;
   for (; i < n; ++i) {
@@ -58,12 +65,15 @@ std::optional<long double> ParseDecimal(const QString& text, QChar separator) {
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
     plain += 'e';
     ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) plain += static_cast<char>(text[i++].unicode());
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+      plain += static_cast<char>(text[i++].unicode());
     const qsizetype digitsStart = i;
-    while (i < n && IsDigit(text[i])) plain += static_cast<char>(text[i++].unicode());
+    while (i < n && IsDigit(text[i]))
+      plain += static_cast<char>(text[i++].unicode());
     if (i == digitsStart) return std::nullopt;
   }
-  while (i < n && IsBlank(text[i])) ++i;
+  while (i < n && IsBlank(text[i]))
+    ++i;
   if (i != n) return std::nullopt;
   // strtold wants a digit somewhere: "." and "-." are zero.
   if (plain.find_first_of("0123456789") == std::string::npos) return 0.0L;

@@ -6,8 +6,11 @@ namespace sealmaker::text {
 namespace {
 
 TEST(Cp936, EncodesChineseAsBytePairsAndAsciiAsSingleBytes) {
-  EXPECT_EQ(ToCp936(QStringLiteral("我A")), QByteArray("\xCE\xD2" "A"));
-  EXPECT_EQ(FromCp936(QByteArray("\xCE\xD2" "A")), QStringLiteral("我A"));
+  EXPECT_EQ(ToCp936(QStringLiteral("我A")), QByteArray("\xCE\xD2"
+                                                       "A"));
+  EXPECT_EQ(FromCp936(QByteArray("\xCE\xD2"
+                                 "A")),
+            QStringLiteral("我A"));
 }
 
 TEST(Cp936, UnencodableCharactersBecomeOneQuestionMarkEach) {
@@ -20,7 +23,9 @@ TEST(Cp936, UnencodableCharactersBecomeOneQuestionMarkEach) {
 
 TEST(Cp936, InvalidBytesDecodeToQuestionMarks) {
   // 0xFF is no character; a lead byte at the very end has lost its trail byte.
-  EXPECT_EQ(FromCp936(QByteArray("a\xFF" "b")), QStringLiteral("a?b"));
+  EXPECT_EQ(FromCp936(QByteArray("a\xFF"
+                                 "b")),
+            QStringLiteral("a?b"));
   EXPECT_EQ(FromCp936(QByteArray("a\xCE")), QStringLiteral("a?"));
 }
 
@@ -38,12 +43,14 @@ TEST(Cp936, DoubleByteCharacterTest) {
     bool doubleByte;
   };
   const Case cases[] = {
-      {u'公', true},  {u'Ａ', true},        // full-width form
-      {u'A', false},  {u'7', false},        //
-      {u'é', true},                         // a pinyin letter of GB2312
-      {u'ก', false},                        // not in the code page: "?" is one byte
-      {char16_t{0xD83D}, false},            // lone surrogate half
-      {u'€', false},                        // a single byte 0x80 in code page 936
+      {u'公', true},
+      {u'Ａ', true},  // full-width form
+      {u'A', false},
+      {u'7', false},              //
+      {u'é', true},               // a pinyin letter of GB2312
+      {u'ก', false},              // not in the code page: "?" is one byte
+      {char16_t{0xD83D}, false},  // lone surrogate half
+      {u'€', false},              // a single byte 0x80 in code page 936
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsDoubleByteCharacter(QChar(c.ch)), c.doubleByte) << int(c.ch);

@@ -11,10 +11,20 @@ TEST(WholeNumber, ReadsSignedDecimalsAndRejectsTheRest) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {u"40", 40},   {u"040", 40},    {u"-4", -4},   {u"+7", 7},    {u"  12", 12},
-      {u"", {}},     {u"-", {}},      {u"abc", {}},  {u"1.5", {}},  {u"12 ", {}},
-      {u"2147483647", 2147483647},    {u"-2147483648", -2147483647 - 1},
-      {u"2147483648", {}},            {u"99999999999999999999", {}},
+      {u"40", 40},
+      {u"040", 40},
+      {u"-4", -4},
+      {u"+7", 7},
+      {u"  12", 12},
+      {u"", {}},
+      {u"-", {}},
+      {u"abc", {}},
+      {u"1.5", {}},
+      {u"12 ", {}},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", -2147483647 - 1},
+      {u"2147483648", {}},
+      {u"99999999999999999999", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseWholeNumber(QString::fromUtf16(c.text)), c.value)
@@ -34,10 +44,9 @@ TEST(Decimal, ParsesLikeTheFloatEdit) {
     std::optional<long double> value;
   };
   const Case cases[] = {
-      {u"0.000", 0.0L}, {u" -1.5 ", -1.5L}, {u"5", 5.0L},     {u"1e3", 1000.0L},
-      {u".5", 0.5L},    {u".", 0.0L},       {u"-", {}},       {u"", {}},
-      {u"1.2.3", {}},   {u"1,5", {}},       {u"abc", {}},     {u"1e", {}},
-      {u"1e99999", {}},
+      {u"0.000", 0.0L}, {u" -1.5 ", -1.5L}, {u"5", 5.0L},     {u"1e3", 1000.0L}, {u".5", 0.5L},
+      {u".", 0.0L},     {u"-", {}},         {u"", {}},        {u"1.2.3", {}},    {u"1,5", {}},
+      {u"abc", {}},     {u"1e", {}},        {u"1e99999", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDecimal(QString::fromUtf16(c.text)), c.value)

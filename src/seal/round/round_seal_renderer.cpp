@@ -1,0 +1,405 @@
+#include "seal/round/round_seal_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gfx/box_filter.h"
+#include "gfx/image_canvas.h"
+#include "seal/round/measures.h"
+#include "text/cp936.h"
+
+namespace sealmaker::seal {
+namespace {
+
+using Settings = RoundSealSettings;
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+// Working bitmaps beyond this side (4000 output pixels, about 500 mm at 200 DPI) are refused: only
+// typed, out-of-range sizes reach it, and the bitmap would need gigabytes.
+constexpr std::int64_t kMaxWorkingSide = 12000;
+
+// Pen width of the comparison line in working pixels, the same at every DPI.
+constexpr int kComparisonPenWidth = 4;
+// The comparison line runs this many working pixels above the first character's reference point.
+constexpr int kComparisonLineRaise = 5;
+
+// The measured character of a text height: a full-width character, so the cell of a Chinese text.
+const QString kHeightSample = QStringLiteral("我");
+
+// Integer results of typed, out-of-range values can leave 32 bits; they saturate instead.
+int Clamp32(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
+}
+
+// Integer division that truncates toward zero, on 64 bits.
+int Div(std::int64_t a, std::int64_t b) {
+  return Clamp32(a / b);
+}
+
+// The width factor of the angular shift: 1 for a double-byte character of code page 936, else 0.5.
+float WidthFactor(QChar ch) {
+  return text::IsDoubleByteCharacter(ch) ? 1.0f : 0.5f;
+}
+
+}  // namespace
+
+struct RoundSealRenderer::ArcText {
+  enum class Kind { Main, Inner, Rider3 };
+  Kind kind;
+  QString text;
+  std::int32_t totalAngle;  // degrees from the first to the last character
+  std::int32_t inset;       // of the reference ellipse from the picture's edge, 1/96 inch
+  std::int32_t widthUnits;  // average character width, 1/96 inch
+  long double offset;       // fine angular shift, radians
+  std::int32_t strokeBold;  // working pixels
+};
+
+RoundSealRenderer::RoundSealRenderer(const PatternProvider& patterns,
+                                     std::unique_ptr<gfx::Canvas> canvas)
+    : patterns_(patterns),
+      canvas_(canvas ? std::move(canvas) : std::make_unique<gfx::ImageCanvas>()) {}
+
+gfx::ColorRef RoundSealRenderer::SealColor(const Settings& settings) {
+  if (settings.Red) return kSealRed;
+  if (settings.Blue) return kSealBlue;
+  if (settings.Green) return kSealGreen;
+  if (settings.Purple) return kSealPurple;
+  return kSealRed;
+}
+
+std::int32_t RoundSealRenderer::S(std::int32_t x) const {
+  return ScaleLength(x, gScale_);
+}
+
+void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
+  settings_ = &settings;
+  struct ClearOnExit {
+    const Settings*& settings;
+    ~ClearOnExit() { settings = nullptr; }
+  } clearOnExit{settings_};
+
+  ++renderCount_;
+  gScale_ = GScaleForDpi(Spin(&Settings::SpinEdit13));
+  DrawOuterRing();
+  enabledGroups_.doubleRing = settings.CheckBox2;
+  if (settings.CheckBox2) DrawDoubleRing();
+  enabledGroups_.innerRing = settings.CheckBox3;
+  if (settings.CheckBox3) {
+    DrawInnerRing();
+    DrawInnerText();
+  }
+  DrawMainText();
+  SelectAndDrawCenterPattern();
+  if (settings.CheckBox1) DrawParallelLines();
+  DrawRider1();
+  DrawRider2();
+  DrawRider3();
+  if (settings.TntCheckBox1) DrawComparisonLine();
+  ShowPreview();
+}
+
+// --- rings ----------------------------------------------------------------------------------
+
+void RoundSealRenderer::DrawOuterRing() {
+  const std::int32_t dpi = Spin(&Settings::SpinEdit13);
+  sealPxWidth_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::SpinEdit4)));
+  sealPxHeight_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::SpinEdit5)));
+  const std::int64_t width = 3 * std::int64_t{std::max(sealPxWidth_, 0)};
+  const std::int64_t height = 3 * std::int64_t{std::max(sealPxHeight_, 0)};
+  if (width > kMaxWorkingSide || height > kMaxWorkingSide) {
+    throw RenderError(QStringLiteral("The seal is too large to draw: %1 x %2 pixels")
+                          .arg(sealPxWidth_)
+                          .arg(sealPxHeight_)
+                          .toStdString());
+  }
+  gfx::Canvas& canvas = *canvas_;
+  canvas.Resize(static_cast<int>(width), static_cast<int>(height));
+
+  // Frame and fill together make every pixel white.
+  canvas.SetPenColor(gfx::kWhite);
+  canvas.SetBrushSolid(gfx::kWhite);
+  gfx::Rect r = canvas.ClipRect();
+  canvas.FrameRect(r);
+  r = r.Inflated(-1);
+  canvas.FillRect(r);
+
+  if (!settings_->CombFont.isEmpty()) canvas.SetFontFace(text::ToCp936(settings_->CombFont));
+  canvas.SetFontSize(S(Spin(&Settings::Title)));
+  canvas.SetFontBold(true);
+  canvas.SetFontCharSet(gfx::kGb2312CharSet);
+  const gfx::ColorRef color = SealColor(*settings_);
+  canvas.SetTextColor(color);
+  canvas.SetBrushClear();
+
+  const int penWidth = S(Spin(&Settings::SpinEdit6));
+  canvas.SetPenColor(color);
+  canvas.SetPenWidth(penWidth);
+  // The stroke is centred on the ellipse: inset by half the pen so its outer edge meets the edge.
+  r = r.Inflated(1).Inflated(Div(-std::int64_t{penWidth}, 2));
+  canvas.Ellipse(r);
+}
+
+void RoundSealRenderer::DrawRing(int penWidth, int gap, int factor) {
+  gfx::Canvas& canvas = *canvas_;
+  canvas.SetPenWidth(penWidth);
+  const int inset = Clamp32(std::int64_t{factor} * penWidth + gap);
+  const gfx::Rect r = canvas.ClipRect().Inflated(-inset).Inflated(Div(-std::int64_t{penWidth}, 2));
+  canvas.Ellipse(r);
+}
+
+void RoundSealRenderer::DrawDoubleRing() {
+  DrawRing(S(Spin(&Settings::SpinEdit25)), S(Spin(&Settings::SpinEdit12)), 2);
+}
+
+void RoundSealRenderer::DrawInnerRing() {
+  DrawRing(S(Spin(&Settings::SpinEdit26)), S(Spin(&Settings::SpinEdit15)), 7);
+}
+
+// --- arc text -------------------------------------------------------------------------------
+
+void RoundSealRenderer::DrawMainText() {
+  DrawArcText({ArcText::Kind::Main, settings_->EdtSignTitle, Spin(&Settings::EdtSumAngle),
+               Spin(&Settings::EdtCircleSpace), Spin(&Settings::EdtWordWidth),
+               settings_->Float(&Settings::FloatEdit1), Spin(&Settings::SpinEdit14)});
+}
+
+void RoundSealRenderer::DrawInnerText() {
+  DrawArcText({ArcText::Kind::Inner, settings_->EdtSignTitle2, Spin(&Settings::EdtSumAngle3),
+               Spin(&Settings::EdtCircleSpace3), Spin(&Settings::EdtWordWidth3),
+               settings_->Float(&Settings::FloatEdit2), Spin(&Settings::SpinEdit18)});
+}
+
+void RoundSealRenderer::DrawRider3Arc() {
+  DrawArcText({ArcText::Kind::Rider3, settings_->EdtRider2, Spin(&Settings::SpinEdit3),
+               Spin(&Settings::SpinEdit7), Spin(&Settings::SpinEdit9), 0.0L,
+               Spin(&Settings::SpinEdit14)});
+}
+
+// Places each character of an arc text by itself: a point on the reference ellipse and an angle,
+// then one rotated, narrowed glyph. Angles and radii are kept in single precision after every
+// assignment and everything between them runs in extended precision, so that each character lands
+// on the same pixel every time.
+void RoundSealRenderer::DrawArcText(const ArcText& arc) {
+  const int n = static_cast<int>(arc.text.size());
+  if (n == 0) return;
+  const bool isInner = arc.kind == ArcText::Kind::Inner;
+  const bool isRider3 = arc.kind == ArcText::Kind::Rider3;
+
+  // One character sits at the top whatever the total angle says.
+  const long double totalAngle = n >= 2 ? arc.totalAngle : 0;
+  const float step = n >= 2 ? static_cast<float>(totalAngle / (n - 1)) : 0.0f;
+  const float start = static_cast<float>(totalAngle / 2 + 90);
+  const float wrap = static_cast<float>((90 - totalAngle / 2) + 360);
+
+  const long double cx = canvas_->Width() / 2.0L;
+  const long double cy = canvas_->Height() / 2.0L;
+  // Rider 3's characters hang outward from their reference point by one cell height.
+  const long double hang = isRider3 ? canvas_->TextHeight(kHeightSample) : 0;
+  const float radiusX =
+      static_cast<float>((cx - arc.inset * static_cast<long double>(gScale_)) - hang);
+  const float radiusY =
+      static_cast<float>((cy - arc.inset * static_cast<long double>(gScale_)) - hang);
+  if (radiusX == 0.0f || radiusY == 0.0f) throw RenderError("Floating point division by zero");
+  // The angular width of the character width at the radius, plus a little: about half a
+  // character, so that a character straddles its angle.
+  const long double widthPx = arc.widthUnits * static_cast<long double>(gScale_);
+  const float shiftX = static_cast<float>(widthPx / radiusX + 0.015L + arc.offset);
+  const float shiftY = static_cast<float>(widthPx / radiusY + 0.015L + arc.offset);
+
+  const bool correctTilt =
+      isInner && settings_->SpinEdit4.trimmed() != settings_->SpinEdit5.trimmed();
+  const int glyphWidth = S(arc.widthUnits);
+  for (int i = 0; i < n; ++i) {
+    // Rider 3 takes its text from the last character, so that it reads left to right below.
+    const QChar ch = arc.text[isRider3 ? n - 1 - i : i];
+    const float f = WidthFactor(ch);
+
+    float theta;
+    const float plain = static_cast<float>(start - static_cast<long double>(i) * step);
+    const float wrapped = static_cast<float>(static_cast<long double>(n - i - 1) * step + wrap);
+    if (isInner) {
+      // The inner text takes the wrapped angle from the other end already at 0, and leans each
+      // character back by one degree per character still to come.
+      const int toCome = n - i - 1;
+      theta = static_cast<float>((plain > 0 ? plain : wrapped) - static_cast<long double>(toCome));
+    } else {
+      theta = plain < 0 ? wrapped : plain;
+    }
+
+    const long double radians = kPi * theta / 180;
+    int x;
+    int y;
+    if (isRider3) {
+      // The main text's position reflected through the centre; the shift runs the other way.
+      x = RoundHalfUp(static_cast<double>(
+          cx - std::cos(radians - static_cast<long double>(shiftX) * f) * radiusX));
+      y = RoundHalfUp(static_cast<double>(
+          std::sin(radians - static_cast<long double>(shiftY) * f) * radiusY + cy));
+    } else {
+      x = RoundHalfUp(static_cast<double>(
+          std::cos(radians + static_cast<long double>(shiftX) * f) * radiusX + cx));
+      y = RoundHalfUp(static_cast<double>(
+          cy - std::sin(radians + static_cast<long double>(shiftY) * f) * radiusY));
+      if (i == 0) firstCharPos_ = QPoint(x, y);
+    }
+
+    if (correctTilt) {
+      // "文字倾斜角度" turns the left and the right half; "文字位移" moves the whole text.
+      const long double half = n / 2.0L;
+      const int odd = n % 2;
+      if (i < half - odd) {
+        theta = static_cast<float>(theta -
+                                   (Spin(&Settings::Title3) * 0.05L) * (0.1L * theta) * (half - i));
+      }
+      if (i > half - 1) {
+        theta = static_cast<float>(theta + (Spin(&Settings::SpinEdit20) * 0.05L) *
+                                               ((i - half) * theta * 0.1L) * (i - half + 1));
+      }
+      y = Clamp32(std::int64_t{y} + Spin(&Settings::SpinEdit21));
+      x = Clamp32(std::int64_t{x} + Spin(&Settings::SpinEdit22));
+    }
+    const int angle = RoundHalfUp(static_cast<double>(450.0L - theta));
+    DrawGlyph(angle, x, y, glyphWidth, QString(ch),
+              isInner ? Spin(&Settings::SpinEdit18) : Spin(&Settings::SpinEdit14));
+  }
+}
+
+// One rotated character, its cell's top-left corner at (x, y), optionally thickened by its
+// outline stroked `strokeBold` pixels wide, half a pen up and to the left.
+void RoundSealRenderer::DrawGlyph(int angle, int x, int y, int width, const QString& ch,
+                                  int strokeBold) {
+  gfx::Canvas& canvas = *canvas_;
+  if (strokeBold > 0) canvas.SetPenWidth(strokeBold);
+  gfx::LogFont font = canvas.Font();
+  std::int64_t escapement = -10 * std::int64_t{angle};
+  // Escapements are taken modulo a full turn; only absurd typed angles need the reduction.
+  if (escapement != Clamp32(escapement)) escapement %= 3600;
+  font.escapement = static_cast<std::int32_t>(escapement);
+  font.orientation = font.escapement;
+  font.width = Clamp32(-std::int64_t{width} - strokeBold);
+  font.outPrecision = 0;
+  font.clipPrecision = 0;
+  font.quality = gfx::kAntialiasedQuality;
+  font.pitchAndFamily = gfx::kFixedPitch;
+  canvas.SelectFont(font);
+  if (strokeBold > 0) {
+    canvas.StrokeTextOutline(Clamp32(std::int64_t{x} - strokeBold / 2),
+                             Clamp32(std::int64_t{y} - strokeBold / 2), ch);
+  }
+  canvas.TextOut(x, y, ch);
+}
+
+// --- centre pattern and straight elements ---------------------------------------------------
+
+void RoundSealRenderer::SelectAndDrawCenterPattern() {
+  QImage picture;
+  enabledGroups_.patternSize = settings_->CheckBox4;
+  if (settings_->CheckBox4) {
+    const std::pair<bool, PatternColor> lists[] = {{settings_->Red, PatternColor::Red},
+                                                   {settings_->Blue, PatternColor::Blue},
+                                                   {settings_->Green, PatternColor::Green},
+                                                   {settings_->Purple, PatternColor::Purple}};
+    for (const auto& [selected, color] : lists) {
+      if (selected) patterns_.GetBitmap(color, settings_->ComboBoxEx1, picture);
+    }
+  } else {
+    patterns_.GetBitmap(PatternColor::Red, -1, picture);  // copies nothing
+  }
+  DrawCenterPattern(picture);
+}
+
+void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
+  const int side = S(Spin(&Settings::EdtCenter));
+  const int left = Div(std::int64_t{canvas_->Width()} - side, 2);
+  const int top = Div(std::int64_t{canvas_->Height()} - side, 2);
+  canvas_->TransparentBlt(
+      {left, top, Clamp32(std::int64_t{left} + side), Clamp32(std::int64_t{top} + side)}, picture,
+      gfx::kWhite);
+}
+
+void RoundSealRenderer::DrawParallelLines() {
+  gfx::Canvas& canvas = *canvas_;
+  const std::int64_t penWidth = S(Spin(&Settings::SpinEdit10));
+  const std::int64_t side = S(Spin(&Settings::EdtCenter));
+  const std::int64_t raise = S(Spin(&Settings::SpinEdit11));
+  const std::int64_t length = S(Spin(&Settings::SpinEdit2));
+  const std::int64_t width = canvas.Width();
+  canvas.SetPenWidth(static_cast<int>(penWidth));
+  const int y = Clamp32(canvas.Height() / 2 - raise);
+  // The inner ends stand half a pen outside the pattern square, so the round caps just touch it.
+  canvas.MoveTo(Div(width - side - penWidth, 2), y);
+  canvas.LineTo(Clamp32(width / 2 - length), y);
+  canvas.MoveTo(Div(width + side + penWidth, 2), y);
+  canvas.LineTo(Clamp32(width / 2 + length), y);
+}
+
+// A centred rider line in its own box one text height high, from `top` down; returns the box's
+// bottom. The font size must already be set.
+int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& text) {
+  gfx::Canvas& canvas = *canvas_;
+  const int bottom = Clamp32(std::int64_t{top} + canvas.TextHeight(kHeightSample));
+  gfx::LogFont font = canvas.Font();
+  font.escapement = 0;
+  font.orientation = 0;
+  font.width = Clamp32(-std::int64_t{S(widthUnits)});
+  canvas.SelectFont(font);
+  canvas.DrawTextCentered({0, top, canvas.Width(), bottom}, text);
+  return bottom;
+}
+
+void RoundSealRenderer::DrawRider1() {
+  canvas_->SetFontSize(S(Spin(&Settings::EdtRider1Size)));
+  // Below the pattern square, whose bottom edge is (side + H) div 2.
+  const std::int64_t side = S(Spin(&Settings::EdtCenter));
+  const int top =
+      Clamp32(Div(side + canvas_->Height(), 2) + std::int64_t{S(Spin(&Settings::SpinEdit1))});
+  rider1Bottom_ = DrawRiderLine(top, Spin(&Settings::EdtRider1Width), settings_->EdtRider1);
+}
+
+void RoundSealRenderer::DrawRider2() {
+  canvas_->SetFontSize(S(Spin(&Settings::EdtRider3Size)));
+  const int top = Clamp32(std::int64_t{rider1Bottom_} + S(Spin(&Settings::SpinEdit16)));
+  rider2Bottom_ = DrawRiderLine(top, Spin(&Settings::EdtRider3Width), settings_->EdtRider3);
+}
+
+void RoundSealRenderer::DrawRider3() {
+  canvas_->SetFontSize(S(Spin(&Settings::SpinEdit8)));
+  if (settings_->RadioButton1) {
+    const int top = Clamp32(std::int64_t{rider2Bottom_} + S(Spin(&Settings::SpinEdit7)));
+    DrawRiderLine(top, Spin(&Settings::SpinEdit9), settings_->EdtRider2);
+  } else if (settings_->RadioButton2) {
+    DrawRider3Arc();
+  }
+}
+
+void RoundSealRenderer::DrawComparisonLine() {
+  gfx::Canvas& canvas = *canvas_;
+  canvas.SetPenWidth(kComparisonPenWidth);
+  canvas.SetPenColor(gfx::kRed);
+  const int y = Clamp32(std::int64_t{firstCharPos_.y()} - kComparisonLineRaise);
+  canvas.MoveTo(0, y);
+  canvas.LineTo(canvas.Width(), y);
+}
+
+// --- preview --------------------------------------------------------------------------------
+
+void RoundSealRenderer::ShowPreview() {
+  const int width = std::max(sealPxWidth_, 0);
+  const int height = std::max(sealPxHeight_, 0);
+  QImage picture(width, height, QImage::Format_RGB888);
+  if (!picture.isNull()) {
+    if (canvas_->Pixels().isNull()) {
+      picture.fill(Qt::white);  // a canvas without pixels (a recording double)
+    } else {
+      gfx::Downsample3x3(width, height, canvas_->Pixels(), picture);
+    }
+  }
+  preview_ = std::move(picture);
+  previewPosition_ = QPoint(Div(std::int64_t{kPreviewPanelWidth} - width, 2),
+                            Div(std::int64_t{kPreviewPanelHeight} - height, 2));
+}
+
+}  // namespace sealmaker::seal

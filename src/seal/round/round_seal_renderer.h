@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <memory>
+#include <stdexcept>
+
+#include "gfx/canvas.h"
+#include "seal/patterns/pattern_provider.h"
+#include "seal/round/round_seal_settings.h"
+
+namespace sealmaker::seal {
+
+// A render pass that cannot finish (a zero radius, a seal too large to draw). The preview keeps
+// the picture of the last complete pass.
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Which control groups the pass left enabled, for the window to follow.
+struct RoundSealEnabledGroups {
+  bool doubleRing = false;   // SpinEdit12, SpinEdit25
+  bool innerRing = false;    // the twelve inner-ring controls
+  bool patternSize = false;  // EdtCenter
+  friend bool operator==(const RoundSealEnabledGroups&, const RoundSealEnabledGroups&) = default;
+};
+
+// The preview panel the picture is centred in, in screen pixels.
+inline constexpr int kPreviewPanelWidth = 320;
+inline constexpr int kPreviewPanelHeight = 329;
+
+// Draws the round seal from its settings: the rings, the arc texts, the centre pattern, the
+// parallel lines, the riders and the comparison line into a working bitmap three times the output
+// size, then the 3 x 3 box-filtered preview. It keeps what the seal keeps between passes: the
+// canvas with its font, pen and brush state, the first character's position and the preview; given
+// the same settings and the same history it gives the same pixels.
+class RoundSealRenderer {
+ public:
+  // `patterns` must outlive the renderer. `canvas` is the working bitmap's canvas; tests give a
+  // recording double.
+  explicit RoundSealRenderer(const PatternProvider& patterns,
+                             std::unique_ptr<gfx::Canvas> canvas = nullptr);
+
+  // The whole pass. Throws RenderError when it cannot finish; the preview is then unchanged.
+  void RenderRoundSeal(const RoundSealSettings& settings);
+
+  // The last complete pass's picture (RGB888, FSealPxWidth x FSealPxHeight output pixels) and its
+  // place in the preview panel (negative when the seal is larger than the panel).
+  const QImage& Preview() const { return preview_; }
+  QPoint PreviewPosition() const { return previewPosition_; }
+  RoundSealEnabledGroups EnabledGroups() const { return enabledGroups_; }
+  int RenderCount() const { return renderCount_; }
+
+  // State carried from step to step and from pass to pass, in working pixels.
+  float GScale() const { return gScale_; }
+  int FSealPxWidth() const { return sealPxWidth_; }
+  int FSealPxHeight() const { return sealPxHeight_; }
+  QPoint FFirstCharPos() const { return firstCharPos_; }
+  int FRider1Bottom() const { return rider1Bottom_; }
+  int FRider2Bottom() const { return rider2Bottom_; }
+  const gfx::Canvas& Canvas() const { return *canvas_; }
+
+  // The seal colour of the selected colour radio button, red when none is selected.
+  static gfx::ColorRef SealColor(const RoundSealSettings& settings);
+
+ private:
+  // The parameters that differ between the three arc texts.
+  struct ArcText;
+
+  std::int32_t S(std::int32_t x) const;
+  std::int32_t Spin(QString RoundSealSettings::*field) const { return settings_->Spin(field); }
+
+  void DrawOuterRing();
+  void DrawDoubleRing();
+  void DrawInnerRing();
+  void DrawRing(int penWidth, int gap, int factor);
+  void DrawMainText();
+  void DrawInnerText();
+  void DrawRider3Arc();
+  void DrawArcText(const ArcText& arc);
+  void DrawGlyph(int angle, int x, int y, int width, const QString& ch, int strokeBold);
+  void SelectAndDrawCenterPattern();
+  void DrawCenterPattern(const QImage& picture);
+  void DrawParallelLines();
+  int DrawRiderLine(int top, int widthUnits, const QString& text);
+  void DrawRider1();
+  void DrawRider2();
+  void DrawRider3();
+  void DrawComparisonLine();
+  void ShowPreview();
+
+  const PatternProvider& patterns_;
+  std::unique_ptr<gfx::Canvas> canvas_;
+  const RoundSealSettings* settings_ = nullptr;  // during a pass only
+
+  float gScale_ = 3.0f;
+  int sealPxWidth_ = 0;
+  int sealPxHeight_ = 0;
+  QPoint firstCharPos_;
+  int rider1Bottom_ = 0;
+  int rider2Bottom_ = 0;
+  QImage preview_;
+  QPoint previewPosition_;
+  RoundSealEnabledGroups enabledGroups_;
+  int renderCount_ = 0;
+};
+
+}  // namespace sealmaker::seal

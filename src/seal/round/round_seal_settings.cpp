@@ -1,0 +1,180 @@
+#include "seal/round/round_seal_settings.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "text/number_parsing.h"
+
+namespace sealmaker::seal {
+namespace {
+
+using S = RoundSealSettings;
+using K = ControlKind;
+
+constexpr const char* kColourGroup = "colour";
+constexpr const char* kRider3ModeGroup = "rider3";
+
+// Range of the two float edits (radians), three decimals.
+constexpr long double kFloatEditMin = -9999.999L;
+constexpr long double kFloatEditMax = 9999.999L;
+
+constexpr RoundSettingRow Text(const char* name, const char* caption, const char* value, int line,
+                               QString S::*field) {
+  return {name, caption, K::Text, 0, 0, false, value, line, nullptr, field};
+}
+constexpr RoundSettingRow Spin(const char* name, const char* caption, std::int32_t min,
+                               std::int32_t max, const char* value, int line, QString S::*field,
+                               bool arrowsOnly = false) {
+  return {name, caption, K::SpinEdit, min, max, arrowsOnly, value, line, nullptr, field};
+}
+constexpr RoundSettingRow Float(const char* name, const char* caption, int line,
+                                QString S::*field) {
+  return {name, caption, K::FloatEdit, 0, 0, false, "0.000", line, nullptr, field};
+}
+constexpr RoundSettingRow Check(const char* name, const char* caption, const char* value, int line,
+                                bool S::*field) {
+  return {name, caption, K::CheckBox, 0, 0, false, value, line, nullptr, field};
+}
+constexpr RoundSettingRow Radio(const char* name, const char* caption, const char* value, int line,
+                                const char* group, bool S::*field) {
+  return {name, caption, K::RadioButton, 0, 0, false, value, line, group, field};
+}
+
+// The template file's line order: never reorder these rows, and add new ones at the end.
+constexpr std::array kRows = {
+    RoundSettingRow{"CombFont", "印章字体：", K::FontName, 0, 0, false, "", 0, nullptr,
+                    &S::CombFont},
+    Spin("EdtWordWidth", "字符宽度：", 0, 100, "7", 1, &S::EdtWordWidth),
+    Text("EdtSignTitle", "印章正文：", "澄岫岚垣网络科技有限责任公司", 2, &S::EdtSignTitle),
+    Spin("Title", "尺寸：", 1, 100, "22", 3, &S::Title),
+    Spin("SpinEdit4", "印章宽度：", 20, 100, "40", 4, &S::SpinEdit4),
+    Spin("SpinEdit5", "印章高度：", 20, 100, "40", 5, &S::SpinEdit5),
+    Spin("EdtSumAngle", "夹角：", 0, 360, "240", 6, &S::EdtSumAngle),
+    Float("FloatEdit1", "偏移：", 7, &S::FloatEdit1),
+    Spin("SpinEdit6", "印章厚度：", 1, 100, "4", 8, &S::SpinEdit6),
+    Spin("EdtCircleSpace", "正文环绕：", 0, 20, "5", 9, &S::EdtCircleSpace),
+    Check("CheckBox2", "双外环", "False", 10, &S::CheckBox2),
+    Spin("SpinEdit12", "间隔：", -40, 40, "2", 11, &S::SpinEdit12, true),
+    RoundSettingRow{"ComboBoxEx1", "中心图案：", K::Index, 0, kPatternCount - 1, false, "0", 12,
+                    nullptr, &S::ComboBoxEx1},
+    Spin("EdtCenter", "图案大小：", 1, 100, "50", 13, &S::EdtCenter),
+    Radio("Red", "红色", "True", 14, kColourGroup, &S::Red),
+    Radio("Blue", "蓝色", "False", 15, kColourGroup, &S::Blue),
+    Radio("Green", "绿色", "False", 16, kColourGroup, &S::Green),
+    Radio("Purple", "紫色", "False", 17, kColourGroup, &S::Purple),
+    Spin("SpinEdit13", "图片 DPI：", 96, 200, "96", 18, &S::SpinEdit13),
+    Check("TntCheckBox1", "对比线", "False", 19, &S::TntCheckBox1),
+    Check("CheckBox1", "平行线", "False", 20, &S::CheckBox1),
+    Spin("SpinEdit2", "线长：", 0, 500, "70", 21, &S::SpinEdit2),
+    Spin("SpinEdit10", "线宽：", 0, 100, "2", 22, &S::SpinEdit10),
+    Spin("SpinEdit11", "上下移：", -50, 50, "0", 23, &S::SpinEdit11),
+    Text("EdtRider1", "附  文1：", "附文一", 24, &S::EdtRider1),
+    Spin("EdtRider1Size", "尺寸：", 1, 100, "9", 25, &S::EdtRider1Size),
+    Spin("EdtRider1Width", "宽度：", 1, 100, "6", 26, &S::EdtRider1Width),
+    Spin("SpinEdit1", "上下移：", -50, 50, "2", 27, &S::SpinEdit1),
+    Text("EdtRider2", "附  文3：", "公司财务章", 28, &S::EdtRider2),
+    Radio("RadioButton1", "平行", "True", 29, kRider3ModeGroup, &S::RadioButton1),
+    Radio("RadioButton2", "弧形", "False", 30, kRider3ModeGroup, &S::RadioButton2),
+    Spin("SpinEdit8", "尺寸：", 1, 100, "12", 31, &S::SpinEdit8),
+    Spin("SpinEdit9", "宽   度：", 1, 100, "6", 32, &S::SpinEdit9),
+    Spin("SpinEdit7", "下移：", -50, 100, "2", 33, &S::SpinEdit7),
+    Spin("SpinEdit3", "夹角：", 0, 360, "80", 34, &S::SpinEdit3),
+    Text("TntEdit1", "印章名称：", "财务章", 35, &S::TntEdit1),
+    Text("EdtRider3", "附  文2：", "附文二", 36, &S::EdtRider3),
+    Spin("EdtRider3Size", "尺寸：", 1, 100, "9", 37, &S::EdtRider3Size),
+    Spin("EdtRider3Width", "宽度：", 1, 100, "6", 38, &S::EdtRider3Width),
+    Spin("SpinEdit16", "上下移：", -50, 50, "2", 39, &S::SpinEdit16),
+    Spin("SpinEdit14", "加粗：", 0, 50, "0", 40, &S::SpinEdit14),
+    Text("EdtSignTitle2", "内环文字：", "版权所有", 41, &S::EdtSignTitle2),
+    Spin("EdtWordWidth3", "字符宽度：", 0, 100, "7", 42, &S::EdtWordWidth3),
+    Spin("Title3", "左：", -100, 100, "0", 43, &S::Title3),
+    Spin("SpinEdit18", "加粗：", 0, 50, "0", 44, &S::SpinEdit18),
+    Spin("SpinEdit20", "右：", -100, 300, "0", 45, &S::SpinEdit20),
+    Spin("EdtSumAngle3", "夹角：", 0, 360, "240", 46, &S::EdtSumAngle3),
+    Float("FloatEdit2", "偏移：", 47, &S::FloatEdit2),
+    Spin("EdtCircleSpace3", "内文环绕：", -30, 60, "30", 48, &S::EdtCircleSpace3),
+    Check("CheckBox3", "内环", "False", 49, &S::CheckBox3),
+    Spin("SpinEdit15", "间隔：", 1, 40, "2", 50, &S::SpinEdit15),
+    Spin("SpinEdit22", "水平：", -100, 300, "0", 51, &S::SpinEdit22),
+    Spin("SpinEdit21", "垂直：", -100, 300, "0", 52, &S::SpinEdit21),
+    Spin("SpinEdit26", "厚度：", 1, 100, "4", 53, &S::SpinEdit26, true),
+    Check("CheckBox4", "有无图案", "True", 54, &S::CheckBox4),
+    // Not kept by templates: the double ring's thickness.
+    Spin("SpinEdit25", "厚度：", 1, 100, "4", -1, &S::SpinEdit25, true),
+};
+
+const RoundSettingRow& RowOf(QString S::*field) {
+  for (const RoundSettingRow& row : kRows) {
+    const auto* member = std::get_if<QString S::*>(&row.field);
+    if (member != nullptr && *member == field) return row;
+  }
+  throw std::logic_error("a round-seal field without a row in the settings table");
+}
+
+}  // namespace
+
+std::span<const RoundSettingRow> RoundSettingRows() {
+  return kRows;
+}
+
+const RoundSettingRow* FindRoundSetting(QStringView name) {
+  for (const RoundSettingRow& row : kRows) {
+    if (name == QLatin1StringView(row.name)) return &row;
+  }
+  return nullptr;
+}
+
+RoundSealSettings RoundSealSettings::Defaults(const QString& defaultFace) {
+  RoundSealSettings settings;
+  for (const RoundSettingRow& row : kRows) {
+    ApplySettingText(settings, row, QString::fromUtf8(row.defaultText));
+  }
+  settings.CombFont = defaultFace;
+  return settings;
+}
+
+std::int32_t RoundSealSettings::Spin(QString S::*field) const {
+  return text::ReadSpinEditValue(this->*field, RowOf(field).minValue);
+}
+
+long double RoundSealSettings::Float(QString S::*field) const {
+  return text::ReadFloatEditValue(this->*field, kFloatEditMin, kFloatEditMax);
+}
+
+QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& row) {
+  if (const auto* text = std::get_if<QString S::*>(&row.field)) return settings.**text;
+  if (const auto* flag = std::get_if<bool S::*>(&row.field)) {
+    return settings.**flag ? QStringLiteral("True") : QStringLiteral("False");
+  }
+  return QString::number(settings.*std::get<int S::*>(row.field));
+}
+
+void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
+                      const QString& value) {
+  if (const auto* text = std::get_if<QString S::*>(&row.field)) {
+    settings.** text = value;
+    return;
+  }
+  if (const auto* flag = std::get_if<bool S::*>(&row.field)) {
+    const std::optional<bool> checked = text::ParseBoolean(value);
+    if (!checked) {
+      throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
+                                      .arg(QLatin1StringView(row.name), value)
+                                      .toStdString());
+    }
+    if (*checked && row.radioGroup != nullptr) {
+      for (const RoundSettingRow& other : kRows) {
+        if (other.radioGroup != nullptr && std::string_view(other.radioGroup) == row.radioGroup) {
+          settings.*std::get<bool S::*>(other.field) = false;
+        }
+      }
+    }
+    settings.** flag = *checked;
+    return;
+  }
+  const std::int32_t index = text::ParseWholeNumber(value).value_or(0);
+  settings.*std::get<int S::*>(row.field) =
+      (index >= row.minValue && index <= row.maxValue) ? index : -1;
+}
+
+}  // namespace sealmaker::seal

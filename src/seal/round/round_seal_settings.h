@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+
+namespace sealmaker::seal {
+
+// What the controls of the round tab hold: texts as typed (a spin edit's text, not only its
+// number: a text that is not a number reads as the minimum), check and radio states, the pattern
+// index. Field names are the controls' names. Values are read by the rules of the controls at the
+// moment they are needed (the Read... functions below); nothing is cached.
+struct RoundSealSettings {
+  QString CombFont;
+  QString EdtWordWidth;
+  QString EdtSignTitle;
+  QString Title;
+  QString SpinEdit4;
+  QString SpinEdit5;
+  QString EdtSumAngle;
+  QString FloatEdit1;
+  QString SpinEdit6;
+  QString EdtCircleSpace;
+  bool CheckBox2 = false;
+  QString SpinEdit12;
+  int ComboBoxEx1 = 0;  // -1: no pattern selected
+  QString EdtCenter;
+  bool Red = true;
+  bool Blue = false;
+  bool Green = false;
+  bool Purple = false;
+  QString SpinEdit13;
+  bool TntCheckBox1 = false;
+  bool CheckBox1 = false;
+  QString SpinEdit2;
+  QString SpinEdit10;
+  QString SpinEdit11;
+  QString EdtRider1;
+  QString EdtRider1Size;
+  QString EdtRider1Width;
+  QString SpinEdit1;
+  QString EdtRider2;
+  bool RadioButton1 = true;
+  bool RadioButton2 = false;
+  QString SpinEdit8;
+  QString SpinEdit9;
+  QString SpinEdit7;
+  QString SpinEdit3;
+  QString TntEdit1;
+  QString EdtRider3;
+  QString EdtRider3Size;
+  QString EdtRider3Width;
+  QString SpinEdit16;
+  QString SpinEdit14;
+  QString EdtSignTitle2;
+  QString EdtWordWidth3;
+  QString Title3;
+  QString SpinEdit18;
+  QString SpinEdit20;
+  QString EdtSumAngle3;
+  QString FloatEdit2;
+  QString EdtCircleSpace3;
+  bool CheckBox3 = false;
+  QString SpinEdit15;
+  QString SpinEdit22;
+  QString SpinEdit21;
+  QString SpinEdit26;
+  bool CheckBox4 = true;
+  QString SpinEdit25;
+
+  // The values at program start. `defaultFace` is the font face the face lookup found (it needs
+  // the font database, so the caller supplies it).
+  static RoundSealSettings Defaults(const QString& defaultFace);
+
+  // A spin edit's value: its text as a whole number, or the control's minimum.
+  std::int32_t Spin(QString RoundSealSettings::*field) const;
+  // A float edit's value: extended precision, clamped to -9999.999..9999.999.
+  long double Float(QString RoundSealSettings::*field) const;
+};
+
+enum class ControlKind { Text, FontName, SpinEdit, FloatEdit, CheckBox, RadioButton, Index };
+
+using SettingField =
+    std::variant<QString RoundSealSettings::*, bool RoundSealSettings::*, int RoundSealSettings::*>;
+
+// One control of the round tab.
+struct RoundSettingRow {
+  const char* name;     // the control's object name, also the NAME of --set
+  const char* caption;  // the label beside it (or its own caption), UTF-8
+  ControlKind kind;
+  std::int32_t minValue;  // spin edits only
+  std::int32_t maxValue;
+  bool arrowsOnly;          // spin edits whose text cannot be typed
+  const char* defaultText;  // UTF-8; the font face comes from the face lookup instead
+  int templateLine;         // line in a round template file, -1 when not saved there
+  const char* radioGroup;   // radio buttons of one group uncheck each other; nullptr otherwise
+  SettingField field;
+};
+
+// Every control of the round tab, in the line order of the round template file (a file format:
+// never reorder). Controls that templates do not keep follow at the end with line -1.
+std::span<const RoundSettingRow> RoundSettingRows();
+
+const RoundSettingRow* FindRoundSetting(QStringView name);
+
+// The text a control holds: the text itself, "True"/"False", or the index in decimal.
+QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& row);
+
+// Sets a control from a text, as applying a template line sets it: texts as they stand (no
+// checks, so a spin edit may receive a text that is not a number); booleans by the boolean rule,
+// and a radio button set to true unchecks the others of its group; the pattern index as a whole
+// number (0 if it is not one), outside 0..24 no pattern. Throws std::invalid_argument for a
+// boolean that is not one.
+void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
+                      const QString& value);
+
+// The number of centre patterns; the pattern index runs 0..kPatternCount - 1.
+inline constexpr int kPatternCount = 25;
+
+}  // namespace sealmaker::seal
