@@ -1,0 +1,7 @@
+#include "controls/message_display.h"
+
+namespace sealmaker::controls {
+
+MessageDisplay::~MessageDisplay() = default;
+
+}  // namespace sealmaker::controls

@@ -1,0 +1,7 @@
+#include "controls/repeat_timer.h"
+
+namespace sealmaker::controls {
+
+RepeatTimer::~RepeatTimer() = default;
+
+}  // namespace sealmaker::controls

@@ -1,0 +1,97 @@
+#include "controls/spin_edit.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+
+#include "controls/decimal_format.h"
+#include "controls/focus_reason.h"
+#include "controls/spin_button.h"
+#include "controls/typed_key.h"
+#include "text/number_parsing.h"
+
+namespace sealmaker::controls {
+TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), arrows_(new TSpinButton(this)) {
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  arrows_->SetFocusControl(this);
+  arrows_->setCursor(Qt::ArrowCursor);
+  connect(arrows_, &TSpinButton::UpClick, this, [this] { StepBy(1); });
+  connect(arrows_, &TSpinButton::DownClick, this, [this] { StepBy(-1); });
+  setTextMargins(0, 0, arrows_->sizeHint().width(), 0);
+  setText(QStringLiteral("0"));
+}
+
+std::int32_t TSpinEdit::Value() const {
+  return text::ReadSpinEditValue(text(), minValue_);
+}
+
+void TSpinEdit::SetValue(std::int64_t value) {
+  setText(QString::number(ClampToRange(value)));
+}
+
+QSize TSpinEdit::sizeHint() const {
+  QSize hint = QLineEdit::sizeHint();
+  hint.setHeight(std::max(hint.height(), arrows_->sizeHint().height()));
+  return hint;
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+    StepBy(event->key() == Qt::Key_Up ? 1 : -1);
+    event->accept();
+    return;
+  }
+  if (!IsTypedCharacter(*event)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  const QString typed = event->text();
+  if (ArrowsOnly() || !std::all_of(typed.begin(), typed.end(),
+                                   [this](QChar ch) { return IsAcceptedCharacter(ch); })) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+  entered_ = true;
+  QLineEdit::focusInEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (!entered_ || !IsFocusMoveBetweenControls(event->reason())) return;
+  entered_ = false;
+  // Only a readable number is brought into range; an unreadable text reads MinValue already.
+  const std::int32_t value = Value();
+  if (ClampToRange(value) != value) SetValue(value);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  PlaceArrows();
+}
+
+void TSpinEdit::StepBy(int delta) {
+  // In 64 bits: the text may hold the largest 32-bit number.
+  SetValue(std::int64_t{Value()} + delta);
+}
+
+std::int32_t TSpinEdit::ClampToRange(std::int64_t value) const {
+  if (value < minValue_) return minValue_;
+  if (value > maxValue_) return maxValue_;
+  return static_cast<std::int32_t>(value);
+}
+
+bool TSpinEdit::IsAcceptedCharacter(QChar ch) const {
+  return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == CurrentDecimalSeparator();
+}
+
+void TSpinEdit::PlaceArrows() {
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  const int arrowsWidth = arrows_->sizeHint().width();
+  arrows_->setGeometry(width() - frame - arrowsWidth, frame, arrowsWidth, height() - 2 * frame);
+}
+
+}  // namespace sealmaker::controls
