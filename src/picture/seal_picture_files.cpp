@@ -1,0 +1,87 @@
+#include "picture/seal_picture_files.h"
+
+#include "picture/bmp_writer.h"
+#include "picture/file_io.h"
+#include "picture/one_bit_conversion.h"
+#include "picture/picture_error.h"
+#include "picture/picture_import.h"
+#include "picture/tgif_image.h"
+
+#include <QBuffer>
+
+namespace sealmaker::picture {
+namespace {
+
+Bytes EncodePng(const Bitmap& picture) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.ToQImage().save(&buffer, "PNG")) throw PictureError("PNG image encoding error");
+  return Bytes(png.begin(), png.end());
+}
+
+}  // namespace
+
+Bytes EncodeGif(const Bitmap& picture) {
+  TGIFImage gif;
+  gif.Assign(picture);
+  return gif.SaveToBytes();
+}
+
+Bytes EncodeRoundSealGif(const QImage& preview) {
+  return EncodeGif(Bitmap::FromQImage(preview));
+}
+
+Bytes EncodeSquareSealGif(const QImage& picture) {
+  Bitmap bitmap = Bitmap::FromQImage(picture);
+  bitmap.SetTransparent(true);
+  return EncodeGif(bitmap);
+}
+
+Bitmap ConvertPreviewToOneBit(const QImage& preview, Color sealColor) {
+  return ConvertToOneBit(Bitmap::FromQImage(preview), MakeTwoColorPalette(sealColor));
+}
+
+Bytes EncodeRoundSealBmp(const QImage& preview, Color sealColor) {
+  return EncodeBmp(ConvertPreviewToOneBit(preview, sealColor));
+}
+
+std::optional<PictureFileFormat> OutputFormatForPath(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot < 0 || dot < path.lastIndexOf(u'/')) return std::nullopt;
+  const QString extension = path.mid(dot).toLower();
+  if (extension == u".gif") return PictureFileFormat::kGif;
+  if (extension == u".png") return PictureFileFormat::kPng;
+  if (extension == u".bmp") return PictureFileFormat::kBmp;
+  return std::nullopt;
+}
+
+Bytes EncodePictureFile(const Bitmap& picture, PictureFileFormat format) {
+  if (format == PictureFileFormat::kGif) {
+    Bitmap opaque = picture;
+    opaque.SetTransparent(false);
+    return EncodeGif(opaque);
+  }
+  if (picture.IsEmpty()) throw PictureError("No picture data to write");
+  if (format == PictureFileFormat::kPng) return EncodePng(picture);
+  return EncodeBmp(picture.ConvertedTo24Bit());
+}
+
+void ConvertPictureFile(const QString& input, const QString& output) {
+  const std::optional<PictureFileFormat> format = OutputFormatForPath(output);
+  if (!format) {
+    throw PictureError(
+        QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
+            .arg(output));
+  }
+  const std::optional<Bitmap> picture = ReadImportedPicture(input);
+  if (!picture) {
+    throw PictureError(
+        QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
+            .arg(input));
+  }
+  const Bytes file = EncodePictureFile(*picture, *format);
+  WriteFileAtomically(output, file);
+}
+
+}  // namespace sealmaker::picture
