@@ -87,6 +87,11 @@ void TFloatEdit::setMaxLength(int length) {
 }
 
 void TFloatEdit::keyPressEvent(QKeyEvent* event) {
+  // A read-only edit takes no typing at all, so the filter must not write "-0" or "0.0" either.
+  if (isReadOnly()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
   if (event->key() == Qt::Key_Escape) {
     RestoreEntryValue();
     QLineEdit::keyPressEvent(event);

@@ -148,6 +148,15 @@ TEST_F(FloatEditTest, RangeAndDigitsNarrowWhatCanBeTyped) {
   EXPECT_EQ(edit_->text(), QStringLiteral("125"));
 }
 
+TEST_F(FloatEditTest, ReadOnlyEditTakesNoKeys) {
+  EnterWith(QStringLiteral("1.500"));
+  edit_->setReadOnly(true);
+  Edit(QString(), 0, 0);
+  QTest::keyClicks(edit_, "-.5");
+  QTest::keyClick(edit_, Qt::Key_Escape);
+  EXPECT_TRUE(changes_.isEmpty());
+}
+
 TEST_F(FloatEditTest, ProgramTextsAndPastesBypassTheFilterAndTheLengthLimit) {
   edit_->setText(QStringLiteral("-1234.5678"));
   EXPECT_EQ(edit_->text(), QStringLiteral("-1234.5678"));
