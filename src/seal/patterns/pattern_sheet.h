@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+#include "seal/patterns/pattern_list.h"
+
+namespace sealmaker::seal {
+
+// A list laid out as one picture: 4 cells of 92 x 92 across and 8 down.
+inline constexpr int kPatternSheetColumns = 4;
+inline constexpr int kPatternSheetRows = 8;
+
+// The 368 x 736 RGB32 sheet of `list`: picture i in column i mod 4 and row i div 4, masked
+// pixels white, the cells after the last picture white.
+QImage MakePatternSheet(const PatternList& list);
+
+// The sheet of the `color` list of this run's library (PatternLibrary::Shared()).
+QImage MakePatternSheet(PatternColor color);
+
+}  // namespace sealmaker::seal
