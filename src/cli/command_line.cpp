@@ -26,17 +26,21 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::runtime_error Error(const QString& message) { return std::runtime_error(message.toStdString()); }
+std::runtime_error Error(const QString& message) {
+  return std::runtime_error(message.toStdString());
+}
 
 seal::RoundSealSettings RoundSettingsFromArguments(const QStringList& assignments) {
   seal::RoundSealSettings settings = seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
   for (const QString& assignment : assignments) {
     const qsizetype equals = assignment.indexOf(u'=');
-    if (equals <= 0) throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
+    if (equals <= 0)
+      throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
     const QString name = assignment.left(equals);
     const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
     if (row == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
+      throw Error(
+          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
     }
     seal::ApplySettingText(settings, *row, assignment.mid(equals + 1));
   }
@@ -77,7 +81,8 @@ int RenderRound(const QStringList& assignments, const QString& output) {
 }
 
 int ListRoundSettings(QTextStream& out) {
-  const seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  const seal::RoundSealSettings defaults =
+      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
     out << row.name << '\t' << QString::fromUtf8(row.caption) << '\t'
         << seal::SettingText(defaults, row) << '\n';

@@ -9,7 +9,8 @@ namespace {
 QRgb ReduceBlock(int colored, QRgb rgb) {
   QImage source(3, 3, QImage::Format_RGB32);
   source.fill(Qt::white);
-  for (int i = 0; i < colored; ++i) source.setPixel(i % 3, i / 3, rgb);
+  for (int i = 0; i < colored; ++i)
+    source.setPixel(i % 3, i / 3, rgb);
   QImage destination(1, 1, QImage::Format_RGB888);
   Downsample3x3(1, 1, source, destination);
   return destination.pixel(0, 0) & 0xFFFFFF;

@@ -8,7 +8,9 @@
 namespace sealmaker::gfx {
 namespace {
 
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb At(const QImage& image, int x, int y) {
+  return image.pixel(x, y) & 0xFFFFFF;
+}
 
 // The bounding box of every pixel that is not white.
 QRect InkBox(const QImage& image) {
@@ -51,7 +53,8 @@ TEST_F(ImageCanvasTest, FrameAndFillTogetherPaintEveryPixel) {
   EXPECT_EQ(At(canvas_.Pixels(), 6, 4), 0x00FF00u);
   canvas_.FillRect(r.Inflated(-1));
   for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(At(canvas_.Pixels(), x, y), 0x00FF00u) << x << "," << y;
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(At(canvas_.Pixels(), x, y), 0x00FF00u) << x << "," << y;
   }
 }
 
@@ -93,7 +96,8 @@ TEST_F(ImageCanvasTest, ThinEllipsesAreOnePixelOutlines) {
     const QImage& image = canvas_.Pixels();
     EXPECT_EQ(InkBox(image), QRect(20, 20, 101, 101)) << width;
     int inkOnRow = 0;
-    for (int x = 0; x < 200; ++x) inkOnRow += At(image, x, 70) != 0xFFFFFF;
+    for (int x = 0; x < 200; ++x)
+      inkOnRow += At(image, x, 70) != 0xFFFFFF;
     EXPECT_EQ(inkOnRow, 2) << width;  // unfilled: the two sides only
   }
 }
@@ -143,10 +147,10 @@ TEST_F(ImageCanvasTest, EscapementTurnsTheGlyphCounterClockwiseAboutItsCorner) {
     QRect region;  // where the whole glyph must lie, relative to the corner at (100, 100)
   };
   const Case cases[] = {
-      {900, {100, 20, 80, 81}},    // quarter turn left: the cell extends up and right
-      {-900, {20, 100, 81, 80}},   // quarter turn right: down and left
-      {1800, {20, 20, 81, 81}},    // half turn: up and left
-      {-3600, {100, 100, 80, 80}}, // a full turn is upright
+      {900, {100, 20, 80, 81}},     // quarter turn left: the cell extends up and right
+      {-900, {20, 100, 81, 80}},    // quarter turn right: down and left
+      {1800, {20, 20, 81, 81}},     // half turn: up and left
+      {-3600, {100, 100, 80, 80}},  // a full turn is upright
   };
   for (const Case& c : cases) {
     SetUp();

@@ -29,7 +29,8 @@ TEST_F(RoundSealPixels, OuterRingIsSolidSealColourAcrossItsWidth) {
   const QImage& work = renderer_.Canvas().Pixels();
   ASSERT_EQ(work.size(), QSize(453, 453));
   // Across the ring at the left on the centre row: 12 pixels of pure red from the edge, then white.
-  for (int x = 0; x < 12; ++x) EXPECT_EQ(At(work, x, 226), 0xFF0000u) << x;
+  for (int x = 0; x < 12; ++x)
+    EXPECT_EQ(At(work, x, 226), 0xFF0000u) << x;
   EXPECT_EQ(At(work, 13, 226), 0xFFFFFFu);
   EXPECT_EQ(At(work, 0, 0), 0xFFFFFFu);  // the corner outside the ring
   // The ring's outer edge meets the picture's edge on all four sides.

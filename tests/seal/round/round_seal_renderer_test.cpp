@@ -41,7 +41,8 @@ class RoundSealPass : public ::testing::Test {
   // Escapement of the glyphs, tenths of a degree.
   std::vector<int> Escapements() const {
     std::vector<int> result;
-    for (const auto& g : canvas_->glyphs) result.push_back(g.font.escapement);
+    for (const auto& g : canvas_->glyphs)
+      result.push_back(g.font.escapement);
     return result;
   }
 
@@ -83,7 +84,8 @@ TEST_F(RoundSealPass, PreviewSizeAndPlaceInThePanel) {
     QSize size;
     QPoint place;
   };
-  const Case cases[] = {{"40", "96", {151, 151}, {84, 89}}, {"100", "200", {787, 787}, {-233, -229}}};
+  const Case cases[] = {{"40", "96", {151, 151}, {84, 89}},
+                        {"100", "200", {787, 787}, {-233, -229}}};
   for (const Case& c : cases) {
     settings_.SpinEdit4 = settings_.SpinEdit5 = QString::fromLatin1(c.mm);
     settings_.SpinEdit13 = QString::fromLatin1(c.dpi);
@@ -177,7 +179,8 @@ TEST_F(RoundSealPass, AsciiCharactersShiftByHalfAsMuch) {
   settings_.EdtSumAngle = QStringLiteral("0");  // both at 90 degrees: only the shift differs
   const auto& canvas = Render();
   const double cx = 226.5;
-  const double shiftChinese = std::atan2(cx - canvas.glyphs[0].at.x(), cx - canvas.glyphs[0].at.y());
+  const double shiftChinese =
+      std::atan2(cx - canvas.glyphs[0].at.x(), cx - canvas.glyphs[0].at.y());
   const double shiftAscii = std::atan2(cx - canvas.glyphs[1].at.x(), cx - canvas.glyphs[1].at.y());
   EXPECT_NEAR(shiftChinese, 0.1143, 0.01);
   EXPECT_NEAR(shiftAscii, 0.1143 / 2, 0.01);
@@ -237,7 +240,8 @@ TEST_F(RoundSealPass, InnerTextCorrectionsApplyOnlyWhenWidthAndHeightTextsDiffer
   EXPECT_NE(corrected[1].font.escapement, plain[1].font.escapement);
   EXPECT_EQ(corrected[2].font.escapement, plain[2].font.escapement);  // factor (2 - 2) is 0
   EXPECT_NE(corrected[3].font.escapement, plain[3].font.escapement);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(corrected[i].at, plain[i].at + QPoint(7, -3)) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(corrected[i].at, plain[i].at + QPoint(7, -3)) << i;
   // theta 207 - (10 x 0.05) x (0.1 x 207) x (2 - 0) = 186.3: turn 450 - 186.3 = 264.
   EXPECT_EQ(corrected[0].font.escapement, -2640);
 }
@@ -325,7 +329,7 @@ TEST_F(RoundSealPass, Rider3OnTheArcReadsLeftToRightWithTopsInward) {
   EXPECT_EQ(arc[2].font.escapement % 3600, 0);
   // Its cell hangs outward by one text height (48) and ends S(2) = 6 inside the picture's edge.
   EXPECT_NEAR(arc[2].at.y() + 48, 453 - 6, 2);
-  EXPECT_EQ(arc[2].font.height, -48);  // the font of S(12) points
+  EXPECT_EQ(arc[2].font.height, -48);                      // the font of S(12) points
   EXPECT_EQ(renderer_->FFirstCharPos(), QPoint(57, 352));  // not written by rider 3
 }
 

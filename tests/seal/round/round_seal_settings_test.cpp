@@ -48,8 +48,8 @@ TEST(RoundSettings, DefaultsAreTheControlsAtStart) {
 
 TEST(RoundSettings, SpinTextsReadAsTheirNumberOrTheMinimumAndAreNotClamped) {
   S s = S::Defaults({});
-  const std::pair<const char16_t*, int> cases[] = {
-      {u"abc", 20}, {u"", 20}, {u"-", 20}, {u"500", 500}, {u"040", 40}, {u"4.5", 20}};
+  const std::pair<const char16_t*, int> cases[] = {{u"abc", 20},  {u"", 20},    {u"-", 20},
+                                                   {u"500", 500}, {u"040", 40}, {u"4.5", 20}};
   for (const auto& [text, value] : cases) {
     s.SpinEdit4 = QString::fromUtf16(text);
     EXPECT_EQ(s.Spin(&S::SpinEdit4), value) << s.SpinEdit4.toStdString();
