@@ -79,7 +79,11 @@ void ImageCanvas::Ellipse(const Rect& r) {
   } else {
     painter.setBrush(ToQColor(BrushColor()));
   }
-  painter.drawEllipse(NormalizedRectF(r));
+  QRectF rect = NormalizedRectF(r);
+  // A one-pixel outline is drawn on pixels, not between them: it stays inside the rectangle's
+  // right column and bottom row, as the wide strokes do.
+  if (PenWidth() <= 1) rect.adjust(0, 0, -1, -1);
+  painter.drawEllipse(rect);
 }
 
 void ImageCanvas::LineTo(int x, int y) {

@@ -1,0 +1,75 @@
+// The round seal's render pass, as every keystroke runs it, and its box filter alone.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "gfx/box_filter.h"
+#include "gfx/font_faces.h"
+#include "seal/round/round_seal_renderer.h"
+#include "seal/round/temporary_star_patterns.h"
+
+namespace sealmaker::seal {
+namespace {
+
+void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool everything) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.SpinEdit4 = settings.SpinEdit5 = QString::fromLatin1(mm);
+  settings.SpinEdit13 = QString::fromLatin1(dpi);
+  if (everything) {  // every optional element on
+    settings.CheckBox1 = settings.CheckBox2 = settings.CheckBox3 = settings.TntCheckBox1 = true;
+    settings.RadioButton1 = false;
+    settings.RadioButton2 = true;
+    settings.SpinEdit14 = QStringLiteral("2");
+  }
+  TemporaryStarPatterns patterns;
+  RoundSealRenderer renderer(patterns);
+  renderer.RenderRoundSeal(settings);  // warm the glyph cache, as the window's first pass does
+  for (auto _ : state) {
+    renderer.RenderRoundSeal(settings);
+    benchmark::DoNotOptimize(renderer.Preview().constBits());
+  }
+  state.counters["working_px"] = renderer.Canvas().Width();
+}
+
+void BM_RenderDefault(benchmark::State& state) {
+  RenderPass(state, "40", "96", false);
+}
+void BM_RenderDefaultAllElements(benchmark::State& state) {
+  RenderPass(state, "40", "96", true);
+}
+void BM_Render100mm200Dpi(benchmark::State& state) {
+  RenderPass(state, "100", "200", false);
+}
+void BM_Render100mm200DpiAllElements(benchmark::State& state) {
+  RenderPass(state, "100", "200", true);
+}
+
+void BM_BoxFilter(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  QImage source(3 * side, 3 * side, QImage::Format_RGB32);
+  source.fill(Qt::white);
+  QImage destination(side, side, QImage::Format_RGB888);
+  for (auto _ : state) {
+    gfx::Downsample3x3(side, side, source, destination);
+    benchmark::DoNotOptimize(destination.constBits());
+  }
+}
+
+BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sealmaker::seal
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

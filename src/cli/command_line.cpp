@@ -1,0 +1,132 @@
+#include "cli/command_line.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <exception>
+#include <stdexcept>
+
+#include "gfx/font_faces.h"
+#include "seal/round/round_seal_renderer.h"
+#include "seal/round/round_seal_settings.h"
+#include "seal/round/temporary_star_patterns.h"
+
+namespace sealmaker::cli {
+namespace {
+
+const char kUsage[] =
+    "usage: sealmaker render round [--set NAME=VALUE]... -o OUT.png\n"
+    "       sealmaker settings round\n";
+
+// A mistake in the command itself: exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::runtime_error Error(const QString& message) {
+  return std::runtime_error(message.toStdString());
+}
+
+seal::RoundSealSettings RoundSettingsFromArguments(const QStringList& assignments) {
+  seal::RoundSealSettings settings = seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  for (const QString& assignment : assignments) {
+    const qsizetype equals = assignment.indexOf(u'=');
+    if (equals <= 0)
+      throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
+    const QString name = assignment.left(equals);
+    const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
+    if (row == nullptr) {
+      throw Error(
+          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
+    }
+    seal::ApplySettingText(settings, *row, assignment.mid(equals + 1));
+  }
+  return settings;
+}
+
+QByteArray EncodePng(const QImage& picture) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (picture.isNull() || !writer.write(picture)) {
+    throw Error(QStringLiteral("cannot encode the picture as PNG: %1").arg(writer.errorString()));
+  }
+  return bytes;
+}
+
+// Writes the whole file through a temporary one, so a failure never leaves a part of it or
+// destroys the file it was to replace.
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    throw Error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
+  }
+}
+
+int RenderRound(const QStringList& assignments, const QString& output) {
+  const QString suffix = QFileInfo(output).suffix().toLower();
+  if (suffix != u"png") {
+    throw UsageError("the output's extension picks the format; this build writes .png");
+  }
+  const seal::RoundSealSettings settings = RoundSettingsFromArguments(assignments);
+  seal::TemporaryStarPatterns patterns;
+  seal::RoundSealRenderer renderer(patterns);
+  renderer.RenderRoundSeal(settings);
+  WriteFileAtomically(output, EncodePng(renderer.Preview()));
+  return kExitDone;
+}
+
+int ListRoundSettings(QTextStream& out) {
+  const seal::RoundSealSettings defaults =
+      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    out << row.name << '\t' << QString::fromUtf8(row.caption) << '\t'
+        << seal::SettingText(defaults, row) << '\n';
+  }
+  out.flush();
+  return kExitDone;
+}
+
+int Dispatch(const QStringList& arguments, QTextStream& out) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
+  const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
+  parser.addOption(outputOption);
+  parser.addOption(setOption);
+  if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
+    throw UsageError(parser.errorText().toStdString());
+  }
+  const QStringList positional = parser.positionalArguments();
+  const QString command = positional.value(0);
+  const QString tab = positional.value(1);
+  if (positional.size() != 2 || tab != u"round") throw UsageError("unknown command");
+  if (command == u"render") {
+    if (!parser.isSet(outputOption)) throw UsageError("render needs -o OUT");
+    return RenderRound(parser.values(setOption), parser.value(outputOption));
+  }
+  if (command == u"settings") return ListRoundSettings(out);
+  throw UsageError("unknown command");
+}
+
+}  // namespace
+
+int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  try {
+    return Dispatch(arguments, out);
+  } catch (const UsageError& e) {
+    err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n' << kUsage;
+    err.flush();
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';
+    err.flush();
+    return kExitError;
+  }
+}
+
+}  // namespace sealmaker::cli

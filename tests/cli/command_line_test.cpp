@@ -1,0 +1,104 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace sealmaker::cli {
+namespace {
+
+class CommandLine : public ::testing::Test {
+ protected:
+  int Run(const QStringList& arguments) {
+    out_.clear();
+    err_.clear();
+    QTextStream out(&out_);
+    QTextStream err(&err_);
+    return RunCommand(arguments, out, err);
+  }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir_;
+  QString out_;
+  QString err_;
+};
+
+TEST_F(CommandLine, RenderWritesTheDefaultPreviewAsPng) {
+  ASSERT_EQ(Run({"render", "round", "-o", Path("seal.png")}), kExitDone) << err_.toStdString();
+  const QImage image(Path("seal.png"));
+  EXPECT_EQ(image.size(), QSize(151, 151));
+  EXPECT_EQ(image.pixel(0, 75) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(CommandLine, SetValuesApplyInOrder) {
+  ASSERT_EQ(Run({"render", "round", "--set", "SpinEdit4=40", "--set", "SpinEdit5=30", "--set",
+                 "Blue=True", "--set", "SpinEdit13=150", "-o", Path("ellipse.png")}),
+            kExitDone)
+      << err_.toStdString();
+  const QImage image(Path("ellipse.png"));
+  EXPECT_EQ(image.size(), QSize(236, 177));
+  EXPECT_EQ(image.pixel(0, 88) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(CommandLine, FailuresExplainThemselvesAndWriteNothing) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"render", "round", "--set", "Nope=1", "-o", Path("a.png")},
+       kExitError,
+       "sealmaker: unknown setting \"Nope\""},
+      {{"render", "round", "--set", "CheckBox3=yes", "-o", Path("a.png")},
+       kExitError,
+       "sealmaker: CheckBox3 takes True or False"},
+      {{"render", "round", "--set", "SpinEdit4=0", "--set", "EdtCircleSpace=0", "-o",
+        Path("a.png")},
+       kExitError,
+       "sealmaker: Floating point division by zero"},
+      {{"render", "round", "--set", "SpinEdit4", "-o", Path("a.png")},
+       kExitUsage,
+       "sealmaker: --set takes NAME=VALUE"},
+      {{"render", "round"}, kExitUsage, "sealmaker: render needs -o OUT"},
+      {{"render", "round", "-o", Path("a.xyz")}, kExitUsage, "sealmaker: the output's extension"},
+      {{"draw", "round"}, kExitUsage, "sealmaker: unknown command"},
+      {{"render", "round", "-o", dir_.filePath("missing/a.png")},
+       kExitError,
+       "sealmaker: cannot write"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.arguments), c.status) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(err_.startsWith(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("a.png")));
+  }
+}
+
+TEST_F(CommandLine, AFailedRenderKeepsTheFileItWasToReplace) {
+  ASSERT_EQ(Run({"render", "round", "-o", Path("keep.png")}), kExitDone);
+  const QByteArray before = [&] {
+    QFile f(Path("keep.png"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  EXPECT_EQ(Run({"render", "round", "--set", "SpinEdit4=0", "--set", "EdtCircleSpace=0", "-o",
+                 Path("keep.png")}),
+            kExitError);
+  QFile after(Path("keep.png"));
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+}
+
+TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
+  ASSERT_EQ(Run({"settings", "round"}), kExitDone);
+  const QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 56);  // the 55 template lines and SpinEdit25
+  EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit4\t印章宽度：\t40")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit25\t厚度：\t4")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("CheckBox4\t有无图案\tTrue")));
+}
+
+}  // namespace
+}  // namespace sealmaker::cli

@@ -1,0 +1,370 @@
+// The geometry of a render pass, checked on a recording canvas: rectangles, pens, glyph positions,
+// angles and widths, and what carries from step to step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "seal/round/measures.h"
+#include "seal/round/round_seal_renderer.h"
+#include "support/recording_canvas.h"
+
+namespace sealmaker::seal {
+namespace {
+
+using S = RoundSealSettings;
+using testing::RecordingCanvas;
+
+// Offers a plain 92 x 92 picture for every index of the list and records the requests.
+class FakePatterns final : public PatternProvider {
+ public:
+  bool GetBitmap(PatternColor color, int index, QImage& picture) const override {
+    requests.push_back({color, index});
+    if (index < 0 || index >= kPatternCount) return false;
+    picture = QImage(kPatternSide, kPatternSide, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return true;
+  }
+  mutable std::vector<std::pair<PatternColor, int>> requests;
+};
+
+class RoundSealPass : public ::testing::Test {
+ protected:
+  RoundSealPass() {
+    auto canvas = std::make_unique<RecordingCanvas>();
+    canvas_ = canvas.get();
+    renderer_ = std::make_unique<RoundSealRenderer>(patterns_, std::move(canvas));
+  }
+  const RecordingCanvas& Render() {
+    renderer_->RenderRoundSeal(settings_);
+    return *canvas_;
+  }
+  // Escapement of the glyphs, tenths of a degree.
+  std::vector<int> Escapements() const {
+    std::vector<int> result;
+    for (const auto& g : canvas_->glyphs)
+      result.push_back(g.font.escapement);
+    return result;
+  }
+
+  S settings_ = S::Defaults(QStringLiteral("Noto Serif CJK SC"));
+  FakePatterns patterns_;
+  RecordingCanvas* canvas_;
+  std::unique_ptr<RoundSealRenderer> renderer_;
+};
+
+TEST_F(RoundSealPass, DefaultsGiveTheOuterRingAndItsCanvasState) {
+  const auto& canvas = Render();
+  EXPECT_EQ(renderer_->GScale(), 3.0f);
+  EXPECT_EQ(renderer_->FSealPxWidth(), 151);
+  EXPECT_EQ(canvas.Width(), 453);
+  EXPECT_EQ(canvas.Height(), 453);
+  // White frame and fill cover the whole bitmap before anything is drawn.
+  ASSERT_EQ(canvas.frames.size(), 1u);
+  EXPECT_EQ(canvas.frames[0].rect, (gfx::Rect{0, 0, 453, 453}));
+  EXPECT_EQ(canvas.fills[0].rect, (gfx::Rect{1, 1, 452, 452}));
+  EXPECT_EQ(canvas.fills[0].penColor, gfx::kWhite);  // the brush colour
+  ASSERT_EQ(canvas.ellipses.size(), 1u);
+  EXPECT_EQ(canvas.ellipses[0].rect, (gfx::Rect{6, 6, 447, 447}));
+  EXPECT_EQ(canvas.ellipses[0].penWidth, 12);
+  EXPECT_EQ(canvas.ellipses[0].penColor, kSealRed);
+
+  const gfx::LogFont& first = canvas.glyphs.at(0).font;
+  EXPECT_EQ(first.height, -88);  // S(22) = 66 points at 96 pixels per inch
+  EXPECT_EQ(first.weight, gfx::kWeightBold);
+  EXPECT_EQ(first.charSet, gfx::kGb2312CharSet);
+  EXPECT_EQ(first.faceName, QByteArray("Noto Serif CJK SC"));
+  EXPECT_TRUE(canvas.BrushClear());
+  EXPECT_EQ(renderer_->EnabledGroups(), (RoundSealEnabledGroups{false, false, true}));
+}
+
+TEST_F(RoundSealPass, PreviewSizeAndPlaceInThePanel) {
+  struct Case {
+    const char* mm;
+    const char* dpi;
+    QSize size;
+    QPoint place;
+  };
+  const Case cases[] = {{"40", "96", {151, 151}, {84, 89}},
+                        {"100", "200", {787, 787}, {-233, -229}}};
+  for (const Case& c : cases) {
+    settings_.SpinEdit4 = settings_.SpinEdit5 = QString::fromLatin1(c.mm);
+    settings_.SpinEdit13 = QString::fromLatin1(c.dpi);
+    Render();
+    EXPECT_EQ(renderer_->Preview().size(), c.size);
+    EXPECT_EQ(renderer_->PreviewPosition(), c.place);
+    EXPECT_EQ(renderer_->Preview().format(), QImage::Format_RGB888);
+  }
+}
+
+TEST_F(RoundSealPass, At150DpiEverythingScales) {
+  settings_.SpinEdit13 = QStringLiteral("150");
+  const auto& canvas = Render();
+  EXPECT_EQ(renderer_->GScale(), 4.6875f);
+  EXPECT_EQ(renderer_->FSealPxWidth(), 236);
+  EXPECT_EQ(canvas.Width(), 708);
+  EXPECT_EQ(canvas.ellipses[0].penWidth, 19);
+  EXPECT_EQ(canvas.ellipses[0].rect, (gfx::Rect{9, 9, 699, 699}));
+}
+
+TEST_F(RoundSealPass, DoubleAndInnerRingsInsetByTheirOwnPens) {
+  settings_.CheckBox2 = true;
+  settings_.CheckBox3 = true;
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.ellipses.size(), 3u);
+  EXPECT_EQ(canvas.ellipses[1].rect, (gfx::Rect{36, 36, 417, 417}));
+  EXPECT_EQ(canvas.ellipses[1].penWidth, 12);
+  EXPECT_EQ(canvas.ellipses[2].rect, (gfx::Rect{96, 96, 357, 357}));
+  EXPECT_EQ(canvas.ellipses[2].penWidth, 12);
+  EXPECT_EQ(renderer_->EnabledGroups(), (RoundSealEnabledGroups{true, true, true}));
+
+  // A negative gap moves the second ring outward; a negative pen width keeps the pen.
+  settings_.SpinEdit12 = QStringLiteral("-4");
+  settings_.SpinEdit25 = QStringLiteral("-2");
+  Render();
+  EXPECT_EQ(canvas.ellipses[1].penWidth, 12);
+  // Inset 2 x (-6) + (-12), then (6 div 2): the ring lies outside the picture.
+  EXPECT_EQ(canvas.ellipses[1].rect, (gfx::Rect{-27, -27, 480, 480}));
+}
+
+TEST_F(RoundSealPass, DefaultMainTextPositionsAndAngles) {
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.glyphs.size(), 14u);  // the riders are lines of text, not glyphs
+  const auto& first = canvas.glyphs.front();
+  EXPECT_EQ(first.text, QStringLiteral("澄"));
+  EXPECT_EQ(first.at, QPoint(57, 352));
+  EXPECT_EQ(first.font.escapement, -2400);
+  EXPECT_EQ(first.font.orientation, -2400);
+  EXPECT_EQ(first.font.width, -21);  // S(7)
+  EXPECT_EQ(first.font.quality, gfx::kAntialiasedQuality);
+  EXPECT_EQ(first.font.pitchAndFamily, gfx::kFixedPitch);
+  const auto& last = canvas.glyphs[13];
+  EXPECT_EQ(last.text, QStringLiteral("司"));
+  EXPECT_EQ(last.at, QPoint(421, 311));
+  EXPECT_EQ(last.font.escapement, -1200);
+  EXPECT_EQ(renderer_->FFirstCharPos(), QPoint(57, 352));
+  EXPECT_TRUE(canvas.outlines.empty());  // no stroke-bold by default
+}
+
+TEST_F(RoundSealPass, MainTextSpacingAndSymmetry) {
+  const auto& canvas = Render();
+  // Evenly spread over 240 degrees: angles step by 18.46 degrees, so whole-degree angles step by
+  // 18 or 19, and the text is symmetric about the vertical axis up to the half-character shift.
+  for (int i = 1; i < 14; ++i) {
+    const int stepTenths = canvas.glyphs[i - 1].font.escapement - canvas.glyphs[i].font.escapement;
+    const int step = ((stepTenths % 3600) + 3600) % 3600;
+    EXPECT_TRUE(step == 180 || step == 190) << i << ": " << step;
+  }
+}
+
+TEST_F(RoundSealPass, OneCharacterSitsUprightAtTheTopWhateverTheAngle) {
+  settings_.EdtSignTitle = QStringLiteral("章");
+  settings_.EdtSumAngle = QStringLiteral("100");
+  const auto& canvas = Render();
+  EXPECT_EQ(canvas.glyphs[0].font.escapement, -3600);
+  // At 90 degrees plus the half-character shift: left of the centre line, at the top.
+  EXPECT_LT(canvas.glyphs[0].at.x(), 226);
+  EXPECT_LT(canvas.glyphs[0].at.y(), 30);
+}
+
+TEST_F(RoundSealPass, ZeroTotalAngleStacksAllCharactersAtTheTop) {
+  settings_.EdtSignTitle = QStringLiteral("一二三");
+  settings_.EdtSumAngle = QStringLiteral("0");
+  const auto& canvas = Render();
+  EXPECT_EQ(canvas.glyphs[0].at, canvas.glyphs[2].at);
+  EXPECT_EQ(canvas.glyphs[1].font.escapement, -3600);
+}
+
+TEST_F(RoundSealPass, AsciiCharactersShiftByHalfAsMuch) {
+  settings_.EdtSignTitle = QStringLiteral("章A");
+  settings_.EdtSumAngle = QStringLiteral("0");  // both at 90 degrees: only the shift differs
+  const auto& canvas = Render();
+  const double cx = 226.5;
+  const double shiftChinese =
+      std::atan2(cx - canvas.glyphs[0].at.x(), cx - canvas.glyphs[0].at.y());
+  const double shiftAscii = std::atan2(cx - canvas.glyphs[1].at.x(), cx - canvas.glyphs[1].at.y());
+  EXPECT_NEAR(shiftChinese, 0.1143, 0.01);
+  EXPECT_NEAR(shiftAscii, 0.1143 / 2, 0.01);
+}
+
+TEST_F(RoundSealPass, FineOffsetTurnsEveryCharacterCounterClockwise) {
+  const auto base = Render().glyphs;
+  settings_.FloatEdit1 = QStringLiteral("0.05");
+  const auto& shifted = Render().glyphs;
+  for (int i = 0; i < 14; ++i) {
+    const double a0 = std::atan2(226.5 - base[i].at.y(), base[i].at.x() - 226.5);
+    const double a1 = std::atan2(226.5 - shifted[i].at.y(), shifted[i].at.x() - 226.5);
+    EXPECT_NEAR(std::remainder(a1 - a0, 2 * M_PI), 0.05, 0.01) << i;
+    EXPECT_EQ(shifted[i].font.escapement, base[i].font.escapement);
+  }
+}
+
+TEST_F(RoundSealPass, StrokeBoldOutlinesHalfAPenUpAndLeft) {
+  struct Case {
+    const char* bold;
+    QPoint outlineOffset;
+  };
+  for (const Case& c : {Case{"2", {-1, -1}}, Case{"1", {0, 0}}}) {
+    settings_.SpinEdit14 = QString::fromLatin1(c.bold);
+    const auto& canvas = Render();
+    const int b = settings_.Spin(&S::SpinEdit14);
+    ASSERT_EQ(canvas.outlines.size(), 14u) << c.bold;
+    EXPECT_EQ(canvas.outlines[0].at, canvas.glyphs[0].at + c.outlineOffset);
+    EXPECT_EQ(canvas.outlines[0].penWidth, b);
+    EXPECT_EQ(canvas.glyphs[0].font.width, -21 - b);
+  }
+}
+
+TEST_F(RoundSealPass, DefaultInnerTextAngles) {
+  settings_.CheckBox3 = true;
+  const auto& canvas = Render();
+  // The inner text comes first: angles 207, 128, 49 and 330 give 450 - angle as the turn.
+  const std::vector<int> expected = {-2430, -3220, -4010, -1200};
+  const std::vector<int> all = Escapements();
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 4), expected);
+  EXPECT_EQ(canvas.glyphs[4].text, QStringLiteral("澄"));
+  // The main text comes after the inner text, so its first character is the one kept.
+  EXPECT_EQ(renderer_->FFirstCharPos(), QPoint(57, 352));
+}
+
+TEST_F(RoundSealPass, InnerTextCorrectionsApplyOnlyWhenWidthAndHeightTextsDiffer) {
+  settings_.CheckBox3 = true;
+  settings_.Title3 = QStringLiteral("10");
+  settings_.SpinEdit20 = QStringLiteral("10");
+  settings_.SpinEdit22 = QStringLiteral("7");
+  settings_.SpinEdit21 = QStringLiteral("-3");
+  const auto plain = Render().glyphs;
+  settings_.SpinEdit5 = QStringLiteral("040");  // the same number, another text
+  const auto corrected = Render().glyphs;
+  // Left half (i = 0, 1) leans by Title3, right half by SpinEdit20 where its factor is not 0.
+  EXPECT_NE(corrected[0].font.escapement, plain[0].font.escapement);
+  EXPECT_NE(corrected[1].font.escapement, plain[1].font.escapement);
+  EXPECT_EQ(corrected[2].font.escapement, plain[2].font.escapement);  // factor (2 - 2) is 0
+  EXPECT_NE(corrected[3].font.escapement, plain[3].font.escapement);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(corrected[i].at, plain[i].at + QPoint(7, -3)) << i;
+  // theta 207 - (10 x 0.05) x (0.1 x 207) x (2 - 0) = 186.3: turn 450 - 186.3 = 264.
+  EXPECT_EQ(corrected[0].font.escapement, -2640);
+}
+
+TEST_F(RoundSealPass, EmptyMainTextLeavesTheInnerTextsFirstCharacter) {
+  settings_.EdtSignTitle.clear();
+  settings_.CheckBox3 = true;
+  const auto& canvas = Render();
+  const QPoint inner = renderer_->FFirstCharPos();
+  EXPECT_EQ(inner, canvas.glyphs[0].at);
+  settings_.CheckBox3 = false;  // no arc text at all: the position of the last pass stays
+  Render();
+  EXPECT_EQ(renderer_->FFirstCharPos(), inner);
+}
+
+TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
+  settings_.Red = false;
+  settings_.Green = true;
+  settings_.ComboBoxEx1 = 5;
+  const auto& canvas = Render();
+  ASSERT_EQ(patterns_.requests.size(), 1u);
+  EXPECT_EQ(patterns_.requests[0], std::make_pair(PatternColor::Green, 5));
+  ASSERT_EQ(canvas.blits.size(), 1u);
+  EXPECT_EQ(canvas.blits[0].destination, (gfx::Rect{151, 151, 301, 301}));
+  EXPECT_EQ(canvas.blits[0].sourceSize, QSize(92, 92));
+
+  settings_.CheckBox4 = false;  // no pattern: an empty picture, and the size control disabled
+  Render();
+  EXPECT_EQ(patterns_.requests.back(), std::make_pair(PatternColor::Red, -1));
+  EXPECT_TRUE(canvas.blits[0].sourceSize.isEmpty());
+  EXPECT_FALSE(renderer_->EnabledGroups().patternSize);
+
+  settings_.CheckBox4 = true;
+  settings_.Green = false;  // no colour selected: the seal is red and no list is asked
+  patterns_.requests.clear();
+  Render();
+  EXPECT_TRUE(patterns_.requests.empty());
+  EXPECT_EQ(canvas.ellipses[0].penColor, kSealRed);
+}
+
+TEST_F(RoundSealPass, ParallelLinesStandHalfAPenOutsideThePattern) {
+  settings_.CheckBox1 = true;
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.lines.size(), 2u);
+  EXPECT_EQ(canvas.lines[0].from, QPoint(148, 226));
+  EXPECT_EQ(canvas.lines[0].to, QPoint(16, 226));
+  EXPECT_EQ(canvas.lines[1].from, QPoint(304, 226));
+  EXPECT_EQ(canvas.lines[1].to, QPoint(436, 226));
+  EXPECT_EQ(canvas.lines[0].penWidth, 6);
+  EXPECT_EQ(canvas.lines[0].penColor, kSealRed);
+}
+
+TEST_F(RoundSealPass, RiderBoxesChainDownward) {
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.texts.size(), 3u);
+  // Rider 1 hangs 6 below the pattern square's bottom (301), one 9-point line (36 pixels) high.
+  EXPECT_EQ(canvas.texts[0].rect, (gfx::Rect{0, 307, 453, 343}));
+  EXPECT_EQ(canvas.texts[0].text, QStringLiteral("附文一"));
+  EXPECT_EQ(canvas.texts[0].font.width, -18);
+  EXPECT_EQ(canvas.texts[0].font.escapement, 0);
+  EXPECT_EQ(renderer_->FRider1Bottom(), 343);
+  EXPECT_EQ(canvas.texts[1].rect, (gfx::Rect{0, 349, 453, 385}));
+  EXPECT_EQ(renderer_->FRider2Bottom(), 385);
+  EXPECT_EQ(canvas.texts[2].rect, (gfx::Rect{0, 391, 453, 439}));  // 12 points: 48 pixels
+  EXPECT_EQ(canvas.texts[2].text, QStringLiteral("公司财务章"));
+
+  // An empty rider still takes its line.
+  settings_.EdtRider1.clear();
+  Render();
+  EXPECT_EQ(canvas.texts[1].rect, (gfx::Rect{0, 349, 453, 385}));
+}
+
+TEST_F(RoundSealPass, Rider3OnTheArcReadsLeftToRightWithTopsInward) {
+  settings_.RadioButton1 = false;
+  settings_.RadioButton2 = true;
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.texts.size(), 2u);  // riders 1 and 2 only
+  const auto arc = std::vector(canvas.glyphs.end() - 5, canvas.glyphs.end());
+  EXPECT_EQ(arc.front().text, QStringLiteral("章"));
+  EXPECT_EQ(arc.back().text, QStringLiteral("公"));
+  EXPECT_GT(arc.front().at.x(), 226);  // drawn first, at the right end
+  EXPECT_LT(arc.back().at.x(), 226);
+  EXPECT_GT(arc.front().at.y(), 350);  // on the lower arc
+  // The middle character sits at the bottom, upright: its top toward the centre above it.
+  EXPECT_EQ(arc[2].font.escapement % 3600, 0);
+  // Its cell hangs outward by one text height (48) and ends S(2) = 6 inside the picture's edge.
+  EXPECT_NEAR(arc[2].at.y() + 48, 453 - 6, 2);
+  EXPECT_EQ(arc[2].font.height, -48);                      // the font of S(12) points
+  EXPECT_EQ(renderer_->FFirstCharPos(), QPoint(57, 352));  // not written by rider 3
+}
+
+TEST_F(RoundSealPass, ComparisonLineIsRedFourPixelsAtTheFirstCharacter) {
+  settings_.TntCheckBox1 = true;
+  settings_.Red = false;
+  settings_.Blue = true;
+  const auto& canvas = Render();
+  ASSERT_EQ(canvas.lines.size(), 1u);
+  EXPECT_EQ(canvas.lines[0].from, QPoint(0, 347));
+  EXPECT_EQ(canvas.lines[0].to, QPoint(453, 347));
+  EXPECT_EQ(canvas.lines[0].penWidth, 4);
+  EXPECT_EQ(canvas.lines[0].penColor, gfx::kRed);
+  EXPECT_EQ(canvas.ellipses[0].penColor, kSealBlue);
+}
+
+TEST_F(RoundSealPass, ZeroRadiusAbandonsThePassAndKeepsThePreview) {
+  Render();
+  const QImage before = renderer_->Preview();
+  settings_.SpinEdit4 = QStringLiteral("0");  // typed outside the range: no width at all
+  settings_.EdtCircleSpace = QStringLiteral("0");
+  EXPECT_THROW(Render(), RenderError);
+  EXPECT_EQ(renderer_->Preview().size(), before.size());
+}
+
+TEST_F(RoundSealPass, AbsurdTypedValuesDoNotBreakThePass) {
+  for (const char* value : {"-2147483648", "2147483647", "-100"}) {
+    settings_.Title = settings_.SpinEdit6 = settings_.EdtCenter = settings_.SpinEdit14 =
+        settings_.EdtWordWidth = settings_.SpinEdit1 = QString::fromLatin1(value);
+    EXPECT_NO_THROW(Render()) << value;
+  }
+  settings_ = S::Defaults({});
+  settings_.SpinEdit4 = QStringLiteral("99999");
+  EXPECT_THROW(Render(), RenderError);  // far too large to draw: refused, not allocated
+}
+
+}  // namespace
+}  // namespace sealmaker::seal

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QSize>
+#include <vector>
+
+#include "gfx/canvas.h"
+
+namespace sealmaker::testing {
+
+// A canvas that draws nothing and records every drawing call with the state it was made in, so
+// that tests can check positions, angles, widths and rectangles of a render pass.
+class RecordingCanvas final : public gfx::Canvas {
+ public:
+  struct Shape {
+    gfx::Rect rect;
+    int penWidth;
+    gfx::ColorRef penColor;
+  };
+  struct Line {
+    QPoint from;
+    QPoint to;
+    int penWidth;
+    gfx::ColorRef penColor;
+  };
+  struct Glyph {
+    QPoint at;
+    QString text;
+    gfx::LogFont font;
+    gfx::ColorRef textColor;
+    int penWidth;
+  };
+  struct Text {
+    gfx::Rect rect;
+    QString text;
+    gfx::LogFont font;
+  };
+  struct Blit {
+    gfx::Rect destination;
+    QSize sourceSize;
+  };
+
+  const QImage& Pixels() const override { return none_; }
+  void FrameRect(const gfx::Rect& r) override { frames.push_back({r, PenWidth(), BrushColor()}); }
+  void FillRect(const gfx::Rect& r) override { fills.push_back({r, PenWidth(), BrushColor()}); }
+  void Ellipse(const gfx::Rect& r) override { ellipses.push_back({r, PenWidth(), PenColor()}); }
+  void LineTo(int x, int y) override {
+    lines.push_back({PenPosition(), QPoint(x, y), PenWidth(), PenColor()});
+    MoveTo(x, y);
+  }
+  void TextOut(int x, int y, const QString& ch) override {
+    glyphs.push_back({QPoint(x, y), ch, Font(), TextColor(), PenWidth()});
+  }
+  void StrokeTextOutline(int x, int y, const QString& ch) override {
+    outlines.push_back({QPoint(x, y), ch, Font(), TextColor(), PenWidth()});
+  }
+  void DrawTextCentered(const gfx::Rect& r, const QString& text) override {
+    texts.push_back({r, text, Font()});
+  }
+  void TransparentBlt(const gfx::Rect& destination, const QImage& source, gfx::ColorRef) override {
+    blits.push_back({destination, source.size()});
+  }
+
+  std::vector<Shape> frames;
+  std::vector<Shape> fills;
+  std::vector<Shape> ellipses;
+  std::vector<Line> lines;
+  std::vector<Glyph> glyphs;
+  std::vector<Glyph> outlines;
+  std::vector<Text> texts;
+  std::vector<Blit> blits;
+
+ protected:
+  void OnResize(int, int) override {
+    frames.clear();
+    fills.clear();
+    ellipses.clear();
+    lines.clear();
+    glyphs.clear();
+    outlines.clear();
+    texts.clear();
+    blits.clear();
+  }
+
+ private:
+  QImage none_;
+};
+
+}  // namespace sealmaker::testing
