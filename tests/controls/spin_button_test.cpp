@@ -91,6 +91,29 @@ TEST_F(SpinButtonTest, HidingOrDisablingEndsTheHold) {
   EXPECT_EQ(ups_, 1);
 }
 
+TEST(SpinButtonWindows, AnotherWindowTakingTheFocusEndsTheHold) {
+  // A message box opened by a step swallows the mouse release; the hold must not outlive it.
+  QWidget window;
+  auto* arrows = new TSpinButton(&window);
+  auto timer = std::make_unique<ManualRepeatTimer>();
+  ManualRepeatTimer* clock = timer.get();
+  arrows->SetRepeatTimer(std::move(timer));
+  arrows->resize(16, 22);
+  int ups = 0;
+  QObject::connect(arrows, &TSpinButton::UpClick, [&] { ++ups; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  QTest::mousePress(arrows, Qt::LeftButton, {}, QPoint(8, 5));
+  QWidget box;
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  clock->Advance(milliseconds(1000));
+  EXPECT_EQ(ups, 1);
+}
+
 TEST(SpinButtonFocus, PressingAnArrowEntersTheLinkedEditBeforeTheFirstStep) {
   QWidget window;
   auto* layout = new QHBoxLayout(&window);
