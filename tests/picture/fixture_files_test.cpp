@@ -1,0 +1,79 @@
+#include "picture/picture_error.h"
+#include "picture/picture_import.h"
+#include "picture_fuzz_input.h"
+#include "picture_test_support.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace sealmaker::picture {
+namespace {
+
+struct KindFolder {
+  const char* folder;
+  ImportKind kind;
+};
+constexpr KindFolder kFolders[] = {
+    {"gif", ImportKind::kGif}, {"bmp", ImportKind::kBmp}, {"jpeg", ImportKind::kJpeg}};
+
+QStringList FilesIn(const char* folder) {
+  return QDir(testing::FixturePath(folder)).entryList(QDir::Files, QDir::Name);
+}
+
+// Every seed of the fuzz corpus and every file that once broke a reader goes through what the fuzz
+// targets do; under the sanitizers this is the regression run of the fuzzing.
+TEST(FixtureFiles, FuzzCorpusAndRegressionFilesDecodeOrAreRefusedCleanly) {
+  int files = 0;
+  for (const KindFolder& folder : kFolders) {
+    for (const QString& name : FilesIn(folder.folder)) {
+      const Bytes bytes =
+          testing::FixtureBytes(std::string(folder.folder) + "/" + name.toStdString());
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_NO_THROW(fuzz::DecodeFuzzInput(folder.kind, bytes.data(), bytes.size()));
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 13);
+}
+
+// Files written by another program read as that program's reader (Qt's) reads them: the first
+// frame of a GIF, the right rows of an interlaced one, every BMP variant; JPEG within rounding.
+TEST(FixtureFiles, OtherProgramsFilesMatchQtsReading) {
+  for (const KindFolder& folder : kFolders) {
+    for (const QString& name : FilesIn(folder.folder)) {
+      if (!name.startsWith(QStringLiteral("imagemagick-"))) continue;
+      SCOPED_TRACE(name.toStdString());
+      const std::string relative = std::string(folder.folder) + "/" + name.toStdString();
+      Bitmap ours;
+      try {
+        ours = DecodeImportedPicture(testing::FixtureBytes(relative), folder.kind);
+      } catch (const PictureError& error) {
+        ADD_FAILURE() << error.what();
+        continue;
+      }
+      const QImage theirs =
+          QImage(testing::FixturePath(relative)).convertToFormat(QImage::Format_RGB888);
+      ASSERT_FALSE(theirs.isNull());
+      ASSERT_EQ(ours.Width(), theirs.width());
+      ASSERT_EQ(ours.Height(), theirs.height());
+      const int tolerance = folder.kind == ImportKind::kJpeg ? 3 : 0;
+      int worst = 0;
+      for (int y = 0; y < theirs.height(); ++y) {
+        for (int x = 0; x < theirs.width(); ++x) {
+          const QRgb expected = theirs.pixel(x, y);
+          const RgbColor got = ours.PixelColor(x, y);
+          worst = std::max({worst, std::abs(got.red - qRed(expected)),
+                            std::abs(got.green - qGreen(expected)),
+                            std::abs(got.blue - qBlue(expected))});
+        }
+      }
+      EXPECT_LE(worst, tolerance);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sealmaker::picture
