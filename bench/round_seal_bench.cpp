@@ -6,8 +6,8 @@
 
 #include "gfx/box_filter.h"
 #include "gfx/font_faces.h"
+#include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
-#include "seal/round/temporary_star_patterns.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -22,7 +22,7 @@ void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool e
     settings.RadioButton2 = true;
     settings.SpinEdit14 = QStringLiteral("2");
   }
-  TemporaryStarPatterns patterns;
+  const PatternProvider& patterns = PatternLibrary::Shared();
   RoundSealRenderer renderer(patterns);
   renderer.RenderRoundSeal(settings);  // warm the glyph cache, as the window's first pass does
   for (auto _ : state) {

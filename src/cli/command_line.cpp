@@ -9,16 +9,18 @@
 #include <stdexcept>
 
 #include "gfx/font_faces.h"
+#include "seal/patterns/pattern_library.h"
+#include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
-#include "seal/round/temporary_star_patterns.h"
 
 namespace sealmaker::cli {
 namespace {
 
 const char kUsage[] =
     "usage: sealmaker render round [--set NAME=VALUE]... -o OUT.png\n"
-    "       sealmaker settings round\n";
+    "       sealmaker settings round\n"
+    "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
 
 // A mistake in the command itself: exit status 2.
 class UsageError : public std::runtime_error {
@@ -73,7 +75,7 @@ int RenderRound(const QStringList& assignments, const QString& output) {
     throw UsageError("the output's extension picks the format; this build writes .png");
   }
   const seal::RoundSealSettings settings = RoundSettingsFromArguments(assignments);
-  seal::TemporaryStarPatterns patterns;
+  const seal::PatternProvider& patterns = seal::PatternLibrary::Shared();
   seal::RoundSealRenderer renderer(patterns);
   renderer.RenderRoundSeal(settings);
   WriteFileAtomically(output, EncodePng(renderer.Preview()));
@@ -91,18 +93,44 @@ int ListRoundSettings(QTextStream& out) {
   return kExitDone;
 }
 
+seal::PatternColor PatternColorNamed(const QString& name) {
+  const std::pair<const char16_t*, seal::PatternColor> colors[] = {
+      {u"red", seal::PatternColor::Red},
+      {u"blue", seal::PatternColor::Blue},
+      {u"green", seal::PatternColor::Green},
+      {u"purple", seal::PatternColor::Purple}};
+  for (const auto& [colorName, color] : colors) {
+    if (name == QStringView(colorName)) return color;
+  }
+  throw UsageError("--color takes red, blue, green or purple, not \"" + name.toStdString() + "\"");
+}
+
+int WritePatternSheet(const QString& colorName, const QString& output) {
+  if (QFileInfo(output).suffix().toLower() != u"png")
+    throw UsageError("the sheet is written as .png");
+  const seal::PatternColor color = PatternColorNamed(colorName);
+  WriteFileAtomically(output, EncodePng(seal::MakePatternSheet(color)));
+  return kExitDone;
+}
+
 int Dispatch(const QStringList& arguments, QTextStream& out) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
   const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
+  const QCommandLineOption colorOption("color", "pattern list colour", "COLOR", "red");
   parser.addOption(outputOption);
   parser.addOption(setOption);
+  parser.addOption(colorOption);
   if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
   const QStringList positional = parser.positionalArguments();
   const QString command = positional.value(0);
+  if (command == u"patterns" && positional.size() == 1) {
+    if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
+    return WritePatternSheet(parser.value(colorOption), parser.value(outputOption));
+  }
   const QString tab = positional.value(1);
   if (positional.size() != 2 || tab != u"round") throw UsageError("unknown command");
   if (command == u"render") {

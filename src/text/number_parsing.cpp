@@ -1,8 +1,6 @@
 #include "text/number_parsing.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -75,11 +73,20 @@ std::optional<long double> ParseDecimal(const QString& text, QChar separator) {
   while (i < n && IsBlank(text[i]))
     ++i;
   if (i != n) return std::nullopt;
-  // strtold wants a digit somewhere: "." and "-." are zero.
+  // from_chars wants a digit somewhere: "." and "-." are zero.
   if (plain.find_first_of("0123456789") == std::string::npos) return 0.0L;
-  errno = 0;
-  const long double value = std::strtold(plain.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  // from_chars, unlike strtold, ignores the locale: the separator is already a full stop here.
+  const char* first = plain.data();
+  if (*first == '+') ++first;  // from_chars takes a minus sign only
+  long double value = 0.0L;
+  const auto [end, error] = std::from_chars(first, plain.data() + plain.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is beyond the extended range.
+    const auto exponent = plain.find('e');
+    if (exponent != std::string::npos && plain[exponent + 1] == '-') return 0.0L;
+    return std::nullopt;
+  }
+  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
   return value;
 }
 

@@ -91,6 +91,16 @@ TEST_F(CommandLine, AFailedRenderKeepsTheFileItWasToReplace) {
   EXPECT_EQ(after.readAll(), before);
 }
 
+TEST_F(CommandLine, PatternsWritesTheSheetOfAColourList) {
+  ASSERT_EQ(Run({"patterns", "--color", "green", "-o", Path("green.png")}), kExitDone)
+      << err_.toStdString();
+  const QImage sheet(Path("green.png"));
+  EXPECT_EQ(sheet.size(), QSize(368, 736));
+  EXPECT_EQ(sheet.pixel(367, 735) & 0xFFFFFF, 0xFFFFFFu);  // cell 31 holds no picture
+  EXPECT_EQ(Run({"patterns", "--color", "pink", "-o", Path("pink.png")}), kExitUsage);
+  EXPECT_FALSE(QFile::exists(Path("pink.png")));
+}
+
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   const QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);

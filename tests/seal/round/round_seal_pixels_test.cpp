@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "gfx/font_faces.h"
+#include "seal/patterns/pattern_library.h"
 #include "seal/round/measures.h"
 #include "seal/round/round_seal_renderer.h"
-#include "seal/round/temporary_star_patterns.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -20,7 +20,7 @@ class RoundSealPixels : public ::testing::Test {
   static QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
   S settings_ = S::Defaults(gfx::DefaultSealFace());
-  TemporaryStarPatterns patterns_;
+  const PatternProvider& patterns_ = PatternLibrary::Shared();
   RoundSealRenderer renderer_{patterns_};
 };
 
