@@ -4,11 +4,12 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <exception>
 #include <stdexcept>
 
 #include "gfx/font_faces.h"
+#include "picture/file_io.h"
+#include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_renderer.h"
@@ -18,7 +19,8 @@ namespace sealmaker::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sealmaker render round [--set NAME=VALUE]... -o OUT.png\n"
+    "usage: sealmaker render round [--set NAME=VALUE]... -o OUT.png|OUT.gif|OUT.bmp\n"
+    "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
 
@@ -49,36 +51,42 @@ seal::RoundSealSettings RoundSettingsFromArguments(const QStringList& assignment
   return settings;
 }
 
-QByteArray EncodePng(const QImage& picture) {
+picture::Bytes EncodePng(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (picture.isNull() || !writer.write(picture)) {
+  if (image.isNull() || !writer.write(image)) {
     throw Error(QStringLiteral("cannot encode the picture as PNG: %1").arg(writer.errorString()));
   }
-  return bytes;
+  return picture::Bytes(bytes.begin(), bytes.end());
 }
 
-// Writes the whole file through a temporary one, so a failure never leaves a part of it or
-// destroys the file it was to replace.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw Error(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
+// The preview in the format the output's extension picks: the PNG as the window shows it, or
+// exactly the files of "保存签章" (GIF, and the 1-bit BMP of "BMP格式").
+picture::Bytes EncodeRoundOutput(const QImage& preview, gfx::ColorRef sealColor,
+                                 picture::PictureFileFormat format) {
+  switch (format) {
+    case picture::PictureFileFormat::kGif:
+      return picture::EncodeRoundSealGif(preview);
+    case picture::PictureFileFormat::kBmp:
+      return picture::EncodeRoundSealBmp(preview, sealColor);
+    case picture::PictureFileFormat::kPng:
+      break;
   }
+  return EncodePng(preview);
 }
 
 int RenderRound(const QStringList& assignments, const QString& output) {
-  const QString suffix = QFileInfo(output).suffix().toLower();
-  if (suffix != u"png") {
-    throw UsageError("the output's extension picks the format; this build writes .png");
-  }
+  const auto format = picture::OutputFormatForPath(output);
+  if (!format) throw UsageError("the output's extension picks the format: .png, .gif or .bmp");
   const seal::RoundSealSettings settings = RoundSettingsFromArguments(assignments);
   const seal::PatternProvider& patterns = seal::PatternLibrary::Shared();
   seal::RoundSealRenderer renderer(patterns);
   renderer.RenderRoundSeal(settings);
-  WriteFileAtomically(output, EncodePng(renderer.Preview()));
+  const picture::Bytes bytes =
+      EncodeRoundOutput(renderer.Preview(), seal::RoundSealRenderer::SealColor(settings), *format);
+  picture::WriteFileAtomically(output, bytes);
   return kExitDone;
 }
 
@@ -109,7 +117,7 @@ int WritePatternSheet(const QString& colorName, const QString& output) {
   if (QFileInfo(output).suffix().toLower() != u"png")
     throw UsageError("the sheet is written as .png");
   const seal::PatternColor color = PatternColorNamed(colorName);
-  WriteFileAtomically(output, EncodePng(seal::MakePatternSheet(color)));
+  picture::WriteFileAtomically(output, EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 
@@ -127,6 +135,14 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
   }
   const QStringList positional = parser.positionalArguments();
   const QString command = positional.value(0);
+  if (command == u"convert") {
+    if (positional.size() != 3) throw UsageError("convert takes IN OUT");
+    if (!picture::OutputFormatForPath(positional[2])) {
+      throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
+    }
+    picture::ConvertPictureFile(positional[1], positional[2]);
+    return kExitDone;
+  }
   if (command == u"patterns" && positional.size() == 1) {
     if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
     return WritePatternSheet(parser.value(colorOption), parser.value(outputOption));

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include "picture/seal_picture_files.h"
+#include "seal/round/measures.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -30,6 +33,26 @@ TEST_F(CommandLine, RenderWritesTheDefaultPreviewAsPng) {
   const QImage image(Path("seal.png"));
   EXPECT_EQ(image.size(), QSize(151, 151));
   EXPECT_EQ(image.pixel(0, 75) & 0xFFFFFF, 0xFF0000u);
+}
+
+// The GIF and BMP are exactly the files "保存签章" makes of the picture the PNG holds.
+TEST_F(CommandLine, GifAndBmpAreTheSaveButtonsFilesOfThePreview) {
+  const QStringList blue = {"--set", "Blue=True"};
+  ASSERT_EQ(Run(QStringList{"render", "round", "-o", Path("s.png")} + blue), kExitDone);
+  ASSERT_EQ(Run(QStringList{"render", "round", "-o", Path("s.gif")} + blue), kExitDone);
+  ASSERT_EQ(Run(QStringList{"render", "round", "-o", Path("s.bmp")} + blue), kExitDone);
+  const QImage preview = QImage(Path("s.png")).convertToFormat(QImage::Format_RGB888);
+  const auto read = [&](const char* name) {
+    QFile file(Path(name));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    return picture::Bytes(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(read("s.gif"), picture::EncodeRoundSealGif(preview));
+  EXPECT_EQ(read("s.bmp"), picture::EncodeRoundSealBmp(preview, seal::kSealBlue));
+
+  ASSERT_EQ(Run({"convert", Path("s.gif"), Path("back.png")}), kExitDone) << err_.toStdString();
+  EXPECT_EQ(QImage(Path("back.png")).size(), QSize(151, 151));
 }
 
 TEST_F(CommandLine, SetValuesApplyInOrder) {
@@ -67,7 +90,7 @@ TEST_F(CommandLine, FailuresExplainThemselvesAndWriteNothing) {
       {{"draw", "round"}, kExitUsage, "sealmaker: unknown command"},
       {{"render", "round", "-o", dir_.filePath("missing/a.png")},
        kExitError,
-       "sealmaker: cannot write"},
+       "sealmaker: Cannot create file"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), c.status) << c.arguments.join(' ').toStdString();
