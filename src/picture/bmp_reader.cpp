@@ -27,7 +27,7 @@ bool IsKnownHeaderSize(std::size_t size) {
     case kCoreHeaderSize:
     case kOs2ShortHeaderSize:
     case kBmpInfoHeaderSize:
-    case 52:
+    case kMaskHeaderSize:
     case 56:
     case kOs2HeaderSize:
     case 108:

@@ -33,8 +33,17 @@ Bytes ReduceTo8Bit(const Bitmap& picture) {
   const std::size_t imageSize = indexStride * static_cast<std::size_t>(height);
   AppendBmpHeaders(image, width, height, 8, HistogramReducer::kPaletteSize, imageSize);
   image.resize(kHeadersAndPalette);
-  const Bytes rows24 = picture.BottomUpRows24();
-  AppendBytes(image, rows24);
+  if (picture.BitsPerPixel() == 24) {
+    image.resize(kHeadersAndPalette + sourceStride * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+      std::copy_n(picture.ScanLine(y), sourceStride,
+                  image.begin() + static_cast<std::ptrdiff_t>(
+                                      kHeadersAndPalette +
+                                      static_cast<std::size_t>(height - 1 - y) * sourceStride));
+    }
+  } else {
+    AppendBytes(image, picture.BottomUpRows24());
+  }
 
   std::uint8_t* rows = image.data() + kHeadersAndPalette;
   HistogramReducer reducer;

@@ -21,10 +21,9 @@ void HistogramReducer::ResetTables() {
   std::fill(slots_.begin(), slots_.end(), kEmptySlot);
 }
 
-RgbColor HistogramReducer::MaskedColor(const std::uint8_t* bgr) const {
-  return {static_cast<std::uint8_t>(bgr[2] & redMask_),
-          static_cast<std::uint8_t>(bgr[1] & greenMask_),
-          static_cast<std::uint8_t>(bgr[0] & blueMask_)};
+std::uint32_t HistogramReducer::MaskKey() const {
+  return std::uint32_t{blueMask_} | (std::uint32_t{greenMask_} << 8) |
+         (std::uint32_t{redMask_} << 16);
 }
 
 int HistogramReducer::FindSlot(RgbColor color) const {
@@ -40,26 +39,36 @@ int HistogramReducer::FindSlot(RgbColor color) const {
 }
 
 bool HistogramReducer::CountColors(const PixelRows& pixels) {
-  // A run of equal pixels (the white background of a seal) reuses the entry found last.
-  int lastEntry = -1;
-  RgbColor lastColor;
+  // A run of equal pixels (the white background of a seal) is counted at its end, with one
+  // look-up; pixels are compared as packed masked keys.
+  const std::uint32_t mask = MaskKey();
+  std::uint32_t runKey = kNoKey;
+  std::uint32_t runLength = 0;
   for (int r = 0; r < pixels.height; ++r) {
     const std::uint8_t* row = pixels.rows + static_cast<std::size_t>(r) * pixels.stride;
     for (int x = 0; x < pixels.width; ++x) {
-      const RgbColor color = MaskedColor(row + 3 * x);
-      if (lastEntry < 0 || !SameColor(color, lastColor)) {
-        const int slot = FindSlot(color);
-        if (slots_[slot] == kEmptySlot) {
-          if (static_cast<int>(entries_.size()) == kMaxEntries) return false;
-          slots_[slot] = static_cast<std::uint16_t>(entries_.size());
-          entries_.push_back({color, 0, 0});
-        }
-        lastEntry = slots_[slot];
-        lastColor = color;
+      const std::uint32_t key = PixelKey(row + 3 * x) & mask;
+      if (key == runKey) {
+        ++runLength;
+        continue;
       }
-      ++entries_[static_cast<std::size_t>(lastEntry)].count;
+      if (runLength > 0 && !AddToCount(runKey, runLength)) return false;
+      runKey = key;
+      runLength = 1;
     }
   }
+  return runLength == 0 || AddToCount(runKey, runLength);
+}
+
+bool HistogramReducer::AddToCount(std::uint32_t key, std::uint32_t pixels) {
+  const RgbColor color = ColorOfKey(key);
+  const int slot = FindSlot(color);
+  if (slots_[slot] == kEmptySlot) {
+    if (static_cast<int>(entries_.size()) == kMaxEntries) return false;
+    slots_[slot] = static_cast<std::uint16_t>(entries_.size());
+    entries_.push_back({color, 0, 0});
+  }
+  entries_[slots_[slot]].count += pixels;
   return true;
 }
 
@@ -109,19 +118,20 @@ void HistogramReducer::MapUnchosenEntries(int chosen,
 
 void HistogramReducer::MapPixels(const PixelRows& pixels, std::uint8_t* indexRows,
                                  std::size_t indexStride) const {
-  int lastIndex = -1;
-  RgbColor lastColor;
+  const std::uint32_t mask = MaskKey();
+  std::uint32_t lastKey = kNoKey;
+  std::uint8_t lastIndex = 0;
   for (int r = 0; r < pixels.height; ++r) {
     const std::uint8_t* row = pixels.rows + static_cast<std::size_t>(r) * pixels.stride;
     std::uint8_t* indexRow = indexRows + static_cast<std::size_t>(r) * indexStride;
     for (int x = 0; x < pixels.width; ++x) {
       // Read the pixel before its index is written: the two may share the buffer.
-      const RgbColor color = MaskedColor(row + 3 * x);
-      if (lastIndex < 0 || !SameColor(color, lastColor)) {
-        lastIndex = entries_[slots_[FindSlot(color)]].paletteIndex;
-        lastColor = color;
+      const std::uint32_t key = PixelKey(row + 3 * x) & mask;
+      if (key != lastKey) {
+        lastIndex = entries_[slots_[FindSlot(ColorOfKey(key))]].paletteIndex;
+        lastKey = key;
       }
-      indexRow[x] = static_cast<std::uint8_t>(lastIndex);
+      indexRow[x] = lastIndex;
     }
   }
 }

@@ -47,6 +47,7 @@ class HistogramReducer {
     std::uint8_t paletteIndex;
   };
   static constexpr std::uint16_t kEmptySlot = 0xFFFF;
+  static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;  // no pixel has this key
 
   struct PixelRows {
     const std::uint8_t* rows;
@@ -56,11 +57,21 @@ class HistogramReducer {
   };
 
   void ResetTables();
-  RgbColor MaskedColor(const std::uint8_t* bgr) const;
+  // A pixel as the key blue | green << 8 | red << 16, and the masks in the same layout.
+  static std::uint32_t PixelKey(const std::uint8_t* bgr) {
+    return std::uint32_t{bgr[0]} | (std::uint32_t{bgr[1]} << 8) | (std::uint32_t{bgr[2]} << 16);
+  }
+  static RgbColor ColorOfKey(std::uint32_t key) {
+    return {static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
+            static_cast<std::uint8_t>(key)};
+  }
+  std::uint32_t MaskKey() const;
   // Slot holding `color`, or the empty slot where it belongs.
   int FindSlot(RgbColor color) const;
   // Counts every pixel; false when a new colour finds the table full.
   bool CountColors(const PixelRows& pixels);
+  // Adds `pixels` to the count of the colour `key`; false when it is new and the table is full.
+  bool AddToCount(std::uint32_t key, std::uint32_t pixels);
   void CoarsenMasks();
   int ChoosePalette(int wanted, std::array<RgbColor, kPaletteSize>& palette);
   void MapUnchosenEntries(int chosen, const std::array<RgbColor, kPaletteSize>& palette);

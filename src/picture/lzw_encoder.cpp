@@ -1,5 +1,7 @@
 #include "picture/lzw_encoder.h"
 
+#include "picture/gif_format.h"
+
 #include <algorithm>
 
 namespace sealmaker::picture {
@@ -12,40 +14,42 @@ LzwEncoder::LzwEncoder(int minCodeSize, SubBlockWriter& out)
       lastCode_(endCode_),
       codeWidth_(minCodeSize + 1),
       widthLimit_(1 << codeWidth_),
-      slots_(kHashSlots, Slot{0, 0}) {
+      slots_(kHashSlots, Slot{0, 0}),
+      lastChildPixel_(gif::kLzwCodeLimit, -1),
+      lastChildCode_(gif::kLzwCodeLimit, 0),
+      stringHash_(gif::kLzwCodeLimit, 0) {
   EmitCode(clearCode_);
 }
 
 void LzwEncoder::ResetTable() {
   std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+  std::fill(lastChildPixel_.begin(), lastChildPixel_.end(), std::int16_t{-1});
 }
 
-void LzwEncoder::StartNewString(int pixel) {
-  prefix_ = pixel;
-  hash_ = (pixel + 3) * 301;
-  stringLength_ = 1;
-}
-
-void LzwEncoder::AddPixel(int pixel) {
-  if (++stringLength_ == 1) {
-    StartNewString(pixel);
-    return;
-  }
-  // The hash depends only on the string's pixels: each one folds in its value and the length.
-  // The product stays below 2^31: pixel <= 255, length <= 4096, hash < 77658.
-  hash_ = ((pixel + stringLength_ + 4) * hash_) % kHashSlots;
+void LzwEncoder::LookUpInTable(int pixel) {
+  const auto parent = static_cast<std::size_t>(prefix_);
+  // The hash depends only on the string's pixels: a single pixel p gives (p + 3) x 301, and each
+  // further pixel folds in its value and the new length. The product stays below 2^31: pixel
+  // <= 255, length <= 4096, hash < 77658.
+  const int parentHash = prefix_ < clearCode_ ? (prefix_ + 3) * 301 : stringHash_[parent];
+  const int hash = ((pixel + stringLength_ + 4) * parentHash) % kHashSlots;
   const std::uint32_t key =
       (static_cast<std::uint32_t>(prefix_ + 1) << 8) | static_cast<std::uint32_t>(pixel);
-  int slot = hash_;
-  while (slots_[slot].key != 0 && slots_[slot].key != key)
+  int slot = hash;  // the first slot to probe
+  while (slots_[slot].key != 0 && slots_[slot].key != key) {
     slot = slot + 1 == kHashSlots ? 0 : slot + 1;
+  }
+  lastChildPixel_[parent] = static_cast<std::int16_t>(pixel);
   if (slots_[slot].key == key) {
     prefix_ = slots_[slot].code;
+    lastChildCode_[parent] = static_cast<std::uint16_t>(prefix_);
     return;
   }
   EmitCode(prefix_);
   ++lastCode_;
   slots_[slot] = {key, static_cast<std::uint16_t>(lastCode_)};
+  stringHash_[static_cast<std::size_t>(lastCode_)] = hash;
+  lastChildCode_[parent] = static_cast<std::uint16_t>(lastCode_);
   StartNewString(pixel);
   if (lastCode_ >= widthLimit_) {
     // The first code written after 2^width has been assigned is one bit wider.
@@ -63,8 +67,19 @@ void LzwEncoder::AddPixel(int pixel) {
 }
 
 void LzwEncoder::AddPixels(const std::uint8_t* pixels, int count) {
-  for (int i = 0; i < count; ++i)
-    AddPixel(pixels[i]);
+  for (int i = 0; i < count; ++i) {
+    const int pixel = pixels[i];
+    if (++stringLength_ == 1) {
+      StartNewString(pixel);
+      continue;
+    }
+    const auto prefix = static_cast<std::size_t>(prefix_);
+    if (lastChildPixel_[prefix] == pixel) {
+      prefix_ = lastChildCode_[prefix];
+      continue;
+    }
+    LookUpInTable(pixel);
+  }
 }
 
 void LzwEncoder::Finish() {

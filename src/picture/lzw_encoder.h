@@ -39,9 +39,13 @@ class LzwEncoder {
     std::uint16_t code;
   };
 
-  void AddPixel(int pixel);
-  void StartNewString(int pixel);
+  void StartNewString(int pixel) {
+    prefix_ = pixel;
+    stringLength_ = 1;
+  }
   void ResetTable();
+  // Finds or assigns the string (prefix_, pixel) through the hash table.
+  void LookUpInTable(int pixel);
 
   SubBlockWriter& out_;
   const int minCodeSize_;
@@ -52,10 +56,15 @@ class LzwEncoder {
   int widthLimit_;  // 2^codeWidth_: assigning this code widens the codes
   int stringLength_ = 0;
   int prefix_ = 0;  // code of the current string
-  int hash_ = 0;
   std::uint32_t bitAccumulator_ = 0;
   int pendingBits_ = 0;
   std::vector<Slot> slots_;
+  // In front of the table: the string each code was last extended to, and by which pixel. A run
+  // of one colour (a seal's white background) then finds its strings without hashing. It only
+  // speeds the search up: the strings and codes are those of the table.
+  std::vector<std::int16_t> lastChildPixel_;  // -1: none yet
+  std::vector<std::uint16_t> lastChildCode_;
+  std::vector<std::int32_t> stringHash_;  // the hash of each code's string
 };
 
 // Index pixels packed 1, 4 or 8 bits each (the leftmost pixel in the high bits), rows `stride`
