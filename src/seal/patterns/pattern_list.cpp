@@ -1,5 +1,8 @@
 #include "seal/patterns/pattern_list.h"
 
+#include <array>
+#include <utility>
+
 #include "seal/patterns/pattern_palette.h"
 
 namespace sealmaker::seal {
@@ -12,8 +15,9 @@ constexpr QRgb kMaskedPixel = qRgba(0, 0, 0, 0);
 PatternList::PatternList(PatternColor color, const std::vector<PatternShape>& shapes)
     : color_(color) {
   pictures_.reserve(shapes.size());
-  for (const PatternShape& shape : shapes)
+  for (const PatternShape& shape : shapes) {
     pictures_.push_back(Colour(color, shape));
+  }
 }
 
 QImage PatternList::Colour(PatternColor color, const PatternShape& shape) {
@@ -45,7 +49,7 @@ bool PatternList::GetBitmap(int index, QImage& picture) const {
     const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     auto* to = reinterpret_cast<QRgb*>(copy.scanLine(y));
     for (int x = 0; x < kPatternSide; ++x) {
-      to[x] = qAlpha(from[x]) == 0 ? qRgb(255, 255, 255) : (from[x] | 0xFF000000u);
+      to[x] = qAlpha(from[x]) == 0 ? qRgb(255, 255, 255) : from[x];
     }
   }
   picture = std::move(copy);

@@ -57,7 +57,7 @@ PatternShape PatternShape::FromSvg(const QByteArray& svg, const QRect& drawnArea
       // Premultiplied: the grey value is already the white-covered share of the pixel.
       const QRgb pixel = line[x];
       const int white = qGray(qRed(pixel), qGreen(pixel), qBlue(pixel));
-      shape.tones_[static_cast<std::size_t>(y * kPatternSide + x)] =
+      shape.tones_[Offset(x, y)] =
           static_cast<std::int8_t>(ToneFromCoverage(qAlpha(pixel), white, edges));
     }
   }

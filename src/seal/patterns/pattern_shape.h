@@ -35,10 +35,16 @@ class PatternShape {
   static PatternShape FromSvg(const QByteArray& svg, const QRect& drawnArea, PatternEdges edges);
 
   // Tone of the pixel at x, y (0..91 each).
-  int ToneAt(int x, int y) const { return tones_[static_cast<std::size_t>(y * kPatternSide + x)]; }
+  int ToneAt(int x, int y) const { return tones_[Offset(x, y)]; }
 
  private:
-  std::array<std::int8_t, kPatternSide * kPatternSide> tones_;
+  static constexpr std::size_t kSide = kPatternSide;
+
+  static std::size_t Offset(int x, int y) {
+    return static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x);
+  }
+
+  std::array<std::int8_t, kSide * kSide> tones_{};
 };
 
 // The tone of one pixel from what the drawing left on it: `coverage` is how much of the pixel

@@ -1,6 +1,7 @@
 #include "seal/patterns/pattern_sheet.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "seal/patterns/pattern_library.h"
 
