@@ -1,0 +1,37 @@
+#include "app/seal_saving.h"
+
+#include "picture/file_io.h"
+
+namespace sealmaker::app {
+namespace {
+
+// The name without the characters of code 32 or below at either end.
+QString TrimControlCharacters(const QString& name) {
+  qsizetype begin = 0;
+  qsizetype end = name.size();
+  while (begin < end && name[begin].unicode() <= 32) ++begin;
+  while (end > begin && name[end - 1].unicode() <= 32) --end;
+  return name.mid(begin, end - begin);
+}
+
+}  // namespace
+
+FileDialogRequest SealPictureDialog(const QString& initialName) {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("保存签章");
+  request.filter = QStringLiteral("GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp");
+  request.defaultSuffix = QStringLiteral("gif");
+  request.initialName = initialName;
+  request.confirmOverwrite = true;
+  return request;
+}
+
+void SaveSealPicture(WindowDialogs& dialogs, const QString& initialName,
+                     const std::function<picture::Bytes()>& encode) {
+  const std::optional<QString> name = dialogs.AskSaveFileName(SealPictureDialog(initialName));
+  if (!name || TrimControlCharacters(*name).isEmpty()) return;
+  const picture::Bytes bytes = encode();
+  picture::WriteFileAtomically(*name, bytes);
+}
+
+}  // namespace sealmaker::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "app/window_dialogs.h"
+#include "picture/byte_buffer.h"
+
+namespace sealmaker::app {
+
+// The picture save dialog of "保存签章": both GIF entries, ".gif" appended to a bare name, asks
+// before replacing a file, the initial name from "印章名称：".
+FileDialogRequest SealPictureDialog(const QString& initialName);
+
+// Asks for a file name (initially `initialName`) and writes the bytes that `encode` makes there.
+// Nothing happens when the dialog is cancelled or the name, trimmed of blanks and control
+// characters, is empty. The picture is encoded completely before its file is created, and the
+// file is replaced in one step, so a failure never leaves a truncated file or destroys the old
+// one. Errors are thrown with their message text.
+void SaveSealPicture(WindowDialogs& dialogs, const QString& initialName,
+                     const std::function<picture::Bytes()>& encode);
+
+}  // namespace sealmaker::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "controls/message_display.h"
+
+namespace sealmaker::app {
+
+// What a file dialog of the window is asked to show.
+struct FileDialogRequest {
+  QString caption;
+  // Entries as "description|pattern" pairs joined by "|", for example
+  // "GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"; the first entry is selected.
+  QString filter;
+  QString defaultSuffix;  // appended to a name typed without an extension ("gif"), or empty
+  QString initialName;    // the file name filled in, or empty
+  bool confirmOverwrite = false;  // saving: ask before replacing an existing file
+};
+
+// The window's dialogs and message boxes, behind one interface so that tests can answer a file
+// dialog with a name, or cancel it, and see the messages without a real dialog.
+class WindowDialogs : public controls::MessageDisplay {
+ public:
+  // The chosen name, or nothing when the user cancels.
+  virtual std::optional<QString> AskSaveFileName(const FileDialogRequest& request) = 0;
+  // The chosen name of an existing file, or nothing when the user cancels.
+  virtual std::optional<QString> AskOpenFileName(const FileDialogRequest& request) = 0;
+};
+
+// The real dialogs: Qt's file dialogs and a modal message box over `parent`.
+class QtWindowDialogs final : public WindowDialogs {
+ public:
+  explicit QtWindowDialogs(QWidget* parent) : parent_(parent) {}
+  std::optional<QString> AskSaveFileName(const FileDialogRequest& request) override;
+  std::optional<QString> AskOpenFileName(const FileDialogRequest& request) override;
+  void ShowMessage(const QString& text) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace sealmaker::app
