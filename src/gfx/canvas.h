@@ -66,6 +66,12 @@ class Canvas {
   // Outline of the ellipse inscribed in `r`, unfilled (with a clear brush) and not antialiased; the
   // stroke of the pen width is centred on the ellipse. Widths 0 and 1 give a one-pixel outline.
   virtual void Ellipse(const Rect& r) = 0;
+  // The rectangle `r` outlined with the pen and filled with the brush (unfilled with a clear
+  // brush), not antialiased. The outline runs through the pixels (left, top) and (right - 1,
+  // bottom - 1); a pen of width p covers the p pixels from p div 2 before the outline to
+  // (p - 1) div 2 after it, and its corners are joined round. Widths 0 and 1 give a one-pixel
+  // outline. An inverted rectangle is drawn the right way round.
+  virtual void Rectangle(const Rect& r) = 0;
   void MoveTo(int x, int y) { penPosition_ = {x, y}; }
   QPoint PenPosition() const { return penPosition_; }
   // A line from the pen position to (x, y) with round caps, not antialiased; moves the pen there.
@@ -76,6 +82,11 @@ class Canvas {
   // The outline of the same character stroked with the pen (round joins) and filled with the brush
   // (nothing, with a clear brush): the stroke-bold of arc text.
   virtual void StrokeTextOutline(int x, int y, const QString& ch) = 0;
+  // Text with the current font and text colour on an opaque background, its first cell's top-left
+  // corner at (x, y): the cells (the text's advance wide and the em high, turned and narrowed as
+  // the glyphs are) are filled with the brush colour first, then the glyphs are drawn over them,
+  // antialiased. With a clear brush nothing is filled.
+  virtual void OpaqueTextOut(int x, int y, const QString& text) = 0;
   // One line of text centred horizontally in `r`, its cell top at r.top; nothing is clipped and
   // "&" is an ordinary character.
   virtual void DrawTextCentered(const Rect& r, const QString& text) = 0;

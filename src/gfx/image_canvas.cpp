@@ -86,6 +86,46 @@ void ImageCanvas::Ellipse(const Rect& r) {
   painter.drawEllipse(rect);
 }
 
+void ImageCanvas::Rectangle(const Rect& r) {
+  if (image_.isNull()) return;
+  const int pen = std::max(PenWidth(), 1);
+  const int before = pen / 2;
+  const int after = (pen - 1) / 2;
+  // The outline runs through the pixel columns `left` and `right` and the rows `top` and `bottom`.
+  const int left = std::min(r.left, r.right);
+  const int top = std::min(r.top, r.bottom);
+  const int right = std::max(std::max(r.left, r.right) - 1, left);
+  const int bottom = std::max(std::max(r.top, r.bottom) - 1, top);
+  const Rect outer{left - before, top - before, right + after + 1, bottom + after + 1};
+  const Rect inner{left + after + 1, top + after + 1, right - before, bottom - before};
+
+  if (!BrushClear() && inner.left < inner.right && inner.top < inner.bottom) FillRect(inner);
+
+  // A round join is a disc of the pen's width about the outline's corner, which lies on the middle
+  // of the stroke; the pixels of the stroke's outer corner square beyond that disc stay unpainted.
+  const double radius = pen / 2.0;
+  const double cornerLeft = outer.left + radius;
+  const double cornerRight = outer.right - radius;
+  const double cornerTop = outer.top + radius;
+  const double cornerBottom = outer.bottom - radius;
+  const QRgb rgb = ToRgb(PenColor());
+  for (int y = std::max(outer.top, 0); y < std::min(outer.bottom, image_.height()); ++y) {
+    const bool strokeRow = y < inner.top || y >= inner.bottom;
+    const double py = y + 0.5;
+    const double dy =
+        py < cornerTop ? cornerTop - py : (py > cornerBottom ? py - cornerBottom : 0.0);
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = std::max(outer.left, 0); x < std::min(outer.right, image_.width()); ++x) {
+      if (!strokeRow && x >= inner.left && x < inner.right) continue;
+      const double px = x + 0.5;
+      const double dx =
+          px < cornerLeft ? cornerLeft - px : (px > cornerRight ? px - cornerRight : 0.0);
+      if (dx > 0.0 && dy > 0.0 && dx * dx + dy * dy > radius * radius) continue;
+      row[x] = rgb;
+    }
+  }
+}
+
 void ImageCanvas::LineTo(int x, int y) {
   const QPoint from = PenPosition();
   MoveTo(x, y);
@@ -122,6 +162,29 @@ void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (!BrushClear()) painter.fillPath(path, ToQColor(BrushColor()));
   painter.strokePath(path, StrokePen(PenWidth()));
+}
+
+void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
+  if (image_.isNull() || text.isEmpty()) return;
+  // Upright text that starts an em or more right of or below the bitmap cannot reach into it; a
+  // long text set in columns skips its cells past the edge without laying them out.
+  const int em = EmHeight(Font());
+  if (Font().escapement % 3600 == 0 &&
+      (std::int64_t{x} - em >= image_.width() || std::int64_t{y} - em >= image_.height())) {
+    return;
+  }
+  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
+  const QTransform transform = GlyphTransform(x, y);
+  QPainter painter(&image_);
+  if (!BrushClear()) {
+    // The cell background is painted whole, without smoothing its edges.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath cells;
+    cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
+    painter.fillPath(transform.map(cells), ToQColor(BrushColor()));
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillPath(transform.map(outline.path), ToQColor(TextColor()));
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {

@@ -17,9 +17,11 @@ class ImageCanvas final : public Canvas {
   void FrameRect(const Rect& r) override;
   void FillRect(const Rect& r) override;
   void Ellipse(const Rect& r) override;
+  void Rectangle(const Rect& r) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const QString& ch) override;
   void StrokeTextOutline(int x, int y, const QString& ch) override;
+  void OpaqueTextOut(int x, int y, const QString& text) override;
   void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
 

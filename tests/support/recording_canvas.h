@@ -43,6 +43,7 @@ class RecordingCanvas final : public gfx::Canvas {
   void FrameRect(const gfx::Rect& r) override { frames.push_back({r, PenWidth(), BrushColor()}); }
   void FillRect(const gfx::Rect& r) override { fills.push_back({r, PenWidth(), BrushColor()}); }
   void Ellipse(const gfx::Rect& r) override { ellipses.push_back({r, PenWidth(), PenColor()}); }
+  void Rectangle(const gfx::Rect& r) override { rectangles.push_back({r, PenWidth(), PenColor()}); }
   void LineTo(int x, int y) override {
     lines.push_back({PenPosition(), QPoint(x, y), PenWidth(), PenColor()});
     MoveTo(x, y);
@@ -52,6 +53,9 @@ class RecordingCanvas final : public gfx::Canvas {
   }
   void StrokeTextOutline(int x, int y, const QString& ch) override {
     outlines.push_back({QPoint(x, y), ch, Font(), TextColor(), PenWidth()});
+  }
+  void OpaqueTextOut(int x, int y, const QString& text) override {
+    opaqueTexts.push_back({QPoint(x, y), text, Font(), TextColor(), PenWidth()});
   }
   void DrawTextCentered(const gfx::Rect& r, const QString& text) override {
     texts.push_back({r, text, Font()});
@@ -63,9 +67,11 @@ class RecordingCanvas final : public gfx::Canvas {
   std::vector<Shape> frames;
   std::vector<Shape> fills;
   std::vector<Shape> ellipses;
+  std::vector<Shape> rectangles;
   std::vector<Line> lines;
   std::vector<Glyph> glyphs;
   std::vector<Glyph> outlines;
+  std::vector<Glyph> opaqueTexts;
   std::vector<Text> texts;
   std::vector<Blit> blits;
 
@@ -74,9 +80,11 @@ class RecordingCanvas final : public gfx::Canvas {
     frames.clear();
     fills.clear();
     ellipses.clear();
+    rectangles.clear();
     lines.clear();
     glyphs.clear();
     outlines.clear();
+    opaqueTexts.clear();
     texts.clear();
     blits.clear();
   }

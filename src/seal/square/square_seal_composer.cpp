@@ -1,0 +1,346 @@
+#include "seal/square/square_seal_composer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "seal/square/stretch_blt.h"
+#include "text/cp936.h"
+#include "text/number_parsing.h"
+
+namespace sealmaker::seal {
+namespace {
+
+using S = SquareSealSettings;
+
+// The first cell's top-left corner in paint-box coordinates; every column starts at this row.
+constexpr int kFirstColumnX = 23;
+constexpr int kFirstRowY = 26;
+
+// What the tab falls back to when a list shows no item (or, for the step, no number).
+constexpr int kColumnCharsWithoutItem = 2;
+constexpr int kStepItemWithoutNumber = 6;
+constexpr int kCharStepWithoutItem = 35;
+constexpr int kFontSizeWithoutNumber = 25;
+
+const QString kBoldStyle = QStringLiteral("粗体");
+
+// Pixels between characters and columns for the step item `item` (0..13 gives 5..70).
+int CharStepOfItem(int item) {
+  return 5 + 5 * item;
+}
+
+bool IsBlank(char byte) {
+  return static_cast<unsigned char>(byte) <= 0x20;
+}
+
+// The bytes without the blanks and control characters (codes up to 32) at either end. Trail bytes
+// of double-byte characters are never that low, so this trims whole characters only.
+QByteArray TrimBlanks(const QByteArray& bytes) {
+  qsizetype begin = 0;
+  qsizetype end = bytes.size();
+  while (begin < end && IsBlank(bytes[begin]))
+    ++begin;
+  while (end > begin && IsBlank(bytes[end - 1]))
+    --end;
+  return bytes.mid(begin, end - begin);
+}
+
+int SaturatedInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+bool IsBlankText(const QString& text) {
+  for (QChar ch : text) {
+    if (ch.unicode() > 0x20) return false;
+  }
+  return true;
+}
+
+// The characters of one cell's byte pair. A pair that ends in the first half of a double-byte
+// character (a lead byte alone, or after a single-byte character) shows only what is complete:
+// half a character has no glyph.
+QString PairText(QByteArray pair) {
+  const auto lead = [&pair](qsizetype i) {
+    return text::IsCp936LeadByte(static_cast<unsigned char>(pair[i]));
+  };
+  if (pair.size() == 1 && lead(0)) pair.chop(1);
+  if (pair.size() == 2 && !lead(0) && lead(1)) pair.chop(1);
+  return text::FromCp936(pair);
+}
+
+}  // namespace
+
+struct SquareSealComposer::Handler {
+  const char* control;
+  void (SquareSealComposer::*effect)();  // nullptr: the handler only redraws
+};
+
+const SquareSealComposer::Handler* SquareSealComposer::FindHandler(QStringView control) {
+  using C = SquareSealComposer;
+  static constexpr std::array<Handler, 15> kHandlers = {{
+      {"CombFont2", &C::ApplyFontFace},
+      {"Edit1", nullptr},
+      {"SpinEdit17", &C::ApplyFrameHeight},
+      {"SpinEdit19", &C::ApplyFrameWidth},
+      {"SpinEdit23", &C::ApplyFrameLeft},
+      {"SpinEdit24", &C::ApplyFrameTop},
+      {"ComboBox2", &C::ApplyPenWidth},
+      {"ComboBox7", &C::ApplyFontSize},
+      {"ComboBox8", &C::ApplyFontStyle},
+      {"ComboBox9", &C::ApplyColumnChars},
+      {"ComboBox10", &C::ApplyCharStep},
+      {"RBred", &C::ApplyRedPen},
+      {"RBblue", &C::ApplyBluePen},
+      {"RBGreen", &C::ApplyGreenPen},
+      {"RBPurple", &C::ApplyPurplePen},
+  }};
+  for (const Handler& handler : kHandlers) {
+    if (control == QLatin1StringView(handler.control)) return &handler;
+  }
+  return nullptr;
+}
+
+SquareSealComposer::SquareSealComposer(const QString& defaultFace)
+    : settings_(SquareSealSettings::Defaults(defaultFace)), fontFace_(defaultFace) {}
+
+bool SquareSealComposer::SetControlText(QStringView name, const QString& value, Effect effect) {
+  const SquareSettingRow* row = FindSquareSetting(name);
+  if (row == nullptr) {
+    throw std::invalid_argument("No control of the square seal is called " +
+                                name.toString().toStdString());
+  }
+  if (!ApplySettingText(settings_, *row, value)) return false;
+  if (effect == Effect::kValueOnly) return true;
+  if (row->kind == SquareControlKind::RadioButton &&
+      !(settings_.*std::get<bool S::*>(row->field))) {
+    return true;  // a radio button that is unchecked has no click
+  }
+  const Handler* handler = FindHandler(name);
+  if (handler->effect != nullptr) (this->*handler->effect)();
+  if (effect == Effect::kChangeHandler) RedrawStep();
+  return true;
+}
+
+QString SquareSealComposer::ControlText(QStringView name) const {
+  const SquareSettingRow* row = FindSquareSetting(name);
+  if (row == nullptr) {
+    throw std::invalid_argument("No control of the square seal is called " +
+                                name.toString().toStdString());
+  }
+  return SettingText(settings_, *row);
+}
+
+void SquareSealComposer::ts2Show() {
+  shown_ = true;
+  frameVisible_ = true;
+  frame_.width = settings_.Spin(&S::SpinEdit19);
+
+  const QString columnItem = settings_.ItemText(&S::ComboBox9);
+  gColumnChars_ = IsBlankText(columnItem) ? kColumnCharsWithoutItem : settings_.ComboBox9 + 1;
+
+  const QString stepItem = settings_.ItemText(&S::ComboBox10);
+  gCharStep_ =
+      IsBlankText(stepItem)
+          ? kCharStepWithoutItem
+          : CharStepOfItem(text::ParseWholeNumber(stepItem).value_or(kStepItemWithoutNumber));
+
+  gSquareFontSize_ =
+      IsBlankText(settings_.ComboBox7)
+          ? kFontSizeWithoutNumber
+          : text::ParseWholeNumber(settings_.ComboBox7).value_or(kFontSizeWithoutNumber);
+  PaintbtClick();
+}
+
+void SquareSealComposer::ApplyColumnChars() {
+  // Item i reads "每列<i + 1>个汉字". With no item the tab's start value holds, as on showing.
+  gColumnChars_ = settings_.ComboBox9 < 0 ? kColumnCharsWithoutItem : settings_.ComboBox9 + 1;
+}
+
+void SquareSealComposer::ApplyPenWidth() {
+  // The items are the widths "3".."10"; a list text always is one of them.
+  Gbpen(text::ParseWholeNumber(settings_.ComboBox2).value_or(frame_.penWidth));
+}
+
+void SquareSealComposer::ApplyCharStep() {
+  // Item i reads "i". With no item the tab's start value holds, as on showing.
+  gCharStep_ =
+      settings_.ComboBox10 < 0 ? kCharStepWithoutItem : CharStepOfItem(settings_.ComboBox10);
+}
+
+void SquareSealComposer::ApplyFontSize() {
+  Gbfontsize(text::ParseWholeNumber(settings_.ComboBox7).value_or(gSquareFontSize_));
+}
+
+void SquareSealComposer::Edit1Change() {
+  RedrawStep();
+}
+void SquareSealComposer::CombFont2Change() {
+  ApplyFontFace();
+  RedrawStep();
+}
+void SquareSealComposer::ComboBox9Change() {
+  ApplyColumnChars();
+  RedrawStep();
+}
+void SquareSealComposer::ComboBox2Change() {
+  ApplyPenWidth();
+  RedrawStep();
+}
+void SquareSealComposer::ComboBox10Change() {
+  ApplyCharStep();
+  RedrawStep();
+}
+void SquareSealComposer::ComboBox7Change() {
+  ApplyFontSize();
+  RedrawStep();
+}
+void SquareSealComposer::ComboBox8Change() {
+  ApplyFontStyle();
+  RedrawStep();
+}
+void SquareSealComposer::SpinEdit24Change() {
+  ApplyFrameTop();
+  RedrawStep();
+}
+void SquareSealComposer::SpinEdit23Change() {
+  ApplyFrameLeft();
+  RedrawStep();
+}
+void SquareSealComposer::SpinEdit17Change() {
+  ApplyFrameHeight();
+  RedrawStep();
+}
+void SquareSealComposer::SpinEdit19Change() {
+  ApplyFrameWidth();
+  RedrawStep();
+}
+void SquareSealComposer::RBredClick() {
+  ApplyRedPen();
+  RedrawStep();
+}
+void SquareSealComposer::RBblueClick() {
+  ApplyBluePen();
+  RedrawStep();
+}
+void SquareSealComposer::RBGreenClick() {
+  ApplyGreenPen();
+  RedrawStep();
+}
+void SquareSealComposer::RBPurpleClick() {
+  ApplyPurplePen();
+  RedrawStep();
+}
+
+void SquareSealComposer::RedrawStep() {
+  frameVisible_ = true;
+  PaintbtClick();
+}
+
+gfx::ColorRef SquareSealComposer::TextColor(const SquareSealSettings& settings) {
+  if (settings.RBred) return kRedColor;
+  if (settings.RBblue) return kBlueColor;
+  if (settings.RBGreen) return kGreenColor;
+  if (settings.RBPurple) return kPurpleColor;
+  return 0x000000;  // a new font's colour: window text
+}
+
+QRect SquareSealComposer::SourceRect() const {
+  return QRect(kImageOrigin, QPoint(SaturatedInt(std::int64_t{frame_.left} + frame_.width - 1),
+                                    SaturatedInt(std::int64_t{frame_.top} + frame_.height - 1)));
+}
+
+void SquareSealComposer::DrawFrame(gfx::Canvas& canvas, int originX, int originY) const {
+  canvas.SetPenColor(frame_.penColor);
+  canvas.SetPenWidth(frame_.penWidth);
+  canvas.SetBrushSolid(gfx::kWhite);
+  canvas.Rectangle(frame_.OutlineRect(originX, originY));
+}
+
+void SquareSealComposer::RectTextout(gfx::Canvas& canvas, const QByteArray& text) const {
+  canvas.SetFontFace(text::ToCp936(fontFace_));
+  canvas.SetFontSize(gSquareFontSize_);
+  canvas.SetFontBold(gSquareFontStyle_ == kBoldStyle);
+  canvas.SetFontCharSet(gfx::kDefaultCharSet);
+  canvas.SetTextColor(TextColor(settings_));
+  // The paint box fills each cell with its own colour behind the text.
+  canvas.SetBrushSolid(gfx::kWhite);
+
+  // One cell per byte pair of the text as passed, half a pair rounded up; the pairs themselves are
+  // taken from the trimmed text, so trimmed-off blanks leave empty cells at the end.
+  const QByteArray trimmed = TrimBlanks(text);
+  const qsizetype cellCount = (text.size() + 1) / 2;
+  std::int64_t x = kFirstColumnX;
+  std::int64_t y = kFirstRowY;
+  int inColumn = 0;
+  for (qsizetype k = 0; k < cellCount; ++k) {
+    if (inColumn == gColumnChars_) {
+      y = kFirstRowY;
+      x += gCharStep_;
+      inColumn = 0;
+    }
+    canvas.OpaqueTextOut(SaturatedInt(x), SaturatedInt(y), PairText(trimmed.mid(2 * k, 2)));
+    ++inColumn;
+    y += gCharStep_;
+  }
+}
+
+void SquareSealComposer::CheckCaptureSize() const {
+  const std::int64_t right = std::int64_t{frame_.left} + frame_.width;
+  const std::int64_t bottom = std::int64_t{frame_.top} + frame_.height;
+  if (right > kMaxCaptureSide || bottom > kMaxCaptureSide || frame_.width > kMaxCaptureSide ||
+      frame_.height > kMaxCaptureSide) {
+    throw SquareSealError("The frame is too large to draw: " + std::to_string(frame_.width) +
+                          " x " + std::to_string(frame_.height) + " pixels at (" +
+                          std::to_string(frame_.left) + ", " + std::to_string(frame_.top) + ")");
+  }
+}
+
+QImage SquareSealComposer::ComposePaintBox() {
+  CheckCaptureSize();
+  // Paint-box coordinates from (0, 0) to the source's right and bottom edges.
+  paintBox_.Resize(std::max(frame_.left + frame_.width, 0),
+                   std::max(frame_.top + frame_.height, 0));
+  paintBox_.SetBrushSolid(gfx::kWhite);
+  paintBox_.FillRect(paintBox_.ClipRect());
+  DrawFrame(paintBox_, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
+  RectTextout(paintBox_, text::ToCp936(settings_.Edit1));
+  return paintBox_.Pixels();
+}
+
+void SquareSealComposer::PaintbtClick() {
+  ++paintCount_;
+  picture_ = QImage();
+  if (IsBlankText(settings_.Edit1)) return;
+
+  // A frame under 2 pixels gives no picture; a source left of or above its fixed corner has
+  // nothing under it to copy. Both occur only while a value is being typed or from a file.
+  CheckCaptureSize();
+  const QRect source = SourceRect();
+  if (frame_.width < 2 || frame_.height < 2 || source.width() <= 0 || source.height() <= 0) return;
+
+  const QImage paintBox = ComposePaintBox();
+  picture_ =
+      StretchBltBlackOnWhite(paintBox.copy(source), QSize(frame_.width - 1, frame_.height - 1));
+  frameVisible_ = false;
+}
+
+QImage SquareSealComposer::PanelView() const {
+  gfx::ImageCanvas panel;
+  panel.Resize(kDrawingPanelGeometry.width(), kDrawingPanelGeometry.height());
+  panel.SetBrushSolid(gfx::kWhite);
+  panel.FillRect(panel.ClipRect());
+  if (FrameVisible()) DrawFrame(panel, 0, 0);
+  QImage view = panel.Pixels();
+  if (shown_ && !picture_.isNull()) {
+    QPainter painter(&view);
+    painter.drawImage(kImageOrigin, picture_);
+  }
+  return view;
+}
+
+}  // namespace sealmaker::seal

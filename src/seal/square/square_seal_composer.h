@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringView>
+#include <stdexcept>
+
+#include "gfx/canvas.h"
+#include "gfx/image_canvas.h"
+#include "seal/square/square_frame.h"
+#include "seal/square/square_seal_settings.h"
+
+namespace sealmaker::seal {
+
+// A redraw of the square seal that cannot capture its picture (a frame too large to hold). The
+// picture is then gone, as at the start of every redraw.
+class SquareSealError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The drawing panel `gp` of the square tab, in screen pixels relative to the tab.
+inline constexpr QRect kDrawingPanelGeometry{278, 8, 276, 280};
+// The paint box `pb` in the panel. Text is drawn in its coordinates, where the point (x, y) is
+// (x + 1, y + 1) of the panel.
+inline constexpr QRect kPaintBoxGeometry{1, 1, 272, 239};
+// The image control `Image1`'s fixed place in the panel. The same numbers, read in paint-box
+// coordinates, are the top-left corner of the captured source rectangle.
+inline constexpr QPoint kImageOrigin{14, 16};
+// The largest frame side, source side and picture side a capture accepts, in pixels; the controls'
+// ranges stay far below it, only texts being typed or set from files reach it.
+inline constexpr int kMaxCaptureSide = 4096;
+
+// The square seal: the state of the square tab (the column layout, the font size and weight, and
+// the frame `Shape1`), the handlers of its controls, and the redraw that composes the frame and the
+// text columns off-screen and captures them into the picture the tab shows and saves.
+//
+// The drawing panel is composed as the screen shows it: white, then the frame (pen of the frame
+// colour, white inside), then the text cells with their opaque white background, at the panel's
+// and the paint box's coordinates. The capture copies the paint-box rectangle from (14, 16) to the
+// frame's right and bottom edges (panel coordinates of the frame, paint-box coordinates of the
+// copy) into a picture one pixel smaller than the frame each way, combining the pixels a squeeze
+// drops by a bitwise AND. Beyond the paint box the composition stays white and unclipped, so a
+// frame larger than the panel is captured whole.
+class SquareSealComposer {
+ public:
+  // What setting a control's value by name sets off.
+  enum class Effect {
+    kChangeHandler,  // the control's change handler, ending in the redraw: the user's change
+    kWithoutRedraw,  // the handler's effect on the state without the redraw, to redraw once later
+    kValueOnly,      // the value alone, as when code selects a list item without a change event
+  };
+
+  // The tab's controls at program start, `defaultFace` in the font list. Nothing is drawn until
+  // the tab is first shown.
+  explicit SquareSealComposer(const QString& defaultFace);
+
+  const SquareSealSettings& Settings() const { return settings_; }
+
+  // Sets the control called `name` (a row of the square settings table) from a text, as a
+  // template line sets it, then runs what `effect` says. A radio button's click handler runs only
+  // when it is set to "True". Returns false when a list text or font name matches no item: the
+  // control then keeps its value and nothing runs. Throws std::invalid_argument for an unknown
+  // name or a boolean that is not one, and SquareSealError from the redraw.
+  bool SetControlText(QStringView name, const QString& value,
+                      Effect effect = Effect::kChangeHandler);
+  // The text the control called `name` holds; throws std::invalid_argument for an unknown name.
+  QString ControlText(QStringView name) const;
+
+  // --- events of the square tab. Each change handler applies its control's current value from
+  // the settings and ends with the redraw: the frame is shown again, then PaintbtClick.
+  void ts2Show();
+  void Edit1Change();
+  void CombFont2Change();
+  void ComboBox9Change();
+  void ComboBox2Change();
+  void ComboBox10Change();
+  void ComboBox7Change();
+  void ComboBox8Change();
+  void SpinEdit24Change();
+  void SpinEdit23Change();
+  void SpinEdit17Change();
+  void SpinEdit19Change();
+  void RBredClick();
+  void RBblueClick();
+  void RBGreenClick();
+  void RBPurpleClick();
+  // The redraw: removes the picture; with a text that is not blank, composes the panel and
+  // captures the picture, then hides the live frame behind it. A blank text, a frame under 2
+  // pixels wide or high, or a source rectangle left of or above (14, 16) captures nothing, and the
+  // live frame stays shown.
+  void PaintbtClick();
+
+  // Draws the seal text (code page 936 bytes) on `canvas` in paint-box coordinates: columns of
+  // GColumnChars cells from (23, 26), GCharStep apart down and across, each cell holding the next
+  // two bytes of the trimmed text on a white background.
+  void RectTextout(gfx::Canvas& canvas, const QByteArray& text) const;
+  void Gbpen(int width) { frame_.penWidth = width; }
+  void Gbfont(const QString& name) { fontFace_ = name; }
+  void Gbfontsize(int size) { gSquareFontSize_ = size; }
+
+  // --- state
+  int GColumnChars() const { return gColumnChars_; }
+  int GCharStep() const { return gCharStep_; }  // pixels
+  const QString& GSquareFontStyle() const { return gSquareFontStyle_; }
+  int GSquareFontSize() const { return gSquareFontSize_; }  // points
+  const SquareFrame& Shape1() const { return frame_; }
+  const QString& FontFace() const { return fontFace_; }
+  // Whether the live frame is shown in the panel (it is hidden behind a captured picture).
+  bool FrameVisible() const { return shown_ && frameVisible_; }
+  int PaintCount() const { return paintCount_; }
+
+  // The captured picture `Image1` holds (RGB32), null when the last redraw captured nothing. The
+  // image control marks it transparent, which is why its GIF keeps white opaque.
+  const QImage& Picture() const { return picture_; }
+  // The capture's source rectangle in paint-box coordinates (it may be empty or inverted).
+  QRect SourceRect() const;
+  // The panel's layers under the paint box, in paint-box coordinates from (0, 0) to the source
+  // rectangle's right and bottom: white, the frame, the text cells of Edit1. Throws
+  // SquareSealError when that is larger than kMaxCaptureSide.
+  QImage ComposePaintBox();
+  // What the drawing panel shows, 276 x 280: white, the live frame while it is shown, the
+  // picture at (14, 16).
+  QImage PanelView() const;
+
+  // The text and frame colour of a colour button: red, blue, green (0, 128, 0), purple
+  // (128, 0, 128), tested in that order; black when none is checked.
+  static gfx::ColorRef TextColor(const SquareSealSettings& settings);
+
+ private:
+  struct Handler;
+  static const Handler* FindHandler(QStringView control);
+
+  // The handlers' effects on the state, before their redraw.
+  void ApplyFontFace() { Gbfont(settings_.CombFont2); }
+  void ApplyColumnChars();
+  void ApplyPenWidth();
+  void ApplyCharStep();
+  void ApplyFontSize();
+  void ApplyFontStyle() { gSquareFontStyle_ = settings_.ComboBox8; }
+  void ApplyFrameTop() { frame_.top = settings_.Spin(&SquareSealSettings::SpinEdit24); }
+  void ApplyFrameLeft() { frame_.left = settings_.Spin(&SquareSealSettings::SpinEdit23); }
+  void ApplyFrameHeight() { frame_.height = settings_.Spin(&SquareSealSettings::SpinEdit17); }
+  void ApplyFrameWidth() { frame_.width = settings_.Spin(&SquareSealSettings::SpinEdit19); }
+  void ApplyRedPen() { frame_.penColor = kRedColor; }
+  void ApplyBluePen() { frame_.penColor = kBlueColor; }
+  void ApplyGreenPen() { frame_.penColor = kGreenColor; }
+  void ApplyPurplePen() { frame_.penColor = kPurpleColor; }
+  void RedrawStep();
+  // Throws SquareSealError when the frame or the paint box under the source exceeds
+  // kMaxCaptureSide.
+  void CheckCaptureSize() const;
+  void DrawFrame(gfx::Canvas& canvas, int originX, int originY) const;
+
+  static constexpr gfx::ColorRef kRedColor = 0x0000FF;
+  static constexpr gfx::ColorRef kBlueColor = 0xFF0000;
+  static constexpr gfx::ColorRef kGreenColor = 0x008000;
+  static constexpr gfx::ColorRef kPurpleColor = 0x800080;
+
+  SquareSealSettings settings_;
+  int gColumnChars_ = 2;
+  int gCharStep_ = 35;
+  QString gSquareFontStyle_;  // empty at start: regular
+  int gSquareFontSize_ = 25;
+  QString fontFace_;
+  SquareFrame frame_;
+  bool shown_ = false;  // the tab has been shown once
+  bool frameVisible_ = true;
+  QImage picture_;
+  int paintCount_ = 0;
+  gfx::ImageCanvas paintBox_;  // kept between redraws for its cache of glyph outlines
+};
+
+}  // namespace sealmaker::seal

@@ -1,0 +1,178 @@
+#include "seal/square/square_seal_settings.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <array>
+#include <stdexcept>
+
+#include "text/number_parsing.h"
+
+namespace sealmaker::seal {
+namespace {
+
+using S = SquareSealSettings;
+using K = SquareControlKind;
+
+constexpr std::array<const char*, 6> kColumnItems = {"每列1个汉字", "每列2个汉字", "每列3个汉字",
+                                                     "每列4个汉字", "每列5个汉字", "每列6个汉字"};
+constexpr std::array<const char*, 8> kPenWidthItems = {"3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr std::array<const char*, 14> kStepItems = {"0", "1", "2", "3",  "4",  "5",  "6",
+                                                    "7", "8", "9", "10", "11", "12", "13"};
+constexpr std::array<const char*, 23> kFontSizeItems = {
+    "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+    "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30"};
+constexpr std::array<const char*, 2> kWeightItems = {"粗体", "常规"};
+
+constexpr SquareSettingRow Text(const char* name, const char* caption, const char* value, int line,
+                                QString S::*field) {
+  return {name, caption, K::Text, 0, 0, {}, value, line, 0, field};
+}
+constexpr SquareSettingRow Spin(const char* name, const char* caption, std::int32_t min,
+                                std::int32_t max, const char* value, int line, QString S::*field) {
+  return {name, caption, K::SpinEdit, min, max, {}, value, line, 0, field};
+}
+constexpr SquareSettingRow List(const char* name, const char* caption,
+                                std::span<const char* const> items, const char* value, int line,
+                                QString S::*field) {
+  return {name, caption, K::ListText, 0, 0, items, value, line, 0, field};
+}
+constexpr SquareSettingRow Index(const char* name, const char* caption,
+                                 std::span<const char* const> items, const char* value, int line,
+                                 int fallback, int S::*field) {
+  return {name,  caption, K::Index, 0,        static_cast<std::int32_t>(items.size()) - 1,
+          items, value,   line,     fallback, field};
+}
+constexpr SquareSettingRow Radio(const char* name, const char* caption, const char* value, int line,
+                                 bool S::*field) {
+  return {name, caption, K::RadioButton, 0, 0, {}, value, line, 0, field};
+}
+
+// The square template file's line order: never reorder these rows. A text that is not a whole
+// number selects index 3 of "排版方式：" and 5 of "汉字间隔：", not their start items 1 and 6:
+// square templates have always been read that way.
+constexpr std::array kRows = {
+    SquareSettingRow{"CombFont2", "印章字体：", K::FontName, 0, 0, {}, "", 0, 0, &S::CombFont2},
+    Text("Edit1", "印章正文：", "澄岫岚垣", 1, &S::Edit1),
+    Spin("SpinEdit17", "下边框：", 30, 200, "88", 2, &S::SpinEdit17),
+    Spin("SpinEdit19", "右边框：", 30, 300, "88", 3, &S::SpinEdit19),
+    Spin("SpinEdit23", "左边框：", 15, 50, "18", 4, &S::SpinEdit23),
+    Spin("SpinEdit24", "上边框：", 15, 50, "18", 5, &S::SpinEdit24),
+    List("ComboBox2", "框厚度：", kPenWidthItems, "4", 6, &S::ComboBox2),
+    List("ComboBox7", "字体大小：", kFontSizeItems, "25", 7, &S::ComboBox7),
+    List("ComboBox8", "字体粗细：", kWeightItems, "常规", 8, &S::ComboBox8),
+    Index("ComboBox9", "排版方式：", kColumnItems, "1", 9, 3, &S::ComboBox9),
+    Index("ComboBox10", "汉字间隔：", kStepItems, "6", 10, 5, &S::ComboBox10),
+    Radio("RBred", "红色", "True", 11, &S::RBred),
+    Radio("RBblue", "蓝色", "False", 12, &S::RBblue),
+    Radio("RBGreen", "绿色", "False", 13, &S::RBGreen),
+    Radio("RBPurple", "紫色", "False", 14, &S::RBPurple),
+};
+
+template <typename Field>
+const SquareSettingRow& RowOf(Field S::*field) {
+  for (const SquareSettingRow& row : kRows) {
+    const auto* member = std::get_if<Field S::*>(&row.field);
+    if (member != nullptr && *member == field) return row;
+  }
+  throw std::logic_error("a square-seal field without a row in the settings table");
+}
+
+bool HasItem(const SquareSettingRow& row, const QString& text) {
+  for (const char* item : row.items) {
+    if (text == QString::fromUtf8(item)) return true;
+  }
+  return false;
+}
+
+// The font list holds the installed families by their exact names.
+bool IsInstalledFamily(const QString& name) {
+  return !name.isEmpty() && QFontDatabase::families().contains(name);
+}
+
+void ApplyBoolean(SquareSealSettings& settings, const SquareSettingRow& row, const QString& value) {
+  const std::optional<bool> checked = text::ParseBoolean(value);
+  if (!checked) {
+    throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
+                                    .arg(QLatin1StringView(row.name), value)
+                                    .toStdString());
+  }
+  if (*checked) {
+    // The colour buttons are the only radio group of the tab.
+    for (const SquareSettingRow& other : kRows) {
+      if (other.kind == K::RadioButton) settings.*std::get<bool S::*>(other.field) = false;
+    }
+  }
+  settings.*std::get<bool S::*>(row.field) = *checked;
+}
+
+}  // namespace
+
+std::span<const SquareSettingRow> SquareSettingRows() {
+  return kRows;
+}
+
+const SquareSettingRow* FindSquareSetting(QStringView name) {
+  for (const SquareSettingRow& row : kRows) {
+    if (name == QLatin1StringView(row.name)) return &row;
+  }
+  return nullptr;
+}
+
+SquareSealSettings SquareSealSettings::Defaults(const QString& defaultFace) {
+  SquareSealSettings settings;
+  for (const SquareSettingRow& row : kRows) {
+    if (row.kind != K::FontName)
+      ApplySettingText(settings, row, QString::fromUtf8(row.defaultText));
+  }
+  settings.CombFont2 = defaultFace;
+  return settings;
+}
+
+std::int32_t SquareSealSettings::Spin(QString S::*field) const {
+  return text::ReadSpinEditValue(this->*field, RowOf(field).minValue);
+}
+
+QString SquareSealSettings::ItemText(int S::*field) const {
+  const SquareSettingRow& row = RowOf(field);
+  const int index = this->*field;
+  if (index < 0 || index >= static_cast<int>(row.items.size())) return {};
+  return QString::fromUtf8(row.items[static_cast<std::size_t>(index)]);
+}
+
+QString SettingText(const SquareSealSettings& settings, const SquareSettingRow& row) {
+  if (const auto* text = std::get_if<QString S::*>(&row.field)) return settings.**text;
+  if (const auto* flag = std::get_if<bool S::*>(&row.field)) {
+    return settings.**flag ? QStringLiteral("True") : QStringLiteral("False");
+  }
+  return QString::number(settings.*std::get<int S::*>(row.field));
+}
+
+bool ApplySettingText(SquareSealSettings& settings, const SquareSettingRow& row,
+                      const QString& value) {
+  switch (row.kind) {
+    case K::Text:
+    case K::SpinEdit:
+      settings.*std::get<QString S::*>(row.field) = value;
+      return true;
+    case K::FontName:
+      if (!IsInstalledFamily(value)) return false;
+      settings.*std::get<QString S::*>(row.field) = value;
+      return true;
+    case K::ListText:
+      if (!HasItem(row, value)) return false;
+      settings.*std::get<QString S::*>(row.field) = value;
+      return true;
+    case K::Index: {
+      const std::int32_t index = text::ParseWholeNumber(value).value_or(row.indexFallback);
+      settings.*std::get<int S::*>(row.field) =
+          (index >= row.minValue && index <= row.maxValue) ? index : -1;
+      return true;
+    }
+    case K::RadioButton:
+      ApplyBoolean(settings, row, value);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace sealmaker::seal

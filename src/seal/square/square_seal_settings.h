@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+namespace sealmaker::seal {
+
+// What the controls of the square tab hold: texts as typed (a spin edit's text, not only its
+// number: a text that is not a number reads as the minimum), the selected item's text of the
+// drop-down lists that templates keep by text, the selected index of those kept by index, and the
+// colour radio states. Field names are the controls' names.
+struct SquareSealSettings {
+  QString CombFont2;   // font face, one of the installed families (empty when none was found)
+  QString Edit1;       // seal text
+  QString SpinEdit17;  // frame height, 30..200
+  QString SpinEdit19;  // frame width, 30..300
+  QString SpinEdit23;  // frame left, 15..50
+  QString SpinEdit24;  // frame top, 15..50
+  QString ComboBox2;   // frame pen width "3".."10"
+  QString ComboBox7;   // font size in points "8".."30"
+  QString ComboBox8;   // "粗体" or "常规"
+  int ComboBox9 = 1;   // characters per column: index 0..5 for 1..6; -1 no selection
+  int ComboBox10 = 6;  // character step: index 0..13 for 5..70 pixels; -1 no selection
+  bool RBred = true;
+  bool RBblue = false;
+  bool RBGreen = false;
+  bool RBPurple = false;
+
+  // The values at program start. `defaultFace` is the face the default face lookup found (it needs
+  // the font database, so the caller supplies it).
+  static SquareSealSettings Defaults(const QString& defaultFace);
+
+  // A spin edit's value: its text as a whole number, or the control's minimum. Not clamped: a
+  // value being typed may lie outside the range.
+  std::int32_t Spin(QString SquareSealSettings::*field) const;
+  // The text an index list shows: its selected item, or an empty text with no selection.
+  QString ItemText(int SquareSealSettings::*field) const;
+};
+
+enum class SquareControlKind {
+  Text,         // a text edit: any text, set as it stands
+  SpinEdit,     // any text, set as it stands; read as a whole number or the minimum
+  FontName,     // the font list: one of the installed font families
+  ListText,     // a drop-down list kept by the text of its selected item
+  Index,        // a drop-down list kept by its selected index
+  RadioButton,  // "True" or "False"; the four colour buttons uncheck each other
+};
+
+using SquareSettingField = std::variant<QString SquareSealSettings::*, int SquareSealSettings::*,
+                                        bool SquareSealSettings::*>;
+
+// One control of the square tab.
+struct SquareSettingRow {
+  const char* name;     // the control's object name, also the NAME of --set
+  const char* caption;  // the label beside it (or its own caption), UTF-8
+  SquareControlKind kind;
+  std::int32_t minValue;  // spin edits only
+  std::int32_t maxValue;
+  std::span<const char* const> items;  // the list's items, UTF-8; empty for the other kinds
+  const char* defaultText;             // UTF-8: a text, an item, an index or "True"/"False"
+  int templateLine;                    // line in a square template file
+  int indexFallback;  // Index kind: the index a text that is not a whole number selects
+  SquareSettingField field;
+};
+
+// Every control of the square tab whose value the seal uses, in the line order of the square
+// template file (a file format: never reorder).
+std::span<const SquareSettingRow> SquareSettingRows();
+
+const SquareSettingRow* FindSquareSetting(QStringView name);
+
+// The text a control holds: the text itself, "True"/"False", or the index in decimal.
+QString SettingText(const SquareSealSettings& settings, const SquareSettingRow& row);
+
+// Sets a control from a text, as applying a template line sets it: a text as it stands (a spin
+// edit may so receive a text that is not a number); a list text or font name selects the item of
+// that exact text, and when no item has it the selection stays as it was and false is returned;
+// an index as a whole number (the row's fallback if it is not one), outside the list no selection;
+// a boolean by the boolean rule, and a radio button set to true unchecks the others. Throws
+// std::invalid_argument for a boolean that is not one. Needs a QGuiApplication for font names.
+bool ApplySettingText(SquareSealSettings& settings, const SquareSettingRow& row,
+                      const QString& value);
+
+}  // namespace sealmaker::seal

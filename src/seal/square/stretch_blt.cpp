@@ -1,0 +1,63 @@
+#include "seal/square/stretch_blt.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sealmaker::seal {
+namespace {
+
+// The source pixels [begin, end) that make destination pixel j of an axis.
+struct SourceSpan {
+  int begin;
+  int end;
+};
+
+// Shrinking, source pixel i falls into destination pixel i * destination / source, so destination
+// pixel j gathers the source pixels from ceil(j * source / destination) up to the next one's start.
+// Growing, destination pixel j repeats source pixel j * source / destination.
+std::vector<SourceSpan> SourceSpans(int sourceLength, int destinationLength) {
+  const std::int64_t source = sourceLength;
+  const std::int64_t destination = destinationLength;
+  std::vector<SourceSpan> spans(static_cast<std::size_t>(destinationLength));
+  for (std::int64_t j = 0; j < destination; ++j) {
+    SourceSpan& span = spans[static_cast<std::size_t>(j)];
+    if (destination <= source) {
+      span.begin = static_cast<int>((j * source + destination - 1) / destination);
+      span.end = static_cast<int>(((j + 1) * source + destination - 1) / destination);
+    } else {
+      span.begin = static_cast<int>(j * source / destination);
+      span.end = span.begin + 1;
+    }
+  }
+  return spans;
+}
+
+}  // namespace
+
+QImage StretchBltBlackOnWhite(const QImage& source, QSize size) {
+  if (source.isNull() || size.isEmpty()) return {};
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  QImage result(size, QImage::Format_RGB32);
+  if (result.isNull()) return {};
+  const std::vector<SourceSpan> columns = SourceSpans(src.width(), size.width());
+  const std::vector<SourceSpan> rows = SourceSpans(src.height(), size.height());
+
+  std::vector<QRgb> combined(static_cast<std::size_t>(size.width()));
+  for (int y = 0; y < size.height(); ++y) {
+    combined.assign(combined.size(), 0xFFFFFFFFu);
+    for (int sy = rows[static_cast<std::size_t>(y)].begin;
+         sy < rows[static_cast<std::size_t>(y)].end; ++sy) {
+      const auto* sourceRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+      for (std::size_t x = 0; x < combined.size(); ++x) {
+        for (int sx = columns[x].begin; sx < columns[x].end; ++sx)
+          combined[x] &= sourceRow[sx];
+      }
+    }
+    auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (std::size_t x = 0; x < combined.size(); ++x)
+      row[x] = combined[x] | 0xFF000000u;
+  }
+  return result;
+}
+
+}  // namespace sealmaker::seal
