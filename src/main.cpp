@@ -1,13 +1,34 @@
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#ifdef SEALMAKER_WITH_WINDOW
+#include "app/main_window.h"
+#endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// Without arguments the program is the window; with a command it runs headless.
+int RunWindow(int argc, char** argv) {
+#ifdef SEALMAKER_WITH_WINDOW
+  QApplication app(argc, argv);
+  sealmaker::app::TFrmCorvelin window;
+  window.show();
+  return QApplication::exec();
+#else
+  (void)argc;
+  (void)argv;
+  std::fputs("sealmaker: this build has no window; see sealmaker render --help\n", stderr);
+  return 2;
+#endif
+}
+
+int RunCommand(int argc, char** argv) {
   // A command runs without a display: Qt's offscreen platform unless one is set or available.
-  if (argc > 1 && std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
@@ -17,4 +38,10 @@ int main(int argc, char** argv) {
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();
   return sealmaker::cli::RunCommand(arguments, out, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return argc > 1 ? RunCommand(argc, argv) : RunWindow(argc, argv);
 }

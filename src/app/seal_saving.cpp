@@ -9,8 +9,10 @@ namespace {
 QString TrimControlCharacters(const QString& name) {
   qsizetype begin = 0;
   qsizetype end = name.size();
-  while (begin < end && name[begin].unicode() <= 32) ++begin;
-  while (end > begin && name[end - 1].unicode() <= 32) --end;
+  while (begin < end && name[begin].unicode() <= 32)
+    ++begin;
+  while (end > begin && name[end - 1].unicode() <= 32)
+    --end;
   return name.mid(begin, end - begin);
 }
 

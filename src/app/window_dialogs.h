@@ -14,8 +14,8 @@ struct FileDialogRequest {
   // Entries as "description|pattern" pairs joined by "|", for example
   // "GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"; the first entry is selected.
   QString filter;
-  QString defaultSuffix;  // appended to a name typed without an extension ("gif"), or empty
-  QString initialName;    // the file name filled in, or empty
+  QString defaultSuffix;          // appended to a name typed without an extension ("gif"), or empty
+  QString initialName;            // the file name filled in, or empty
   bool confirmOverwrite = false;  // saving: ask before replacing an existing file
 };
 

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QHash>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+#include "app/window_dialogs.h"
+#include "picture/bitmap.h"
+#include "seal/round/round_seal_renderer.h"
+#include "seal/round/round_seal_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace sealmaker::controls {
+class TFloatEdit;
+class TSpinButton;
+class TSpinEdit;
+}  // namespace sealmaker::controls
+
+namespace sealmaker::app {
+
+class DraggableRuler;
+
+// The round tab "圆形章": a column of parameter rows on the left, the preview with its ruler and
+// the buttons on the right. Every change of a parameter redraws the seal at once, synchronously,
+// from the controls' values at that moment; the controls are the settings.
+class RoundSealTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  RoundSealTab(WindowDialogs& dialogs, QWidget* parent = nullptr);
+  ~RoundSealTab() override;
+
+  // The control with the object name `name` (a name of the round settings table, or one of the
+  // buttons, panels and labels of the tab); nullptr when there is none.
+  QWidget* Control(const QString& name) const;
+  // The values the controls hold now, as the render pass reads them. Reading an emptied float edit
+  // rewrites its text first ("0", then its formatted zero), as reading its value always does.
+  seal::RoundSealSettings ReadSettings();
+  // Sets every control from `settings`; each control that changes fires its own event.
+  void ApplySettings(const seal::RoundSealSettings& settings);
+
+  // The round tab became visible: draw the seal.
+  void ts1Show();
+  // The one entry point that redraws the round seal. A render asked for while one runs is run
+  // right after it, so the preview always ends showing the current values.
+  void RenderRoundSeal();
+
+  const seal::RoundSealRenderer& Renderer() const { return renderer_; }
+  // The picture the preview shows and "保存签章" saves.
+  const picture::Bitmap& ShownPicture() const { return shownPicture_; }
+  QLabel* SignImg() const { return signImg_; }
+  bool FPictureImported() const { return pictureImported_; }
+  QString SealName() const;
+
+  // The handlers of the tab's buttons.
+  void BtnSaveClick();
+  void TntButton3Click();
+  void TntButton4Click();
+
+ signals:
+  void closeRequested();
+  // The import state changed: the window disables or enables the design controls of both tabs.
+  void designControlsEnabled(bool enabled);
+
+ private:
+  void CreateControls();
+  QWidget* CreateSettingControl(const seal::RoundSettingRow& row, QWidget* parent);
+  void LayOutRows();
+  void LayOutRightSide();
+  void Wire();
+  void CombFontChange(QWidget* sender);
+  void CheckBox2Click();
+  void StepOffset(controls::TFloatEdit* edit, long double step);
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void ShowPatternList(seal::PatternColor color);
+  void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
+  void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
+  void RenderOnce();
+  // Runs a handler at the boundary where a control event enters the program: an error ends it
+  // with a message box holding its text.
+  void Guarded(const std::function<void()>& handler);
+
+  template <typename T>
+  T* Named(const char* name) const {
+    return qobject_cast<T*>(Control(QString::fromLatin1(name)));
+  }
+
+  WindowDialogs& dialogs_;
+  seal::RoundSealRenderer renderer_;
+  QHash<QString, QWidget*> controls_;
+  QLabel* signImg_ = nullptr;
+  DraggableRuler* ruler_ = nullptr;
+  picture::Bitmap shownPicture_;
+  bool rendering_ = false;
+  bool renderRequested_ = false;
+  bool pictureImported_ = false;
+};
+
+}  // namespace sealmaker::app

@@ -1,0 +1,294 @@
+// The real window on the offscreen platform, driven through its controls.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/main_window.h"
+#include "app/round_seal_tab.h"
+#include "controls/float_edit.h"
+#include "controls/spin_button.h"
+#include "gfx/font_faces.h"
+#include "picture/seal_picture_files.h"
+#include "scripted_dialogs.h"
+
+namespace sealmaker::app {
+namespace {
+
+class RoundTab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.show();
+    ASSERT_EQ(Renders(), 1);  // the first show draws the seal
+  }
+
+  RoundSealTab& Tab() { return window_.RoundTab(); }
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* control = qobject_cast<T*>(Tab().Control(QString::fromLatin1(name)));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  int Renders() { return Tab().Renderer().RenderCount(); }
+  QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+  // Writes a GIF of a `width` x `height` picture to `name` for the import.
+  QString WriteGif(const char* name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(QColor(0, 0, 255));
+    const picture::Bytes bytes = picture::EncodeRoundSealGif(image);
+    QFile file(Path(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return Path(name);
+  }
+
+  testing::ScriptedDialogs dialogs_;
+  TFrmCorvelin window_{&dialogs_};
+  QTemporaryDir dir_;
+};
+
+TEST_F(RoundTab, StartsWithTheDefaultSealCentredInThePanel) {
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("vadodudid(V3.0)"));
+  EXPECT_EQ(window_.size(), QSize(718, 506));
+  EXPECT_EQ(window_.Tabs()->tabText(0), QStringLiteral("圆形章"));
+  EXPECT_EQ(window_.Tabs()->tabText(1), QStringLiteral("方形章"));
+  EXPECT_EQ(Tab().SignImg()->geometry(), QRect(84, 89, 151, 151));
+  EXPECT_EQ(Get<QComboBox>("CombFont")->currentText(), gfx::DefaultSealFace());
+  EXPECT_EQ(Get<QComboBox>("ComboBoxEx1")->currentIndex(), 0);
+  EXPECT_TRUE(Get<QRadioButton>("Red")->isChecked());
+  EXPECT_TRUE(Get<QRadioButton>("RadioButton1")->isChecked());
+  EXPECT_FALSE(Get<QPushButton>("TntButton4")->isEnabled());
+  // Every control of the settings table is on the tab under its own name.
+  for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    EXPECT_NE(Tab().findChild<QWidget*>(QString::fromLatin1(row.name)), nullptr) << row.name;
+  }
+}
+
+TEST_F(RoundTab, EmptiedSpinEditDrawsNothingButTheNextKeystrokeDoes) {
+  auto* width = Get<QLineEdit>("SpinEdit4");
+  width->clear();
+  EXPECT_EQ(Renders(), 1);
+  width->setText(QStringLiteral("5"));  // out of range while typing: drawn as it stands
+  EXPECT_EQ(Renders(), 2);
+  EXPECT_EQ(Tab().Renderer().FSealPxWidth(), 19);
+}
+
+TEST_F(RoundTab, EmptiedTextEditRedraws) {
+  Get<QLineEdit>("EdtSignTitle")->clear();
+  EXPECT_EQ(Renders(), 2);
+}
+
+TEST_F(RoundTab, ColourSwitchesThePatternListAtTheSameIndexAndRedrawsOnce) {
+  auto* patterns = Get<QComboBox>("ComboBoxEx1");
+  patterns->setCurrentIndex(3);
+  const int before = Renders();
+  const QImage redIcon = patterns->itemIcon(3).pixmap(92, 92).toImage();
+  Get<QRadioButton>("Blue")->click();
+  EXPECT_EQ(Renders(), before + 1);
+  EXPECT_EQ(patterns->currentIndex(), 3);
+  EXPECT_NE(patterns->itemIcon(3).pixmap(92, 92).toImage(), redIcon);
+  Get<QRadioButton>("Blue")->click();  // already checked: nothing happens
+  EXPECT_EQ(Renders(), before + 1);
+}
+
+TEST_F(RoundTab, OffsetArrowsStepByAThousandth) {
+  auto* offset = Get<controls::TFloatEdit>("FloatEdit1");
+  auto* arrows = Get<controls::TSpinButton>("SpinButton1");
+  emit arrows->UpClick();
+  EXPECT_EQ(offset->text(), QStringLiteral("0.001"));
+  EXPECT_EQ(Renders(), 3);  // the changed text, then the step itself
+  emit arrows->DownClick();
+  emit arrows->DownClick();
+  EXPECT_EQ(offset->text(), QStringLiteral("-0.001"));
+
+  offset->setText(QStringLiteral("9999.999"));
+  const int before = Renders();
+  emit arrows->UpClick();  // clamped: the text stays and one render runs
+  EXPECT_EQ(offset->text(), QStringLiteral("9999.999"));
+  EXPECT_EQ(Renders(), before + 1);
+}
+
+TEST_F(RoundTab, EmptiedOffsetShowsItsFormattedZeroAtOnce) {
+  auto* offset = Get<controls::TFloatEdit>("FloatEdit1");
+  offset->setText(QStringLiteral("0.5"));
+  offset->clear();
+  EXPECT_EQ(offset->text(), QStringLiteral("0.000"));
+  EXPECT_EQ(Tab().Renderer().Preview().size(), QSize(151, 151));
+}
+
+TEST_F(RoundTab, TabSwitchResizesTheWindowAndRedrawsTheRoundSeal) {
+  window_.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(window_.size(), QSize(569, 381));
+  const int before = Renders();
+  window_.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(window_.size(), QSize(718, 506));
+  EXPECT_EQ(Renders(), before + 1);
+}
+
+TEST_F(RoundTab, ThePassEnablesTheControlsOfItsCheckBoxes) {
+  const char* innerRing[] = {"SpinEdit15", "EdtSignTitle2", "EdtWordWidth3", "SpinEdit18",
+                             "SpinEdit26", "EdtSumAngle3",  "FloatEdit2",    "EdtCircleSpace3",
+                             "Title3",     "SpinEdit20",    "SpinEdit22",    "SpinEdit21"};
+  EXPECT_FALSE(Get("SpinEdit12")->isEnabled());
+  EXPECT_FALSE(Get("SpinEdit25")->isEnabled());
+  for (const char* name : innerRing)
+    EXPECT_FALSE(Get(name)->isEnabled()) << name;
+  EXPECT_TRUE(Get("SpinButton2")->isEnabled());
+
+  Get<QCheckBox>("CheckBox2")->click();
+  Get<QCheckBox>("CheckBox3")->click();
+  EXPECT_TRUE(Get("SpinEdit12")->isEnabled());
+  EXPECT_TRUE(Get("SpinEdit25")->isEnabled());
+  for (const char* name : innerRing)
+    EXPECT_TRUE(Get(name)->isEnabled()) << name;
+
+  Get<QCheckBox>("CheckBox4")->click();
+  EXPECT_FALSE(Get("EdtCenter")->isEnabled());
+}
+
+TEST_F(RoundTab, Rider3ModeSwitchesCaptionAndAngleControl) {
+  Get<QRadioButton>("RadioButton2")->click();
+  EXPECT_EQ(Get<QLabel>("Label27")->text(), QStringLiteral("环绕："));
+  EXPECT_TRUE(Get("Label26")->isVisible());
+  EXPECT_TRUE(Get("SpinEdit3")->isVisible());
+  Get<QRadioButton>("RadioButton1")->click();
+  EXPECT_EQ(Get<QLabel>("Label27")->text(), QStringLiteral("下移："));
+  EXPECT_FALSE(Get("SpinEdit3")->isVisible());
+}
+
+TEST_F(RoundTab, RenderErrorsAreShownAndThePreviewKept) {
+  Get<QLineEdit>("EdtCircleSpace")->setText(QStringLiteral("0"));
+  dialogs_.messages.clear();
+  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("0"));
+  EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Floating point division by zero")});
+  EXPECT_EQ(Tab().SignImg()->size(), QSize(151, 151));
+}
+
+TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
+  dialogs_.answers = {std::nullopt};  // cancelled
+  Tab().BtnSaveClick();
+  ASSERT_EQ(dialogs_.requests.size(), 1u);
+  EXPECT_EQ(dialogs_.requests[0].initialName, QStringLiteral("财务章"));
+  EXPECT_EQ(dialogs_.requests[0].filter,
+            QStringLiteral("GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"));
+  EXPECT_TRUE(dialogs_.requests[0].confirmOverwrite);
+
+  dialogs_.answers = {QStringLiteral("  ")};  // a blank name: nothing happens
+  Tab().BtnSaveClick();
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+
+  dialogs_.answers = {Path("seal.bmp")};  // GIF data, whatever the extension
+  Tab().BtnSaveClick();
+  EXPECT_TRUE(FileBytes(Path("seal.bmp")).startsWith("GIF89a"));
+
+  Get<QCheckBox>("chk1")->setChecked(true);
+  dialogs_.answers = {std::nullopt};  // cancelled, yet the preview is now two-coloured
+  Tab().BtnSaveClick();
+  EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 1);
+  dialogs_.answers = {Path("seal.gif")};  // BMP data in a .gif name
+  Tab().BtnSaveClick();
+  const QByteArray bmp = FileBytes(Path("seal.gif"));
+  EXPECT_TRUE(bmp.startsWith("BM"));
+  EXPECT_EQ(bmp.size(), 62 + 20 * 151);  // rows of 151 bits padded to 20 bytes
+
+  // The GIF of the two-coloured preview has a two-entry colour table.
+  Get<QCheckBox>("chk1")->setChecked(false);
+  dialogs_.answers = {Path("two.gif")};
+  Tab().BtnSaveClick();
+  const QByteArray gif = FileBytes(Path("two.gif"));
+  ASSERT_GT(gif.size(), 13);
+  EXPECT_EQ(static_cast<unsigned char>(gif[10]) & 0x07, 0);  // 2^(0 + 1) entries
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+
+  // The next render brings the 24-bit preview back.
+  Get<QLineEdit>("EdtRider1")->setText(QStringLiteral("x"));
+  EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 24);
+}
+
+TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
+  dialogs_.answers = {std::nullopt};
+  Tab().TntButton3Click();
+  dialogs_.answers = {Path("missing.gif")};
+  Tab().TntButton3Click();
+  EXPECT_FALSE(Tab().FPictureImported());
+
+  struct Case {
+    const char* name;
+    QSize size;
+    QRect placed;
+  };
+  const Case cases[] = {{"LOGO.GIF", {640, 480}, {0, 0, 320, 329}},
+                        {"small.gif", {100, 50}, {110, 139, 100, 50}}};
+  for (const Case& c : cases) {
+    dialogs_.answers = {WriteGif(c.name, c.size.width(), c.size.height())};
+    Tab().TntButton3Click();
+    EXPECT_TRUE(Tab().FPictureImported());
+    EXPECT_EQ(Tab().SignImg()->geometry(), c.placed) << c.name;
+    EXPECT_EQ(QSize(Tab().ShownPicture().Width(), Tab().ShownPicture().Height()), c.size);
+  }
+  EXPECT_EQ(Get<QLineEdit>("TntEdit1")->text(), QStringLiteral("small"));
+  for (const char* name : {"BtnSave", "Button1", "TntButton1", "SpinEdit4", "EdtSignTitle",
+                           "CombFont", "Red", "ComboBoxEx1", "FloatEdit1", "CheckBox2", "Panel2"}) {
+    EXPECT_FALSE(Get(name)->isEnabled()) << name;
+  }
+  for (const char* name :
+       {"CheckBox3", "CheckBox4", "chk1", "SpinButton1", "TntEdit1", "TntButton4"}) {
+    EXPECT_TRUE(Get(name)->isEnabled()) << name;
+  }
+
+  const int before = Renders();
+  Tab().TntButton4Click();  // release: the seal again, everything enabled
+  EXPECT_FALSE(Tab().FPictureImported());
+  EXPECT_EQ(Renders(), before + 1);
+  EXPECT_EQ(Tab().SignImg()->geometry(), QRect(84, 89, 151, 151));
+  EXPECT_TRUE(Get("BtnSave")->isEnabled());
+  EXPECT_TRUE(Get("SpinEdit4")->isEnabled());
+  EXPECT_FALSE(Get("TntButton4")->isEnabled());
+  EXPECT_FALSE(Get("SpinEdit12")->isEnabled());  // the pass disables the double ring's controls
+}
+
+TEST_F(RoundTab, ImportOfAnUnknownExtensionLoadsNothingButEntersTheImportedState) {
+  QFile jpeg(Path("photo.jpeg"));
+  jpeg.open(QIODevice::WriteOnly);
+  jpeg.write("not read");
+  jpeg.close();
+  dialogs_.answers = {Path("photo.jpeg")};
+  Tab().TntButton3Click();
+  EXPECT_TRUE(Tab().FPictureImported());
+  EXPECT_EQ(Tab().ShownPicture().Width(), 151);  // still the seal
+  EXPECT_FALSE(Get("BtnSave")->isEnabled());
+
+  QFile empty(Path("empty.gif"));
+  empty.open(QIODevice::WriteOnly);
+  empty.close();
+  dialogs_.answers = {Path("empty.gif")};
+  Tab().TntButton3Click();
+  EXPECT_TRUE(Tab().ShownPicture().IsEmpty());
+  EXPECT_EQ(Tab().SignImg()->size(), QSize(0, 0));
+}
+
+TEST_F(RoundTab, ABrokenImportShowsItsErrorAndKeepsTheState) {
+  QFile bad(Path("bad.gif"));
+  bad.open(QIODevice::WriteOnly);
+  bad.write("GIF12a.....");
+  bad.close();
+  dialogs_.answers = {Path("bad.gif")};
+  Get<QPushButton>("TntButton3")->click();  // through the button: the error reaches a message box
+  EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Unknown GIF version")});
+  EXPECT_FALSE(Tab().FPictureImported());
+  EXPECT_TRUE(Get("BtnSave")->isEnabled());
+}
+
+}  // namespace
+}  // namespace sealmaker::app

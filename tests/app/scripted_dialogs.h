@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "app/window_dialogs.h"
+
+namespace sealmaker::testing {
+
+// Answers the window's file dialogs from a script (a name, or nothing for a cancel) and keeps
+// every request and message, so that tests drive saving and importing without real dialogs.
+class ScriptedDialogs final : public app::WindowDialogs {
+ public:
+  std::optional<QString> AskSaveFileName(const app::FileDialogRequest& request) override {
+    return Answer(request);
+  }
+  std::optional<QString> AskOpenFileName(const app::FileDialogRequest& request) override {
+    return Answer(request);
+  }
+  void ShowMessage(const QString& text) override { messages << text; }
+
+  std::deque<std::optional<QString>> answers;
+  std::vector<app::FileDialogRequest> requests;
+  QStringList messages;
+
+ private:
+  std::optional<QString> Answer(const app::FileDialogRequest& request) {
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace sealmaker::testing
