@@ -12,20 +12,31 @@ struct SourceSpan {
   int end;
 };
 
-// Shrinking, source pixel i falls into destination pixel i * destination / source, so destination
-// pixel j gathers the source pixels from ceil(j * source / destination) up to the next one's start.
-// Growing, destination pixel j repeats source pixel j * source / destination.
+// Integer division rounding toward minus infinity (b > 0).
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Pixels are mapped by their centres. Shrinking, source pixel i falls into destination pixel
+// floor((i + 1/2) * destination / source), so destination pixel j gathers the source pixels from
+// ceil(j * source / destination - 1/2) up to where pixel j + 1 starts; the outermost source pixels
+// keep a destination pixel of their own. Growing, destination pixel j repeats source pixel
+// floor((j + 1/2) * source / destination).
 std::vector<SourceSpan> SourceSpans(int sourceLength, int destinationLength) {
   const std::int64_t source = sourceLength;
   const std::int64_t destination = destinationLength;
+  const auto firstSourceOf = [&](std::int64_t j) {
+    // ceil((2 j source - destination) / (2 destination))
+    return -FloorDiv(destination - 2 * j * source, 2 * destination);
+  };
   std::vector<SourceSpan> spans(static_cast<std::size_t>(destinationLength));
   for (std::int64_t j = 0; j < destination; ++j) {
     SourceSpan& span = spans[static_cast<std::size_t>(j)];
     if (destination <= source) {
-      span.begin = static_cast<int>((j * source + destination - 1) / destination);
-      span.end = static_cast<int>(((j + 1) * source + destination - 1) / destination);
+      span.begin = static_cast<int>(firstSourceOf(j));
+      span.end = static_cast<int>(j + 1 == destination ? source : firstSourceOf(j + 1));
     } else {
-      span.begin = static_cast<int>(j * source / destination);
+      span.begin = static_cast<int>((2 * j + 1) * source / (2 * destination));
       span.end = span.begin + 1;
     }
   }

@@ -1,0 +1,115 @@
+#include "seal/square/square_seal_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <string>
+
+namespace sealmaker::seal {
+namespace {
+
+using S = SquareSealSettings;
+
+const SquareSettingRow& Row(const char* name) {
+  const SquareSettingRow* row = FindSquareSetting(QString::fromLatin1(name));
+  EXPECT_NE(row, nullptr) << name;
+  return *row;
+}
+
+TEST(SquareSettingsTable, HoldsTheFifteenTemplateLinesInFileOrder) {
+  // The order of a square template file; a change here breaks every saved file.
+  const char* const kFileOrder[] = {"CombFont2",  "Edit1",      "SpinEdit17", "SpinEdit19",
+                                    "SpinEdit23", "SpinEdit24", "ComboBox2",  "ComboBox7",
+                                    "ComboBox8",  "ComboBox9",  "ComboBox10", "RBred",
+                                    "RBblue",     "RBGreen",    "RBPurple"};
+  ASSERT_EQ(SquareSettingRows().size(), std::size(kFileOrder));
+  int line = 0;
+  for (const SquareSettingRow& row : SquareSettingRows()) {
+    EXPECT_EQ(std::string(row.name), kFileOrder[line]);
+    EXPECT_EQ(row.templateLine, line++) << row.name;
+  }
+}
+
+TEST(SquareSettings, DefaultsAreTheControlsAtStart) {
+  const S s = S::Defaults(QStringLiteral("Some Face"));
+  QStringList lines;
+  for (const SquareSettingRow& row : SquareSettingRows())
+    lines << SettingText(s, row);
+  EXPECT_EQ(lines, (QStringList{"Some Face", "澄岫岚垣", "88", "88", "18", "18", "4", "25", "常规",
+                                "1", "6", "True", "False", "False", "False"}));
+  EXPECT_EQ(s.ItemText(&S::ComboBox9), QStringLiteral("每列2个汉字"));
+  EXPECT_EQ(s.ItemText(&S::ComboBox10), QStringLiteral("6"));
+}
+
+TEST(SquareSettings, SpinTextsReadAsTheirNumberOrTheMinimum) {
+  S s = S::Defaults({});
+  const std::pair<const char16_t*, int> cases[] = {
+      {u"120", 120}, {u"", 30}, {u"abc", 30}, {u"999", 999}, {u"-5", -5}};
+  for (const auto& [text, value] : cases) {
+    s.SpinEdit17 = QString::fromUtf16(text);
+    EXPECT_EQ(s.Spin(&S::SpinEdit17), value) << s.SpinEdit17.toStdString();
+  }
+  s.SpinEdit24 = QStringLiteral("x");
+  EXPECT_EQ(s.Spin(&S::SpinEdit24), 15);
+}
+
+TEST(SquareSettings, ListTextsSelectOnlyTheirItems) {
+  S s = S::Defaults({});
+  EXPECT_TRUE(ApplySettingText(s, Row("ComboBox2"), QStringLiteral("10")));
+  EXPECT_EQ(s.ComboBox2, QStringLiteral("10"));
+  for (const char* value : {"11", "", " 8", "常规"}) {
+    EXPECT_FALSE(ApplySettingText(s, Row("ComboBox2"), QString::fromUtf8(value))) << value;
+    EXPECT_EQ(s.ComboBox2, QStringLiteral("10")) << value;
+  }
+  EXPECT_TRUE(ApplySettingText(s, Row("ComboBox8"), QStringLiteral("粗体")));
+  EXPECT_FALSE(ApplySettingText(s, Row("ComboBox7"), QStringLiteral("31")));
+  EXPECT_EQ(s.ComboBox7, QStringLiteral("25"));
+}
+
+TEST(SquareSettings, FontNamesMustBeInstalledFamilies) {
+  S s = S::Defaults(QStringLiteral("Start Face"));
+  EXPECT_FALSE(ApplySettingText(s, Row("CombFont2"), QStringLiteral("No Such Face 12345")));
+  EXPECT_EQ(s.CombFont2, QStringLiteral("Start Face"));
+  const QStringList families = QFontDatabase::families();
+  ASSERT_FALSE(families.isEmpty());
+  EXPECT_TRUE(ApplySettingText(s, Row("CombFont2"), families.last()));
+  EXPECT_EQ(s.CombFont2, families.last());
+}
+
+TEST(SquareSettings, IndexListsTakeWholeNumbersWithTheirOwnFallbacks) {
+  struct Case {
+    const char* row;
+    const char* value;
+    int index;
+  };
+  const Case cases[] = {
+      {"ComboBox9", "0", 0},    {"ComboBox9", "5", 5},    {"ComboBox9", "6", -1},
+      {"ComboBox9", "-1", -1},  {"ComboBox9", "x", 3},    {"ComboBox9", "", 3},
+      {"ComboBox9", "2 ", 3},   {"ComboBox10", "13", 13}, {"ComboBox10", "14", -1},
+      {"ComboBox10", "1.5", 5},
+  };
+  for (const Case& c : cases) {
+    S s = S::Defaults({});
+    EXPECT_TRUE(ApplySettingText(s, Row(c.row), QString::fromUtf8(c.value)));
+    const int index = std::string(c.row) == "ComboBox9" ? s.ComboBox9 : s.ComboBox10;
+    EXPECT_EQ(index, c.index) << c.row << " " << c.value;
+  }
+  S s = S::Defaults({});
+  s.ComboBox9 = -1;
+  EXPECT_EQ(s.ItemText(&S::ComboBox9), QString());
+}
+
+TEST(SquareSettings, ColourButtonsUncheckEachOtherAndRejectNonBooleans) {
+  S s = S::Defaults({});
+  ApplySettingText(s, Row("RBGreen"), QStringLiteral("true"));
+  EXPECT_TRUE(s.RBGreen && !s.RBred && !s.RBblue && !s.RBPurple);
+  ApplySettingText(s, Row("RBGreen"), QStringLiteral("0"));
+  EXPECT_FALSE(s.RBred || s.RBblue || s.RBGreen || s.RBPurple);
+  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QStringLiteral("yes")), std::invalid_argument);
+  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QString()), std::invalid_argument);
+  EXPECT_FALSE(s.RBblue);
+}
+
+}  // namespace
+}  // namespace sealmaker::seal
