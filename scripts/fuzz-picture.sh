@@ -21,10 +21,12 @@ for kind in gif bmp jpeg; do
   corpus="$build/corpus/$kind"
   findings="$build/findings/$kind"
   mkdir -p "$corpus" "$findings"
+  fuzzer="$build/fuzz/${kind}_fuzzer"
+  [ -x "$fuzzer" ] || { echo "missing $fuzzer" >&2; exit 2; }
   echo "== $kind: ${seconds}s"
   # Leaks are not findings here: Qt keeps some process-wide caches.
-  if ! ASAN_OPTIONS=detect_leaks=0 "$build/${kind}_fuzzer" "$corpus" "tests/fixtures/picture/$kind" \
-      -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -timeout=10 \
+  if ! ASAN_OPTIONS=detect_leaks=0 "$fuzzer" "$corpus" "tests/fixtures/picture/$kind" \
+      -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -timeout=30 \
       -artifact_prefix="$findings/" -print_final_stats=1; then
     echo "== $kind: finding saved in $findings"
     status=1

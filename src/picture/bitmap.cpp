@@ -181,12 +181,46 @@ void Bitmap::SetPixelColor(int x, int y, RgbColor color) {
   pixel[2] = color.red;
 }
 
+void Bitmap::UnpackIndexRow(const std::uint8_t* row, std::vector<int>& indexes) const {
+  const int width = static_cast<int>(indexes.size());
+  switch (bitsPerPixel_) {
+    case 8:
+      for (int x = 0; x < width; ++x)
+        indexes[static_cast<std::size_t>(x)] = row[x];
+      break;
+    case 4:
+      for (int x = 0; x < width; ++x)
+        indexes[static_cast<std::size_t>(x)] = (row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0x0F;
+      break;
+    default:
+      for (int x = 0; x < width; ++x)
+        indexes[static_cast<std::size_t>(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+  }
+}
+
 Bitmap Bitmap::ConvertedTo24Bit() const {
   if (bitsPerPixel_ == 24) return *this;
+  // Row by row through the colour table: a damaged GIF can declare a frame of up to 16384 x 16384
+  // pixels, so this must not cost more than a table look-up per pixel.
   Bitmap result(width_, height_, 24);
+  std::vector<int> indexes(static_cast<std::size_t>(width_));
+  const auto stride = static_cast<std::size_t>(Stride());
+  const auto targetStride = static_cast<std::size_t>(result.Stride());
   for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x)
-      result.SetPixelColor(x, y, PixelColor(x, y));
+    // A row equal to the one above (the rows a damaged frame never reached, a plain background)
+    // is copied rather than converted again.
+    if (y > 0 && std::memcmp(ScanLine(y), ScanLine(y - 1), stride) == 0) {
+      std::memcpy(result.ScanLine(y), result.ScanLine(y - 1), targetStride);
+      continue;
+    }
+    UnpackIndexRow(ScanLine(y), indexes);
+    std::uint8_t* target = result.ScanLine(y);
+    for (int index : indexes) {
+      const RgbColor color = colorTable_[static_cast<std::size_t>(index)];
+      *target++ = color.blue;
+      *target++ = color.green;
+      *target++ = color.red;
+    }
   }
   result.transparent_ = transparent_;
   result.fixedTransparentColor_ = fixedTransparentColor_;

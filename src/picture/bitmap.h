@@ -76,6 +76,9 @@ class Bitmap {
   void SetTransparentColor(Color color);
 
  private:
+  // The indexes of one stored row of an indexed bitmap, one per entry of `indexes`.
+  void UnpackIndexRow(const std::uint8_t* row, std::vector<int>& indexes) const;
+
   int width_ = 0;
   int height_ = 0;
   int bitsPerPixel_ = 24;

@@ -31,10 +31,14 @@ class PixelSink {
   static constexpr int kPassStep[4] = {8, 8, 4, 2};
 
   void NextRow() {
-    if (!interlaced_) {
+    if (interlaced_) {
+      NextInterlacedRow();
+    } else {
       full_ = ++y_ >= picture_.Height();
-      return;
     }
+  }
+
+  void NextInterlacedRow() {
     y_ += kPassStep[pass_];
     // A pass whose first row lies beyond the picture is skipped.
     while (y_ >= picture_.Height()) {

@@ -21,7 +21,7 @@ Bitmap DecodeImportedGif(ByteView bytes) {
   Bitmap picture;
   gif.AssignTo(picture);
   // The preview shows every pixel in its own colour: the transparent mark does not last there.
-  picture = picture.ConvertedTo24Bit();
+  if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   picture.SetTransparent(false);
   return picture;
 }

@@ -64,8 +64,21 @@ Bytes WriteWithGiflib(const GiflibFile& file) {
     }
   }
   EGifSetGifVersion(gif, file.gif89);
-  if (EGifSpew(gif) != GIF_OK)
-    ADD_FAILURE() << "giflib could not write: " << GifErrorString(gif->Error);
+  // EGifSpew closes the file but leaves the saved images to the caller.
+  // giflib writes from a copy of the screen's table, so the one made here is freed here; the
+  // frames' tables, pixels and extensions are freed below. (A frame without a table after one with
+  // a table leaks giflib's copy: the cases here avoid that order.)
+  ColorMapObject* screenMap = gif->SColorMap;
+  SavedImage* images = gif->SavedImages;
+  const int imageCount = gif->ImageCount;
+  if (EGifSpew(gif) != GIF_OK) ADD_FAILURE() << "giflib could not write";
+  for (int i = 0; i < imageCount; ++i) {
+    GifFreeMapObject(images[i].ImageDesc.ColorMap);
+    std::free(images[i].RasterBits);
+    GifFreeExtensions(&images[i].ExtensionBlockCount, &images[i].ExtensionBlocks);
+  }
+  std::free(images);
+  GifFreeMapObject(screenMap);
   return out;
 }
 
