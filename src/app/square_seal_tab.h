@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringView>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "app/window_dialogs.h"
+#include "seal/square/square_seal_composer.h"
+
+class QButtonGroup;
+class QPushButton;
+
+namespace sealmaker::seal {
+struct SquareSettingRow;
+}
+
+namespace sealmaker::app {
+
+// A control of the tab with the design class it stands for ("TPanel", "TTntButton", "TSpinEdit",
+// "TTntComboBox", "TTntRadioButton"): the classes whose controls an imported picture disables.
+struct DesignControl {
+  QString className;
+  QWidget* widget;
+};
+
+// The "方形章" tab: the square seal's controls, its drawing panel `gp` showing the captured
+// picture, "保存签章", the template buttons and "关闭". Every change of a control runs its change
+// handler in the square seal composer, which redraws; the panel then shows the result. Errors of
+// an event are shown as a message through the window's dialogs.
+class SquareSealTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `sealName` gives the text of "印章名称：" on the round tab, the save dialog's initial name.
+  SquareSealTab(WindowDialogs& dialogs, std::function<QString()> sealName,
+                QWidget* parent = nullptr);
+
+  // The tab became visible: the window calls it every time, after setting its own size.
+  void ts2Show();
+
+  // Sets the control called `name` (a row of the square settings table) from a template line's
+  // text, as its widget would take it: a text as it stands, a list item of that exact text
+  // (false, and nothing changes, when there is none), an index (out of the list: no item), a
+  // colour button "True"/"False". A value that changes the widget runs the control's handler and
+  // redraws. Throws std::invalid_argument for an unknown name or a boolean that is not one.
+  bool SetControlText(QStringView name, const QString& value);
+  // The text the control called `name` holds, as a template line keeps it.
+  QString ControlText(QStringView name) const;
+  // The redraw of the hidden "生成印章" button: composes the square seal again.
+  void PaintbtClick();
+
+  const seal::SquareSealComposer& Composer() const { return composer_; }
+  // "保存模板" and "选择模板": placed, not wired here.
+  QPushButton* SaveTemplateButton() const { return saveTemplateButton_; }
+  QPushButton* OpenTemplateButton() const { return openTemplateButton_; }
+  // The tab's controls of the design classes, in the order the classes are tested. Each also
+  // carries its class in the property "designClass".
+  std::vector<DesignControl> DesignControls() const;
+
+ signals:
+  // "关闭" was clicked: the window closes, which ends the program.
+  void closeRequested();
+
+ protected:
+  // Paints the drawing panel, enabled or not, with what the composer says it shows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateRowControl(const seal::SquareSettingRow& row);
+  void PlaceControls();
+  void ConnectControls();
+  // Runs the change of control `name` to `value` in the composer; errors become messages.
+  void OnControlChanged(const QString& name, const QString& value);
+  void TntButton5Click();
+  void RunEvent(const std::function<void()>& event);
+  void RefreshPanel();
+  QWidget* Control(const char* name) const;
+
+  WindowDialogs& dialogs_;
+  std::function<QString()> sealName_;
+  seal::SquareSealComposer composer_;
+  QHash<QString, QWidget*> controls_;  // the settings table's controls by name
+  QButtonGroup* colourButtons_ = nullptr;
+  QWidget* drawingPanel_ = nullptr;  // gp
+  QImage panelView_;
+  QPushButton* saveSealButton_ = nullptr;      // TntButton5
+  QPushButton* closeButton_ = nullptr;         // TntButton6
+  QPushButton* saveTemplateButton_ = nullptr;  // TntButton7
+  QPushButton* openTemplateButton_ = nullptr;  // TntButton8
+  QPushButton* paintButton_ = nullptr;         // Paintbt, hidden
+};
+
+}  // namespace sealmaker::app
