@@ -1,5 +1,6 @@
 #include "app/round_seal_tab.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ constexpr char kDesignClass[] = "designClass";
 
 constexpr int kRowHeight = 20;
 constexpr int kSpinWidth = 40;
-constexpr int kGap = 4;  // between a control and the next label
+constexpr int kGap = 2;  // between a control and the next label
 constexpr int kTextWidth = 80;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
@@ -58,7 +59,7 @@ class RowCursor {
   QLabel* Label(const QString& text, const char* name = nullptr) {
     auto* label = new QLabel(text, parent_);
     if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
-    const int width = label->fontMetrics().horizontalAdvance(text) + 2;
+    const int width = label->fontMetrics().horizontalAdvance(text) + 1;
     label->setGeometry(x_, top_ + 2, width, kRowHeight - 2);
     x_ += width;
     return label;
@@ -130,6 +131,12 @@ QWidget* RoundSealTab::Control(const QString& name) const {
   return controls_.value(name);
 }
 
+QButtonGroup* RoundSealTab::RadioGroup(const QString& name) {
+  QButtonGroup*& group = radioGroups_[name];
+  if (group == nullptr) group = new QButtonGroup(this);
+  return group;
+}
+
 QString RoundSealTab::SealName() const {
   return Named<QLineEdit>("TntEdit1")->text();
 }
@@ -192,6 +199,9 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
     case seal::ControlKind::RadioButton: {
       auto* radio = new QRadioButton(caption, parent);
       radio->setChecked(value == u"True");
+      // Qt's automatic exclusivity spans every radio button below the same parent, nested panels
+      // included; an explicit group keeps the colours apart from the rider-3 mode.
+      RadioGroup(QString::fromLatin1(row.radioGroup))->addButton(radio);
       widget = radio;
       designClass = QStringLiteral("TTntRadioButton");
       break;
@@ -250,7 +260,7 @@ void RoundSealTab::LayOutRows() {
     row.Put(Named<QWidget>(name), width);
   };
   const auto putOffset = [this, &put](RowCursor& row, const char* edit, const char* arrows) {
-    put(row, "偏移：", edit, 48);
+    put(row, "偏移：", edit, 44);
     row.Skip(-kGap);
     row.Put(Named<QWidget>(arrows), 14);
   };
@@ -316,7 +326,7 @@ void RoundSealTab::LayOutRows() {
     RowCursor row(this, 228);
     put(row, "字符宽度：", "EdtWordWidth3", 38);
     put(row, "加粗：", "SpinEdit18", 38);
-    put(row, "夹角：", "EdtSumAngle3", 40);
+    put(row, "夹角：", "EdtSumAngle3", 38);
     putOffset(row, "FloatEdit2", "SpinButton2");
   }
   {
@@ -335,11 +345,11 @@ void RoundSealTab::LayOutRows() {
   Separator(this, 294);
   {
     RowCursor row(this, 300);
-    row.Put(Named<QWidget>("TntCheckBox1"), 58);
-    row.Put(Named<QWidget>("CheckBox1"), 58);
-    put(row, "线长：", "SpinEdit2", 40);
-    put(row, "线宽：", "SpinEdit10", 38);
-    put(row, "上下移：", "SpinEdit11", 38);
+    row.Put(Named<QWidget>("TntCheckBox1"), 56);
+    row.Put(Named<QWidget>("CheckBox1"), 56);
+    put(row, "线长：", "SpinEdit2", 38);
+    put(row, "线宽：", "SpinEdit10", 36);
+    put(row, "上下移：", "SpinEdit11", 36);
   }
   const auto riderRow = [&](int top, const char* label, const char* text, const char* size,
                             const char* width, const char* gap) {
@@ -599,12 +609,11 @@ void RoundSealTab::ApplySettings(const S& settings) {
         break;
       case seal::ControlKind::RadioButton: {
         auto* radio = qobject_cast<QAbstractButton*>(widget);
-        const bool checked = settings.*std::get<bool S::*>(row.field);
-        // All buttons of a group may be off: a group's checked button cannot be unchecked while
-        // the group keeps one checked.
-        radio->setAutoExclusive(checked);
-        radio->setChecked(checked);
-        radio->setAutoExclusive(true);
+        // All buttons of a group may be off: an exclusive group cannot uncheck its checked one.
+        QButtonGroup* group = radio->group();
+        group->setExclusive(false);
+        radio->setChecked(settings.*std::get<bool S::*>(row.field));
+        group->setExclusive(true);
         break;
       }
       case seal::ControlKind::Index:

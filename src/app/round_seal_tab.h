@@ -10,6 +10,7 @@
 #include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -69,6 +70,7 @@ class RoundSealTab : public QWidget {
 
  private:
   void CreateControls();
+  QButtonGroup* RadioGroup(const QString& name);
   QWidget* CreateSettingControl(const seal::RoundSettingRow& row, QWidget* parent);
   void LayOutRows();
   void LayOutRightSide();
@@ -94,6 +96,7 @@ class RoundSealTab : public QWidget {
   WindowDialogs& dialogs_;
   seal::RoundSealRenderer renderer_;
   QHash<QString, QWidget*> controls_;
+  QHash<QString, QButtonGroup*> radioGroups_;  // by the settings table's group name
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
   picture::Bitmap shownPicture_;

@@ -16,6 +16,7 @@
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
 #include "gfx/font_faces.h"
+#include "seal/round/measures.h"
 #include "picture/seal_picture_files.h"
 #include "scripted_dialogs.h"
 
@@ -96,6 +97,8 @@ TEST_F(RoundTab, ColourSwitchesThePatternListAtTheSameIndexAndRedrawsOnce) {
   const QImage redIcon = patterns->itemIcon(3).pixmap(92, 92).toImage();
   Get<QRadioButton>("Blue")->click();
   EXPECT_EQ(Renders(), before + 1);
+  EXPECT_FALSE(Get<QRadioButton>("Red")->isChecked());  // the colours are one group
+  EXPECT_EQ(Tab().Renderer().Canvas().PenColor(), seal::kSealBlue);
   EXPECT_EQ(patterns->currentIndex(), 3);
   EXPECT_NE(patterns->itemIcon(3).pixmap(92, 92).toImage(), redIcon);
   Get<QRadioButton>("Blue")->click();  // already checked: nothing happens
