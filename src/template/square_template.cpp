@@ -1,0 +1,51 @@
+#include "template/square_template.h"
+
+#include <stdexcept>
+
+#include "template/template_error.h"
+#include "template/template_text.h"
+
+namespace sealmaker::templates {
+
+using seal::SquareSealComposer;
+
+QString SquareTemplateText(const seal::SquareSealSettings& settings) {
+  QStringList lines(kSquareTemplateLineCount);
+  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
+    lines[row.templateLine] = TemplateLine(SettingText(settings, row));
+  }
+  return JoinTemplateLines(lines);
+}
+
+seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& current,
+                                             const QStringList& lines) {
+  RequireTemplateLines(lines, kSquareTemplateLineCount, "square");
+  seal::SquareSealSettings applied = current;
+  // The table's rows are in line order, which the colour buttons rely on.
+  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
+    try {
+      ApplySettingText(applied, row, lines[row.templateLine]);
+    } catch (const std::invalid_argument& error) {
+      throw TemplateError::Mismatch(QStringLiteral("Line %1: %2")
+                                        .arg(row.templateLine + 1)
+                                        .arg(QString::fromUtf8(error.what())));
+    }
+  }
+  return applied;
+}
+
+void ApplySquareTemplate(SquareSealComposer& composer, const QStringList& lines) {
+  // A dry run on a copy of the settings finds any line that does not fit before the composer
+  // changes. The same lines in the same order then cannot fail on the composer itself.
+  ApplySquareTemplate(composer.Settings(), lines);
+  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
+    composer.SetControlText(QString::fromLatin1(row.name), lines[row.templateLine],
+                            SquareSealComposer::Effect::kWithoutRedraw);
+  }
+  // One redraw for the whole template, the one every change handler ends with. The seal text's
+  // handler does nothing but that redraw, so setting the text it already holds runs exactly it.
+  composer.SetControlText(u"Edit1", composer.Settings().Edit1,
+                          SquareSealComposer::Effect::kChangeHandler);
+}
+
+}  // namespace sealmaker::templates

@@ -1,0 +1,33 @@
+#include "template/template_text.h"
+
+#include "template/template_error.h"
+#include "text/cp936.h"
+
+namespace sealmaker::templates {
+
+QString TemplateLine(const QString& value) {
+  QString line = text::FromCp936(text::ToCp936(value));
+  for (QChar& ch : line) {
+    if (ch == u'\r' || ch == u'\n' || ch == u'\0') ch = u'?';
+  }
+  return line;
+}
+
+QString JoinTemplateLines(const QStringList& lines) {
+  QString text;
+  for (const QString& line : lines) {
+    text += line;
+    text += u"\r\n";
+  }
+  return text;
+}
+
+void RequireTemplateLines(const QStringList& lines, int needed, const char* tab) {
+  if (lines.size() >= needed) return;
+  throw TemplateError::Mismatch(QStringLiteral("The template has %1 lines; a %2 template has %3.")
+                                    .arg(lines.size())
+                                    .arg(QLatin1StringView(tab))
+                                    .arg(needed));
+}
+
+}  // namespace sealmaker::templates
