@@ -97,7 +97,7 @@ TEST(RoundTemplate, StartTemplateHoldsTheStartColumnByteForByte) {
   qsizetype characters = 0;
   for (const QString& line : start)
     characters += line.size();
-  EXPECT_EQ(bytes.size(), 2 + 2 * (characters + 2 * 55));
+  EXPECT_EQ(bytes.size(), 2 + 2 * (characters + 2 * qsizetype{55}));
   const QByteArray head(
       "\xFF\xFE"                   // byte-order mark
       "\x8B\x5B\x53\x4F"           // 宋体
@@ -214,7 +214,7 @@ TEST(RoundTemplate, ATemplateThatDoesNotFitIsRejectedWhole) {
 TEST(RoundTemplate, RadioLinesApplyInOrderSoTheLastCheckedWins) {
   struct Case {
     QStringList colours;  // lines 14..17: Red, Blue, Green, Purple
-    std::array<bool, 4> checked;
+    std::array<bool, 4> checked{};
   };
   const Case cases[] = {
       {{"True", "False", "False", "False"}, {true, false, false, false}},

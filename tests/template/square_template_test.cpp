@@ -69,7 +69,7 @@ TEST(SquareTemplate, StartTemplateHoldsTheStartColumnByteForByte) {
   EXPECT_EQ(text, start.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   const QByteArray bytes = EncodeTemplateFile(text);
   // FF FE, 40 characters, CR LF after each of the 15 lines.
-  EXPECT_EQ(bytes.size(), 2 + 2 * (40 + 2 * 15));
+  EXPECT_EQ(bytes.size(), 2 + 2 * (40 + 2 * qsizetype{15}));
   EXPECT_TRUE(
       bytes.startsWith(QByteArray("\xFF\xFE"          // byte-order mark
                                   "\x8B\x5B\x53\x4F"  // 宋体
