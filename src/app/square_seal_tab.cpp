@@ -176,7 +176,7 @@ void SquareSealTab::PlaceControls() {
 
 void SquareSealTab::ConnectControls() {
   for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
-    const QString name = it.key();
+    const QString& name = it.key();
     const SquareSettingRow& row = RowOf(name);
     if (auto* edit = qobject_cast<QLineEdit*>(it.value())) {
       connect(edit, &QLineEdit::textChanged, this,
