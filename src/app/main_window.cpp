@@ -2,16 +2,19 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/round_seal_tab.h"
+#include "gfx/font_faces.h"
+#include "template/round_template.h"
+#include "template/square_template.h"
+#include "template/template_file.h"
 
-#if __has_include("app/square_seal_tab.h")
 #include "app/square_seal_tab.h"
-#define SEALMAKER_HAS_SQUARE_TAB 1
-#endif
+#include "seal/square/square_seal_settings.h"
 
 namespace sealmaker::app {
 namespace {
@@ -40,16 +43,18 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   pgc1_->setGeometry(0, 0, kRoundClientSize.width(), kRoundClientSize.height() - kFooterHeight);
   roundTab_ = new RoundSealTab(*dialogs_, pgc1_);
   pgc1_->addTab(roundTab_, QStringLiteral("圆形章"));
-#ifdef SEALMAKER_HAS_SQUARE_TAB
-  auto* square = new SquareSealTab(
+  squareTab_ = new SquareSealTab(
       *dialogs_, [this] { return roundTab_->SealName(); }, pgc1_);
-  connect(square, &SquareSealTab::closeRequested, this, &QWidget::close);
-  squareTab_ = square;
-#else
-  squareTab_ = new QWidget(pgc1_);  // the square seal's tab comes with the square seal
-  squareTab_->setObjectName(QStringLiteral("ts2"));
-#endif
+  connect(squareTab_, &SquareSealTab::closeRequested, this, &QWidget::close);
   pgc1_->addTab(squareTab_, QStringLiteral("方形章"));
+  const auto onClick = [this](QWidget* button, void (TFrmCorvelin::*handler)()) {
+    connect(qobject_cast<QPushButton*>(button), &QPushButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  onClick(roundTab_->Control(QStringLiteral("TntButton1")), &TFrmCorvelin::SaveRoundTemplate);
+  onClick(roundTab_->Control(QStringLiteral("TntButton2")), &TFrmCorvelin::OpenRoundTemplate);
+  onClick(squareTab_->SaveTemplateButton(), &TFrmCorvelin::SaveSquareTemplate);
+  onClick(squareTab_->OpenTemplateButton(), &TFrmCorvelin::OpenSquareTemplate);
 
   auto* footer = new QLabel(QStringLiteral("模板的打开界面要与保存界面一致   提示"), this);
   footer->setObjectName(QStringLiteral("Panel5"));
@@ -85,15 +90,75 @@ void TFrmCorvelin::TabChanged(int index) {
     roundTab_->ts1Show();
     return;
   }
-#ifdef SEALMAKER_HAS_SQUARE_TAB
-  static_cast<SquareSealTab*>(squareTab_)->ts2Show();
-#endif
+  squareTab_->ts2Show();
 }
 
 void TFrmCorvelin::SetDesignControlsEnabled(bool enabled) {
   for (QWidget* widget : findChildren<QWidget*>()) {
     if (widget->property(kDesignClass).isValid()) widget->setEnabled(enabled);
   }
+}
+
+}  // namespace sealmaker::app
+
+namespace sealmaker::app {
+
+void TFrmCorvelin::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    dialogs_->ShowMessage(QString::fromUtf8(error.what()));
+  }
+}
+
+std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
+  FileDialogRequest request;
+  request.caption = saving ? QStringLiteral("保存模板") : QStringLiteral("选择模板");
+  request.filter = QStringLiteral("模板文件(*.tpl)|*.tpl");
+  request.defaultSuffix = QStringLiteral("tpl");
+  QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
+  request.initialName = remembered;
+  request.confirmOverwrite = saving;
+  const std::optional<QString> name =
+      saving ? dialogs_->AskSaveFileName(request) : dialogs_->AskOpenFileName(request);
+  if (!name || name->isEmpty()) return std::nullopt;
+  remembered = *name;
+  return name;
+}
+
+void TFrmCorvelin::SaveRoundTemplate() {
+  if (const auto name = AskTemplateName(true)) {
+    templates::SaveTemplateFile(*name, templates::RoundTemplateText(roundTab_->ReadSettings()));
+  }
+}
+
+// A template that does not fit is refused before anything changes: the message shows, the
+// controls keep the user's design and the window stays open.
+void TFrmCorvelin::OpenRoundTemplate() {
+  const auto name = AskTemplateName(false);
+  if (!name) return;
+  const seal::RoundSealSettings settings =
+      templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(*name));
+  roundTab_->ApplySettings(settings);
+}
+
+void TFrmCorvelin::SaveSquareTemplate() {
+  if (const auto name = AskTemplateName(true)) {
+    templates::SaveTemplateFile(*name,
+                                templates::SquareTemplateText(squareTab_->Composer().Settings()));
+  }
+}
+
+void TFrmCorvelin::OpenSquareTemplate() {
+  const auto name = AskTemplateName(false);
+  if (!name) return;
+  const seal::SquareSealSettings settings = templates::ApplySquareTemplate(
+      squareTab_->Composer().Settings(), templates::ReadTemplateFile(*name));
+  // Line by line, as the controls take their values: each change runs its handler.
+  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
+    squareTab_->SetControlText(QString::fromLatin1(row.name), seal::SettingText(settings, row));
+  }
+  squareTab_->PaintbtClick();
 }
 
 }  // namespace sealmaker::app

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/window_dialogs.h"
 
@@ -10,6 +12,7 @@ class QTabWidget;
 namespace sealmaker::app {
 
 class RoundSealTab;
+class SquareSealTab;
 
 // The one window "vadodudid(V3.0)": the round and square tabs above a footer. Each tab sizes the
 // window to fit it when it becomes visible.
@@ -23,7 +26,7 @@ class TFrmCorvelin : public QWidget {
   ~TFrmCorvelin() override;
 
   RoundSealTab& RoundTab() const { return *roundTab_; }
-  QWidget* SquareTab() const { return squareTab_; }
+  SquareSealTab& SquareTab() const { return *squareTab_; }
   QTabWidget* Tabs() const { return pgc1_; }
   WindowDialogs& Dialogs() const { return *dialogs_; }
 
@@ -39,12 +42,25 @@ class TFrmCorvelin : public QWidget {
   // Enables or disables every design control of the window: the classes an import disables.
   void SetDesignControlsEnabled(bool enabled);
 
+  // "保存模板" and "选择模板" of both tabs. The two template dialogs are shared by the tabs and
+  // each remembers the name chosen last in it.
+  std::optional<QString> AskTemplateName(bool saving);
+  void SaveRoundTemplate();
+  void OpenRoundTemplate();
+  void SaveSquareTemplate();
+  void OpenSquareTemplate();
+  // Runs a handler at the boundary where a control event enters the program: an error ends it
+  // with a message box holding its text.
+  void Guarded(const std::function<void()>& handler);
+
   std::unique_ptr<WindowDialogs> ownDialogs_;
   WindowDialogs* dialogs_;
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;
-  QWidget* squareTab_ = nullptr;
+  SquareSealTab* squareTab_ = nullptr;
   bool shown_ = false;
+  QString lastSavedTemplate_;   // the save dialog's remembered name
+  QString lastOpenedTemplate_;  // the open dialog's remembered name
 };
 
 }  // namespace sealmaker::app

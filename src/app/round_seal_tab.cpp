@@ -592,6 +592,11 @@ seal::RoundSealSettings RoundSealTab::ReadSettings() {
 }
 
 void RoundSealTab::ApplySettings(const S& settings) {
+  rendersHeld_ = true;
+  struct Release {
+    bool& held;
+    ~Release() { held = false; }
+  } release{rendersHeld_};
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
     QWidget* widget = Control(QString::fromLatin1(row.name));
     switch (row.kind) {
@@ -621,11 +626,14 @@ void RoundSealTab::ApplySettings(const S& settings) {
         break;
     }
   }
+  rendersHeld_ = false;
+  RenderRoundSeal();
 }
 
 // --- the render pass and the preview -----------------------------------------------------------
 
 void RoundSealTab::RenderRoundSeal() {
+  if (rendersHeld_) return;  // ApplySettings draws once when all values are in
   if (rendering_) {
     renderRequested_ = true;  // run after the running pass, which it must not disturb
     return;

@@ -42,7 +42,8 @@ class RoundSealTab : public QWidget {
   // The values the controls hold now, as the render pass reads them. Reading an emptied float edit
   // rewrites its text first ("0", then its formatted zero), as reading its value always does.
   seal::RoundSealSettings ReadSettings();
-  // Sets every control from `settings`; each control that changes fires its own event.
+  // Sets every control from `settings`; each control that changes fires its own event, but the
+  // renders those events ask for are held back and the seal is drawn once at the end.
   void ApplySettings(const seal::RoundSealSettings& settings);
 
   // The round tab became visible: draw the seal.
@@ -102,6 +103,7 @@ class RoundSealTab : public QWidget {
   picture::Bitmap shownPicture_;
   bool rendering_ = false;
   bool renderRequested_ = false;
+  bool rendersHeld_ = false;  // while a whole set of values is applied
   bool pictureImported_ = false;
 };
 

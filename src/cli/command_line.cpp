@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
@@ -14,14 +15,22 @@
 #include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+#include "seal/square/square_seal_settings.h"
+#include "template/round_template.h"
+#include "template/square_template.h"
+#include "template/template_error.h"
+#include "template/template_file.h"
 
 namespace sealmaker::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sealmaker render round [--set NAME=VALUE]... -o OUT.png|OUT.gif|OUT.bmp\n"
+    "usage: sealmaker render round|square [-t FILE.tpl] [--set NAME=VALUE]... -o OUT\n"
+    "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP\n"
+    "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
-    "       sealmaker settings round\n"
+    "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
 
 // A mistake in the command itself: exit status 2.
@@ -34,21 +43,73 @@ std::runtime_error Error(const QString& message) {
   return std::runtime_error(message.toStdString());
 }
 
-seal::RoundSealSettings RoundSettingsFromArguments(const QStringList& assignments) {
+// What a render or template command was given.
+struct SealArguments {
+  QString templateFile;     // empty: none
+  QStringList assignments;  // NAME=VALUE, in order
+};
+
+std::pair<QString, QString> SplitAssignment(const QString& assignment) {
+  const qsizetype equals = assignment.indexOf(u'=');
+  if (equals <= 0) {
+    throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
+  }
+  return {assignment.left(equals), assignment.mid(equals + 1)};
+}
+
+// A template's lines; a file that does not fit the tab says why after the tab's message.
+QStringList TemplateLines(const QString& path) {
+  return templates::ReadTemplateFile(path);
+}
+
+std::runtime_error TemplateFailure(const templates::TemplateError& error) {
+  const QString message = QString::fromUtf8(error.what());
+  return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
+}
+
+// The round tab's controls: the defaults, then the template, then each --set in order.
+seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
   seal::RoundSealSettings settings = seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  for (const QString& assignment : assignments) {
-    const qsizetype equals = assignment.indexOf(u'=');
-    if (equals <= 0)
-      throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
-    const QString name = assignment.left(equals);
+  if (!arguments.templateFile.isEmpty()) {
+    try {
+      settings = templates::ApplyRoundTemplate(settings, TemplateLines(arguments.templateFile));
+    } catch (const templates::TemplateError& error) {
+      throw TemplateFailure(error);
+    }
+  }
+  for (const QString& assignment : arguments.assignments) {
+    const auto [name, value] = SplitAssignment(assignment);
     const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
     if (row == nullptr) {
       throw Error(
           QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
     }
-    seal::ApplySettingText(settings, *row, assignment.mid(equals + 1));
+    seal::ApplySettingText(settings, *row, value);
   }
   return settings;
+}
+
+// The square tab as it is when first shown, then the template, then each --set taking effect
+// as its control's change handler makes it.
+void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArguments& arguments) {
+  composer.ts2Show();
+  if (!arguments.templateFile.isEmpty()) {
+    try {
+      templates::ApplySquareTemplate(composer, TemplateLines(arguments.templateFile));
+    } catch (const templates::TemplateError& error) {
+      throw TemplateFailure(error);
+    }
+  }
+  for (const QString& assignment : arguments.assignments) {
+    const auto [name, value] = SplitAssignment(assignment);
+    if (seal::FindSquareSetting(name) == nullptr) {
+      throw Error(
+          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)").arg(name));
+    }
+    if (!composer.SetControlText(name, value)) {
+      throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, value));
+    }
+  }
 }
 
 picture::Bytes EncodePng(const QImage& image) {
@@ -62,42 +123,81 @@ picture::Bytes EncodePng(const QImage& image) {
   return picture::Bytes(bytes.begin(), bytes.end());
 }
 
-// The preview in the format the output's extension picks: the PNG as the window shows it, or
-// exactly the files of "保存签章" (GIF, and the 1-bit BMP of "BMP格式").
-picture::Bytes EncodeRoundOutput(const QImage& preview, gfx::ColorRef sealColor,
-                                 picture::PictureFileFormat format) {
-  switch (format) {
-    case picture::PictureFileFormat::kGif:
-      return picture::EncodeRoundSealGif(preview);
-    case picture::PictureFileFormat::kBmp:
-      return picture::EncodeRoundSealBmp(preview, sealColor);
-    case picture::PictureFileFormat::kPng:
-      break;
+picture::PictureFileFormat OutputFormat(const QString& output, bool bmpAllowed) {
+  const auto format = picture::OutputFormatForPath(output);
+  if (!format || (*format == picture::PictureFileFormat::kBmp && !bmpAllowed)) {
+    throw UsageError(bmpAllowed ? "the output's extension picks the format: .png, .gif or .bmp"
+                                : "the output's extension picks the format: .png or .gif");
   }
-  return EncodePng(preview);
+  return *format;
 }
 
-int RenderRound(const QStringList& assignments, const QString& output) {
-  const auto format = picture::OutputFormatForPath(output);
-  if (!format) throw UsageError("the output's extension picks the format: .png, .gif or .bmp");
-  const seal::RoundSealSettings settings = RoundSettingsFromArguments(assignments);
-  const seal::PatternProvider& patterns = seal::PatternLibrary::Shared();
-  seal::RoundSealRenderer renderer(patterns);
+// The preview in the format the output's extension picks: the PNG as the window shows it, or
+// exactly the files of "保存签章" (GIF, and the 1-bit BMP of "BMP格式").
+int RenderRound(const SealArguments& arguments, const QString& output) {
+  const picture::PictureFileFormat format = OutputFormat(output, true);
+  const seal::RoundSealSettings settings = RoundSettings(arguments);
+  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
   renderer.RenderRoundSeal(settings);
-  const picture::Bytes bytes =
-      EncodeRoundOutput(renderer.Preview(), seal::RoundSealRenderer::SealColor(settings), *format);
+  const QImage& preview = renderer.Preview();
+  picture::Bytes bytes;
+  switch (format) {
+    case picture::PictureFileFormat::kGif:
+      bytes = picture::EncodeRoundSealGif(preview);
+      break;
+    case picture::PictureFileFormat::kBmp:
+      bytes = picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
+      break;
+    case picture::PictureFileFormat::kPng:
+      bytes = EncodePng(preview);
+      break;
+  }
   picture::WriteFileAtomically(output, bytes);
   return kExitDone;
 }
 
-int ListRoundSettings(QTextStream& out) {
-  const seal::RoundSealSettings defaults =
-      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+int RenderSquare(const SealArguments& arguments, const QString& output) {
+  const picture::PictureFileFormat format = OutputFormat(output, false);
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  ApplySquareArguments(composer, arguments);
+  const QImage& picture = composer.Picture();
+  const picture::Bytes bytes = format == picture::PictureFileFormat::kGif
+                                   ? picture::EncodeSquareSealGif(picture)
+                                   : EncodePng(picture);
+  picture::WriteFileAtomically(output, bytes);
+  return kExitDone;
+}
+
+int WriteTemplate(const QString& tab, const SealArguments& arguments, const QString& output) {
+  QString text;
+  if (tab == u"round") {
+    text = templates::RoundTemplateText(RoundSettings(arguments));
+  } else {
+    seal::SquareSealComposer composer(gfx::DefaultSealFace());
+    ApplySquareArguments(composer, arguments);
+    text = templates::SquareTemplateText(composer.Settings());
+  }
+  templates::SaveTemplateFile(output, text);
+  return kExitDone;
+}
+
+template <typename Rows, typename Settings>
+void ListRows(QTextStream& out, const Rows& rows, const Settings& defaults) {
+  for (const auto& row : rows) {
     out << row.name << '\t' << QString::fromUtf8(row.caption) << '\t'
         << seal::SettingText(defaults, row) << '\n';
   }
   out.flush();
+}
+
+int ListSettings(const QString& tab, QTextStream& out) {
+  if (tab == u"round") {
+    ListRows(out, seal::RoundSettingRows(),
+             seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()));
+  } else {
+    ListRows(out, seal::SquareSettingRows(),
+             seal::SquareSealSettings::Defaults(gfx::DefaultSealFace()));
+  }
   return kExitDone;
 }
 
@@ -114,10 +214,20 @@ seal::PatternColor PatternColorNamed(const QString& name) {
 }
 
 int WritePatternSheet(const QString& colorName, const QString& output) {
-  if (QFileInfo(output).suffix().toLower() != u"png")
+  if (QFileInfo(output).suffix().toLower() != u"png") {
     throw UsageError("the sheet is written as .png");
+  }
   const seal::PatternColor color = PatternColorNamed(colorName);
   picture::WriteFileAtomically(output, EncodePng(seal::MakePatternSheet(color)));
+  return kExitDone;
+}
+
+int Convert(const QStringList& positional) {
+  if (positional.size() != 3) throw UsageError("convert takes IN OUT");
+  if (!picture::OutputFormatForPath(positional[2])) {
+    throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
+  }
+  picture::ConvertPictureFile(positional[1], positional[2]);
   return kExitDone;
 }
 
@@ -126,34 +236,31 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
   const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
+  const QCommandLineOption templateOption({"t", "template"}, "template file", "FILE");
   const QCommandLineOption colorOption("color", "pattern list colour", "COLOR", "red");
-  parser.addOption(outputOption);
-  parser.addOption(setOption);
-  parser.addOption(colorOption);
+  parser.addOptions({outputOption, setOption, templateOption, colorOption});
   if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
   const QStringList positional = parser.positionalArguments();
   const QString command = positional.value(0);
-  if (command == u"convert") {
-    if (positional.size() != 3) throw UsageError("convert takes IN OUT");
-    if (!picture::OutputFormatForPath(positional[2])) {
-      throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
-    }
-    picture::ConvertPictureFile(positional[1], positional[2]);
-    return kExitDone;
-  }
+  if (command == u"convert") return Convert(positional);
   if (command == u"patterns" && positional.size() == 1) {
     if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
     return WritePatternSheet(parser.value(colorOption), parser.value(outputOption));
   }
   const QString tab = positional.value(1);
-  if (positional.size() != 2 || tab != u"round") throw UsageError("unknown command");
-  if (command == u"render") {
-    if (!parser.isSet(outputOption)) throw UsageError("render needs -o OUT");
-    return RenderRound(parser.values(setOption), parser.value(outputOption));
+  if (positional.size() != 2 || (tab != u"round" && tab != u"square")) {
+    throw UsageError("unknown command");
   }
-  if (command == u"settings") return ListRoundSettings(out);
+  if (command == u"settings") return ListSettings(tab, out);
+  const SealArguments seal{parser.value(templateOption), parser.values(setOption)};
+  if (command == u"render" || command == u"template") {
+    if (!parser.isSet(outputOption)) throw UsageError(command.toStdString() + " needs -o OUT");
+    const QString output = parser.value(outputOption);
+    if (command == u"template") return WriteTemplate(tab, seal, output);
+    return tab == u"round" ? RenderRound(seal, output) : RenderSquare(seal, output);
+  }
   throw UsageError("unknown command");
 }
 

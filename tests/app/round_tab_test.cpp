@@ -16,9 +16,9 @@
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
 #include "gfx/font_faces.h"
-#include "seal/round/measures.h"
 #include "picture/seal_picture_files.h"
 #include "scripted_dialogs.h"
+#include "seal/round/measures.h"
 
 namespace sealmaker::app {
 namespace {
@@ -179,7 +179,7 @@ TEST_F(RoundTab, RenderErrorsAreShownAndThePreviewKept) {
 }
 
 TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
-  dialogs_.answers = {std::nullopt};  // cancelled
+  dialogs_.answers = {QString()};  // cancelled
   Tab().BtnSaveClick();
   ASSERT_EQ(dialogs_.requests.size(), 1u);
   EXPECT_EQ(dialogs_.requests[0].initialName, QStringLiteral("财务章"));
@@ -196,7 +196,7 @@ TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
   EXPECT_TRUE(FileBytes(Path("seal.bmp")).startsWith("GIF89a"));
 
   Get<QCheckBox>("chk1")->setChecked(true);
-  dialogs_.answers = {std::nullopt};  // cancelled, yet the preview is now two-coloured
+  dialogs_.answers = {QString()};  // cancelled, yet the preview is now two-coloured
   Tab().BtnSaveClick();
   EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 1);
   dialogs_.answers = {Path("seal.gif")};  // BMP data in a .gif name
@@ -220,7 +220,7 @@ TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
 }
 
 TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
-  dialogs_.answers = {std::nullopt};
+  dialogs_.answers = {QString()};
   Tab().TntButton3Click();
   dialogs_.answers = {Path("missing.gif")};
   Tab().TntButton3Click();

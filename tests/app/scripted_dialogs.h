@@ -8,8 +8,8 @@
 
 namespace sealmaker::testing {
 
-// Answers the window's file dialogs from a script (a name, or nothing for a cancel) and keeps
-// every request and message, so that tests drive saving and importing without real dialogs.
+// Answers the window's file dialogs from a script (a name, or a null QString for a cancel) and
+// keeps every request and message, so that tests drive saving and importing without real dialogs.
 class ScriptedDialogs final : public app::WindowDialogs {
  public:
   std::optional<QString> AskSaveFileName(const app::FileDialogRequest& request) override {
@@ -20,7 +20,7 @@ class ScriptedDialogs final : public app::WindowDialogs {
   }
   void ShowMessage(const QString& text) override { messages << text; }
 
-  std::deque<std::optional<QString>> answers;
+  std::deque<QString> answers;  // a null QString cancels; no answer left cancels too
   std::vector<app::FileDialogRequest> requests;
   QStringList messages;
 
@@ -28,8 +28,9 @@ class ScriptedDialogs final : public app::WindowDialogs {
   std::optional<QString> Answer(const app::FileDialogRequest& request) {
     requests.push_back(request);
     if (answers.empty()) return std::nullopt;
-    std::optional<QString> answer = answers.front();
+    const QString answer = answers.front();
     answers.pop_front();
+    if (answer.isNull()) return std::nullopt;
     return answer;
   }
 };

@@ -124,6 +124,40 @@ TEST_F(CommandLine, PatternsWritesTheSheetOfAColourList) {
   EXPECT_FALSE(QFile::exists(Path("pink.png")));
 }
 
+TEST_F(CommandLine, SquareSealsRenderAsPngAndGif) {
+  ASSERT_EQ(Run({"render", "square", "-o", Path("sq.png")}), kExitDone) << err_.toStdString();
+  EXPECT_EQ(QImage(Path("sq.png")).size(), QSize(87, 93));
+  ASSERT_EQ(Run({"render", "square", "--set", "RBblue=True", "-o", Path("sq.gif")}), kExitDone);
+  const QImage gif(Path("sq.gif"));
+  EXPECT_EQ(gif.size(), QSize(87, 93));
+  EXPECT_EQ(Run({"render", "square", "-o", Path("sq.bmp")}), kExitUsage);  // round seals only
+  EXPECT_EQ(Run({"render", "square", "--set", "ComboBox2=99", "-o", Path("no.png")}), kExitError);
+  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: ComboBox2 has no item \"99\"")));
+  EXPECT_FALSE(QFile::exists(Path("no.png")));
+}
+
+TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
+  ASSERT_EQ(Run({"template", "round", "--set", "Blue=True", "--set", "RadioButton2=True", "-o",
+                 Path("arc.tpl")}),
+            kExitDone)
+      << err_.toStdString();
+  ASSERT_EQ(Run({"render", "round", "-t", Path("arc.tpl"), "-o", Path("from-template.png")}),
+            kExitDone);
+  ASSERT_EQ(Run({"render", "round", "--set", "Blue=True", "--set", "RadioButton2=True", "-o",
+                 Path("direct.png")}),
+            kExitDone);
+  EXPECT_EQ(QImage(Path("from-template.png")), QImage(Path("direct.png")));
+
+  ASSERT_EQ(Run({"template", "square", "-o", Path("square.tpl")}), kExitDone);
+  EXPECT_EQ(Run({"render", "round", "-t", Path("square.tpl"), "-o", Path("no.png")}), kExitError);
+  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: 打开模板失败，与此界面不匹配！")))
+      << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("no.png")));
+  EXPECT_EQ(Run({"template", "round", "-t", Path("missing.tpl"), "-o", Path("no.tpl")}),
+            kExitError);
+  EXPECT_FALSE(QFile::exists(Path("no.tpl")));
+}
+
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   const QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
@@ -131,6 +165,9 @@ TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
   EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit4\t印章宽度：\t40")));
   EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit25\t厚度：\t4")));
   EXPECT_TRUE(lines.contains(QStringLiteral("CheckBox4\t有无图案\tTrue")));
+  ASSERT_EQ(Run({"settings", "square"}), kExitDone);
+  EXPECT_EQ(out_.split(u'\n', Qt::SkipEmptyParts).size(), 15);
+  EXPECT_TRUE(out_.contains(QStringLiteral("Edit1\t印章正文：\t澄岫岚垣")));
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// "保存模板" and "选择模板" on both tabs, through the window's scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/main_window.h"
+#include "app/round_seal_tab.h"
+#include "app/square_seal_tab.h"
+#include "scripted_dialogs.h"
+#include "template/round_template.h"
+#include "template/template_error.h"
+
+namespace sealmaker::app {
+namespace {
+
+class TemplateButtons : public ::testing::Test {
+ protected:
+  void SetUp() override { window_.show(); }
+  RoundSealTab& Round() { return window_.RoundTab(); }
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    return qobject_cast<T*>(Round().Control(QString::fromLatin1(name)));
+  }
+  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  int Renders() { return Round().Renderer().RenderCount(); }
+
+  testing::ScriptedDialogs dialogs_;
+  TFrmCorvelin window_{&dialogs_};
+  QTemporaryDir dir_;
+};
+
+TEST_F(TemplateButtons, SavingAtStartThenOpeningChangesNothingAndDrawsOnce) {
+  dialogs_.answers = {Path("start.tpl")};
+  Click("TntButton1");
+  ASSERT_EQ(dialogs_.requests.size(), 1u);
+  EXPECT_EQ(dialogs_.requests[0].filter, QStringLiteral("模板文件(*.tpl)|*.tpl"));
+  EXPECT_EQ(dialogs_.requests[0].defaultSuffix, QStringLiteral("tpl"));
+  EXPECT_TRUE(dialogs_.requests[0].confirmOverwrite);
+  const QString text = templates::RoundTemplateText(Round().ReadSettings());
+  const QByteArray bytes = FileBytes(Path("start.tpl"));
+  EXPECT_EQ(bytes.size(), 2 + 2 * (text.size()));  // the text holds every CR LF already
+  EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+
+  const auto before = Round().ReadSettings();
+  const int renders = Renders();
+  dialogs_.answers = {Path("start.tpl")};
+  Click("TntButton2");
+  EXPECT_EQ(Renders(), renders + 1);  // one render for 55 values
+  EXPECT_EQ(templates::RoundTemplateText(Round().ReadSettings()),
+            templates::RoundTemplateText(before));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+
+  // Each dialog remembers the name chosen last in it, for both tabs.
+  dialogs_.answers = {QString()};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.requests.back().initialName, Path("start.tpl"));
+}
+
+TEST_F(TemplateButtons, ATemplateInArcModeSwitchesTheRider3ControlsAndKeepsTheDoubleRingsPen) {
+  Get<QRadioButton>("RadioButton2")->click();
+  Get<QRadioButton>("Blue")->click();
+  dialogs_.answers = {Path("arc.tpl")};
+  Click("TntButton1");
+  Get<QRadioButton>("RadioButton1")->click();
+  Get<QRadioButton>("Red")->click();
+  Get<QLineEdit>("SpinEdit25")->setText(QStringLiteral("9"));
+
+  dialogs_.answers = {Path("arc.tpl")};
+  Click("TntButton2");
+  EXPECT_TRUE(Get<QRadioButton>("RadioButton2")->isChecked());
+  EXPECT_EQ(Get<QLabel>("Label27")->text(), QStringLiteral("环绕："));
+  EXPECT_TRUE(Get("SpinEdit3")->isVisible());
+  EXPECT_TRUE(Get<QRadioButton>("Blue")->isChecked());
+  EXPECT_FALSE(Get<QRadioButton>("Red")->isChecked());
+  EXPECT_EQ(Get<QLineEdit>("SpinEdit25")->text(), QStringLiteral("9"));  // not in templates
+}
+
+TEST_F(TemplateButtons, ATemplateThatDoesNotFitIsRefusedWithNothingApplied) {
+  window_.Tabs()->setCurrentIndex(1);
+  dialogs_.answers = {Path("square.tpl")};
+  window_.SquareTab().SaveTemplateButton()->click();
+  window_.Tabs()->setCurrentIndex(0);
+  Get<QLineEdit>("EdtSignTitle")->setText(QStringLiteral("我的设计"));
+
+  dialogs_.answers = {Path("square.tpl")};
+  Click("TntButton2");
+  EXPECT_EQ(dialogs_.messages, QStringList{QString::fromUtf8(templates::kTemplateMismatchMessage)});
+  EXPECT_EQ(Get<QLineEdit>("EdtSignTitle")->text(), QStringLiteral("我的设计"));
+  EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(TemplateButtons, ARoundTemplateOpenedOnTheSquareTabAppliesItsFirstFifteenLines) {
+  dialogs_.answers = {Path("round.tpl")};
+  Click("TntButton1");
+  window_.Tabs()->setCurrentIndex(1);
+  dialogs_.answers = {Path("round.tpl")};
+  window_.SquareTab().OpenTemplateButton()->click();
+  // Line 1 of a round template ("7", the character width) lands in the square seal's text.
+  EXPECT_EQ(window_.SquareTab().ControlText(u"Edit1"), QStringLiteral("7"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace sealmaker::app
