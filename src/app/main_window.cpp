@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -76,6 +77,9 @@ void TFrmCorvelin::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_ || event->spontaneous()) return;
   shown_ = true;
+  if (const QScreen* desktop = screen()) {  // placed in the centre of the desktop when first shown
+    move(desktop->availableGeometry().center() - frameGeometry().center() + pos());
+  }
   TabChanged(pgc1_->currentIndex());  // the first show of the round tab draws the seal
 }
 
