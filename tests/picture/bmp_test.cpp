@@ -66,7 +66,7 @@ TEST(OneBitBmp, ConvertedPreviewSavesAsGifWithTwoEntries) {
 }
 
 // A BMP file with the given headers and data, for the reader's cases.
-struct BmpSpec {
+struct BmpLayout {
   std::uint32_t headerSize = 40;
   std::int32_t width = 2;
   std::int32_t height = 2;
@@ -77,36 +77,36 @@ struct BmpSpec {
   Bytes pixels;
 };
 
-Bytes MakeBmp(const BmpSpec& spec) {
+Bytes MakeBmp(const BmpLayout& layout) {
   Bytes header;
-  if (spec.headerSize == 12) {
+  if (layout.headerSize == 12) {
     AppendU32LE(header, 12);
-    AppendU16LE(header, static_cast<unsigned>(spec.width));
-    AppendU16LE(header, static_cast<unsigned>(spec.height));
+    AppendU16LE(header, static_cast<unsigned>(layout.width));
+    AppendU16LE(header, static_cast<unsigned>(layout.height));
     AppendU16LE(header, 1);
-    AppendU16LE(header, static_cast<unsigned>(spec.bitsPerPixel));
+    AppendU16LE(header, static_cast<unsigned>(layout.bitsPerPixel));
   } else {
-    AppendU32LE(header, spec.headerSize);
-    AppendU32LE(header, static_cast<std::uint32_t>(spec.width));
-    AppendU32LE(header, static_cast<std::uint32_t>(spec.height));
+    AppendU32LE(header, layout.headerSize);
+    AppendU32LE(header, static_cast<std::uint32_t>(layout.width));
+    AppendU32LE(header, static_cast<std::uint32_t>(layout.height));
     AppendU16LE(header, 1);
-    AppendU16LE(header, static_cast<unsigned>(spec.bitsPerPixel));
-    AppendU32LE(header, spec.compression);
-    AppendU32LE(header, static_cast<std::uint32_t>(spec.pixels.size()));
+    AppendU16LE(header, static_cast<unsigned>(layout.bitsPerPixel));
+    AppendU32LE(header, layout.compression);
+    AppendU32LE(header, static_cast<std::uint32_t>(layout.pixels.size()));
     AppendU32LE(header, 0);
     AppendU32LE(header, 0);
-    AppendU32LE(header, spec.colorsUsed);
+    AppendU32LE(header, layout.colorsUsed);
     AppendU32LE(header, 0);
-    header.resize(spec.headerSize, 0);
+    header.resize(layout.headerSize, 0);
   }
-  const std::uint32_t offset = static_cast<std::uint32_t>(14 + header.size() + spec.extra.size());
+  const std::uint32_t offset = static_cast<std::uint32_t>(14 + header.size() + layout.extra.size());
   Bytes file = {'B', 'M'};
-  AppendU32LE(file, offset + static_cast<std::uint32_t>(spec.pixels.size()));
+  AppendU32LE(file, offset + static_cast<std::uint32_t>(layout.pixels.size()));
   AppendU32LE(file, 0);
   AppendU32LE(file, offset);
   AppendBytes(file, header);
-  AppendBytes(file, spec.extra);
-  AppendBytes(file, spec.pixels);
+  AppendBytes(file, layout.extra);
+  AppendBytes(file, layout.pixels);
   return file;
 }
 
@@ -140,7 +140,7 @@ TEST(BmpReader, ReadsTheCommonVariants) {
   const RgbColor green{0, 255, 0};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<RgbColor> expected;  // top row first
   };
   const Case cases[] = {
@@ -178,7 +178,7 @@ TEST(BmpReader, ReadsTheCommonVariants) {
   for (const Case& c : cases) {
     Bitmap read;
     try {
-      read = DecodeBmp(MakeBmp(c.spec));
+      read = DecodeBmp(MakeBmp(c.layout));
     } catch (const PictureError& error) {
       ADD_FAILURE() << c.name << ": " << error.what();
       continue;
@@ -190,7 +190,7 @@ TEST(BmpReader, ReadsTheCommonVariants) {
 TEST(BmpReader, InvalidFilesAreRefused) {
   Bytes notBm = MakeBmp({});
   notBm[0] = 'X';
-  const BmpSpec truncated{40, 4, 4, 24, 0, 0, {}, Bytes(40, 0)};
+  const BmpLayout truncated{40, 4, 4, 24, 0, 0, {}, Bytes(40, 0)};
   struct Case {
     const char* name;
     Bytes file;
