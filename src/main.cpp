@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,7 +27,17 @@ int RunWindow(int argc, char** argv) {
 #endif
 }
 
+// Qt warns on standard error when the session has no runtime folder, as under sudo or in CI;
+// the command line's standard error is for its own messages, so that one warning is dropped.
+void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR")) return;
+  std::fputs(qFormatLogMessage(type, context, message).toLocal8Bit().append('\n').constData(),
+             stderr);
+}
+
 int RunCommand(int argc, char** argv) {
+  qInstallMessageHandler(DropRuntimeFolderWarning);
   // A command runs without a display: Qt's offscreen platform unless one is set or available.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
