@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,13 @@ namespace sealmaker::app {
 namespace {
 
 constexpr int kFooterHeight = 55;
+
+// The folder of the preset templates: beside the program when installed, else in the source tree.
+QString PresetFolder() {
+  const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/presets");
+  if (QFileInfo(besideProgram).isDir()) return besideProgram;
+  return QStringLiteral(SEALMAKER_PRESETS_DIR);
+}
 constexpr char kDesignClass[] = "designClass";
 
 }  // namespace
@@ -122,6 +130,7 @@ std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   request.defaultSuffix = QStringLiteral("tpl");
   QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
   request.initialName = remembered;
+  request.initialFolder = PresetFolder();
   request.confirmOverwrite = saving;
   const std::optional<QString> name =
       saving ? dialogs_->AskSaveFileName(request) : dialogs_->AskOpenFileName(request);

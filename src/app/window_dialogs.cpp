@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 namespace sealmaker::app {
 namespace {
@@ -23,28 +24,42 @@ QFileDialog::Options DialogOptions(const FileDialogRequest& request) {
   return options;
 }
 
-std::optional<QString> RunDialog(QWidget* parent, const FileDialogRequest& request,
-                                 QFileDialog::AcceptMode mode) {
+std::optional<WindowDialogs::Choice> RunDialog(QWidget* parent, const FileDialogRequest& request,
+                                               QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, request.caption);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                      : QFileDialog::ExistingFile);
   dialog.setOptions(DialogOptions(request));
-  dialog.setNameFilters(QtNameFilters(request.filter));
+  const QStringList filters = QtNameFilters(request.filter);
+  dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
   if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return WindowDialogs::Choice{
+      dialog.selectedFiles().constFirst(),
+      static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+}
+
+std::optional<QString> NameOf(const std::optional<WindowDialogs::Choice>& choice) {
+  if (!choice) return std::nullopt;
+  return choice->fileName;
 }
 
 }  // namespace
 
 std::optional<QString> QtWindowDialogs::AskSaveFileName(const FileDialogRequest& request) {
-  return RunDialog(parent_, request, QFileDialog::AcceptSave);
+  return NameOf(RunDialog(parent_, request, QFileDialog::AcceptSave));
 }
 
 std::optional<QString> QtWindowDialogs::AskOpenFileName(const FileDialogRequest& request) {
-  return RunDialog(parent_, request, QFileDialog::AcceptOpen);
+  return NameOf(RunDialog(parent_, request, QFileDialog::AcceptOpen));
+}
+
+std::optional<WindowDialogs::Choice> QtWindowDialogs::AskSaveFileAndType(
+    const FileDialogRequest& request) {
+  return RunDialog(parent_, request, QFileDialog::AcceptSave);
 }
 
 void QtWindowDialogs::ShowMessage(const QString& text) {

@@ -16,6 +16,7 @@ struct FileDialogRequest {
   QString filter;
   QString defaultSuffix;          // appended to a name typed without an extension ("gif"), or empty
   QString initialName;            // the file name filled in, or empty
+  QString initialFolder;  // the folder shown when no name is filled in, or empty
   bool confirmOverwrite = false;  // saving: ask before replacing an existing file
 };
 
@@ -27,6 +28,14 @@ class WindowDialogs : public controls::MessageDisplay {
   virtual std::optional<QString> AskSaveFileName(const FileDialogRequest& request) = 0;
   // The chosen name of an existing file, or nothing when the user cancels.
   virtual std::optional<QString> AskOpenFileName(const FileDialogRequest& request) = 0;
+
+  // A save dialog whose chosen filter entry matters: the name and the entry's index (0 for the
+  // first), or nothing when the user cancels.
+  struct Choice {
+    QString fileName;
+    int filterIndex = 0;
+  };
+  virtual std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) = 0;
 };
 
 // The real dialogs: Qt's file dialogs and a modal message box over `parent`.
@@ -35,6 +44,7 @@ class QtWindowDialogs final : public WindowDialogs {
   explicit QtWindowDialogs(QWidget* parent) : parent_(parent) {}
   std::optional<QString> AskSaveFileName(const FileDialogRequest& request) override;
   std::optional<QString> AskOpenFileName(const FileDialogRequest& request) override;
+  std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) override;
   void ShowMessage(const QString& text) override;
 
  private:

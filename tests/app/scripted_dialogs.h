@@ -18,7 +18,14 @@ class ScriptedDialogs final : public app::WindowDialogs {
   std::optional<QString> AskOpenFileName(const app::FileDialogRequest& request) override {
     return Answer(request);
   }
+  std::optional<Choice> AskSaveFileAndType(const app::FileDialogRequest& request) override {
+    const std::optional<QString> name = Answer(request);
+    if (!name) return std::nullopt;
+    return Choice{*name, chosenFilter};
+  }
   void ShowMessage(const QString& text) override { messages << text; }
+
+  int chosenFilter = 0;  // the filter entry AskSaveFileAndType reports as chosen
 
   std::deque<QString> answers;  // a null QString cancels; no answer left cancels too
   std::vector<app::FileDialogRequest> requests;
