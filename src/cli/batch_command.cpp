@@ -249,7 +249,7 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
     const QStringList& values = rows[n];
     try {
       if (values.size() != names.size()) {
-        throw Error(QStringLiteral("it has %1 fields, the first row %2")
+        throw Error(QStringLiteral("%1 fields where the first row has %2")
                         .arg(values.size())
                         .arg(names.size()));
       }

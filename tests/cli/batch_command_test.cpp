@@ -146,7 +146,7 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"x,False,40", "it has 3 fields, the first row 4"},
+      {"x,False,40", "3 fields where the first row has 4"},
       {"x,maybe,40,5", "Blue takes True or False"},
       {"x,False,0,0", "Floating point division by zero"},
       {"a/b,False,40,5", "{TntEdit1} value \"a/b\" holds \"/\" or \"..\""},
