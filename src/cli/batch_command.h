@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace sealmaker::cli {
+
+// `sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png'`: one seal per
+// row of the CSV file below its first row, which names settings (the NAMEs of --set). Each seal
+// starts from the tab's defaults, then the base template (none when `baseTemplate` is empty),
+// then the row's values in column order, as `render` takes --set values; it is written to
+// `outputPattern` with each {NAME} replaced by the row's value of that column, in the format the
+// pattern's extension picks (.png, .gif, or for the round seal .bmp).
+//
+// `tab` is "round" or "square". Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for
+// each file written and "sealmaker: row N: MESSAGE" for a row that fails (N counts the rows below
+// the first, as the progress does); the other rows go on. A problem of the whole batch (the CSV
+// file, its first row, the template, the output pattern) prints "sealmaker: MESSAGE" and writes
+// nothing. Returns kExitDone when every row was written, otherwise kExitError.
+int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
+             const QString& outputPattern, QTextStream& err);
+
+}  // namespace sealmaker::cli

@@ -1,0 +1,101 @@
+#include "text/csv_reader.h"
+
+#include <QStringDecoder>
+
+namespace sealmaker::text {
+namespace {
+
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kComma = u',';
+constexpr char16_t kLineFeed = u'\n';
+constexpr char16_t kCarriageReturn = u'\r';
+
+CsvError ErrorAt(int line, const char* what) {
+  return CsvError(
+      QStringLiteral("CSV line %1: %2").arg(line).arg(QLatin1StringView(what)).toStdString());
+}
+
+QString DecodeUtf8(QByteArrayView bytes) {
+  // The decoder drops the byte-order mark by itself; fromUtf8 would keep it as U+FEFF in the
+  // first name of the first row, where it would no longer match a setting.
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  QString text = decoder(bytes);
+  if (decoder.hasError()) throw CsvError("the CSV file is not UTF-8 text");
+  return text;
+}
+
+}  // namespace
+
+QList<QStringList> ReadCsv(QByteArrayView bytes) {
+  const QString text = DecodeUtf8(bytes);
+  QList<QStringList> rows;
+  QStringList row;
+  QString field;
+  bool rowHasContent = false;  // a field was written, a comma or a quote seen on this row
+  int line = 1;                // for messages: the line of the file being read, 1-based
+  const qsizetype size = text.size();
+
+  const auto endRow = [&] {
+    if (rowHasContent) {
+      row.append(field);
+      rows.append(row);
+    }
+    row.clear();
+    field.clear();
+    rowHasContent = false;
+  };
+
+  qsizetype i = 0;
+  while (i < size) {
+    const QChar c = text[i];
+    if (c == kQuote) {
+      if (!field.isEmpty())
+        throw ErrorAt(line, "a quote inside a field that does not start with one");
+      const int openedOn = line;
+      rowHasContent = true;
+      ++i;
+      for (;;) {
+        if (i >= size) throw ErrorAt(openedOn, "a quoted field has no closing quote");
+        const QChar q = text[i];
+        if (q == kQuote) {
+          if (i + 1 < size && text[i + 1] == kQuote) {
+            field.append(kQuote);
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        if (q == kLineFeed) ++line;
+        field.append(q);
+        ++i;
+      }
+      // After the closing quote only a separator or the end of the row may follow.
+      if (i < size && text[i] != kComma && text[i] != kLineFeed &&
+          !(text[i] == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed)) {
+        throw ErrorAt(line, "text after a closing quote");
+      }
+      continue;
+    }
+    if (c == kComma) {
+      row.append(field);
+      field.clear();
+      rowHasContent = true;
+      ++i;
+      continue;
+    }
+    if (c == kLineFeed || (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed)) {
+      endRow();
+      i += c == kLineFeed ? 1 : 2;
+      ++line;
+      continue;
+    }
+    field.append(c);
+    rowHasContent = true;
+    ++i;
+  }
+  endRow();
+  return rows;
+}
+
+}  // namespace sealmaker::text

@@ -1,0 +1,219 @@
+#include "cli/batch_command.h"
+
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace sealmaker::cli {
+namespace {
+
+class Batch : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  void WriteCsv(const QByteArray& bytes) {
+    QFile file(Path("rows.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  int RunBatch(const QString& tab, const QString& pattern, const QString& base = {}) {
+    err_.clear();
+    QTextStream err(&err_);
+    return cli::RunBatch(tab, base, Path("rows.csv"), Path(pattern), err);
+  }
+
+  // The file `render` writes for the same tab and values, for comparison.
+  QByteArray Rendered(const QString& tab, const QStringList& sets, const QString& extension,
+                      const QString& base = {}) {
+    QStringList arguments{"render", tab, "-o", Path("rendered." + extension)};
+    if (!base.isEmpty()) arguments << "-t" << base;
+    for (const QString& set : sets)
+      arguments << "--set" << set;
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(RunCommand(arguments, outStream, errStream), kExitDone) << err.toStdString();
+    return Read("rendered." + extension);
+  }
+
+  QByteArray Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QStringList Files() const {
+    QStringList names = QDir(dir_.path()).entryList(QDir::Files, QDir::Name);
+    names.removeAll("rows.csv");
+    names.removeAll("rendered.png");
+    names.removeAll("rendered.gif");
+    names.removeAll("base.tpl");
+    return names;
+  }
+
+  QTemporaryDir dir_;
+  QString err_;
+};
+
+// Each file is what `render` makes of the tab's defaults, the base template and the row's values.
+TEST_F(Batch, EachRowWritesTheFileRenderWouldWrite) {
+  struct Case {
+    const char* tab;
+    QByteArray csv;
+    const char* pattern;
+    QStringList names;        // files written, in name order
+    QList<QStringList> sets;  // each file's --set values, in the same order
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"round",
+       "TntEdit1,SpinEdit4,Blue\na,42,False\nb,38,True\nc,40,False\n",
+       "{TntEdit1}.png",
+       {"a.png", "b.png", "c.png"},
+       {{"TntEdit1=a", "SpinEdit4=42", "Blue=False"},
+        {"TntEdit1=b", "SpinEdit4=38", "Blue=True"},
+        {"TntEdit1=c", "SpinEdit4=40", "Blue=False"}},
+       "png"},
+      {"round",
+       "SpinEdit4,SpinEdit5\n40,30\n45,30\n",
+       "oval-{SpinEdit4}x{SpinEdit5}.gif",
+       {"oval-40x30.gif", "oval-45x30.gif"},
+       {{"SpinEdit4=40", "SpinEdit5=30"}, {"SpinEdit4=45", "SpinEdit5=30"}},
+       "gif"},
+      {"square",
+       "Edit1,RBblue\n\xE7\x94\xB2\xE4\xB9\x99,True\n\xE4\xB8\x99\xE4\xB8\x81,False\n",
+       "{Edit1}.png",
+       {QString::fromUtf8("丙丁.png"), QString::fromUtf8("甲乙.png")},
+       {{QString::fromUtf8("Edit1=丙丁"), "RBblue=False"},
+        {QString::fromUtf8("Edit1=甲乙"), "RBblue=True"}},
+       "png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    QDir(dir_.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir_.path()));
+    WriteCsv(c.csv);
+    ASSERT_EQ(RunBatch(c.tab, c.pattern), kExitDone) << err_.toStdString();
+    ASSERT_EQ(Files(), c.names);
+    for (qsizetype i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(Read(c.names[i]), Rendered(c.tab, c.sets[i], c.extension))
+          << c.names[i].toStdString();
+    }
+    EXPECT_TRUE(err_.contains(QStringLiteral("[%1/%1] ").arg(c.names.size())))
+        << err_.toStdString();
+  }
+}
+
+TEST_F(Batch, ValuesComeAfterTheBaseTemplate) {
+  QString out;
+  QTextStream outStream(&out);
+  QTextStream errStream(&out);
+  ASSERT_EQ(RunCommand({"template", "round", "--set", "Blue=True", "--set", "SpinEdit4=45", "-o",
+                        Path("base.tpl")},
+                       outStream, errStream),
+            kExitDone)
+      << out.toStdString();
+  WriteCsv("SpinEdit5\n30\n");
+  ASSERT_EQ(RunBatch("round", "{SpinEdit5}.png", Path("base.tpl")), kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(Read("30.png"), Rendered("round", {"SpinEdit5=30"}, "png", Path("base.tpl")));
+  EXPECT_NE(Read("30.png"), Rendered("round", {"SpinEdit5=30"}, "png"));
+}
+
+// Quoted fields carry commas, quotes and line breaks into the seal; a byte-order mark does not
+// spoil the first column's name.
+TEST_F(Batch, QuotedFieldsAndByteOrderMark) {
+  WriteCsv(
+      "\xEF\xBB\xBF"
+      "TntEdit1,EdtSignTitle\r\n"
+      "\"one,two\",\"say \"\"yes\"\"\r\nthen\"\r\n");
+  ASSERT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitDone) << err_.toStdString();
+  EXPECT_EQ(Files(), QStringList{"one,two.png"});
+  EXPECT_EQ(Read("one,two.png"),
+            Rendered("round", {"TntEdit1=one,two", "EdtSignTitle=say \"yes\"\r\nthen"}, "png"));
+}
+
+// A row that fails is reported with its number and message; the rows around it are written.
+TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
+  struct Case {
+    QByteArray row;  // TntEdit1,Blue,SpinEdit4,EdtCircleSpace
+    const char* message;
+  };
+  const Case cases[] = {
+      {"x,False,40", "3 fields where the first row has 4"},
+      {"x,maybe,40,5", "Blue takes True or False"},
+      {"x,False,0,0", "Floating point division by zero"},
+      {"a/b,False,40,5", "{TntEdit1} value \"a/b\" holds \"/\" or \"..\""},
+      {"..,False,40,5", "{TntEdit1} value \"..\" holds \"/\" or \"..\""},
+      {",False,40,5", "{TntEdit1} is empty, so the row has no file name"},
+      {"good,True,40,5", "good.png was already written by row 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    QFile::remove(Path("good.png"));
+    QFile::remove(Path("after.png"));
+    WriteCsv("TntEdit1,Blue,SpinEdit4,EdtCircleSpace\ngood,False,40,5\n" + c.row +
+             "\nafter,False,40,5\n");
+    EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
+    EXPECT_EQ(Files(), (QStringList{"after.png", "good.png"}));
+    const QStringList lines = err_.split(u'\n');
+    const auto failure = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+      return line.startsWith(QStringLiteral("sealmaker: row 2: "));
+    });
+    ASSERT_NE(failure, lines.end()) << err_.toStdString();
+    EXPECT_TRUE(failure->contains(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_TRUE(err_.contains(QStringLiteral("[1/3] ") + Path("good.png"))) << err_.toStdString();
+    EXPECT_TRUE(err_.contains(QStringLiteral("[3/3] ") + Path("after.png"))) << err_.toStdString();
+    EXPECT_EQ(err_.count(QStringLiteral("sealmaker:")), 1) << err_.toStdString();
+  }
+}
+
+// A problem of the whole batch writes nothing.
+TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
+  struct Case {
+    const char* tab;
+    QByteArray csv;
+    const char* pattern;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"round", "Nope\n1\n", "{Nope}.png",
+       "sealmaker: the CSV file's first row names \"Nope\", no setting"},
+      {"square", "TntEdit1\n1\n", "{TntEdit1}.png",
+       "sealmaker: the CSV file's first row names \"TntEdit1\", no setting"},
+      {"round", "TntEdit1,TntEdit1\n1,2\n", "{TntEdit1}.png",
+       "sealmaker: the CSV file's first row names \"TntEdit1\" twice"},
+      {"round", "TntEdit1\n1\n", "{Title}.png",
+       "sealmaker: the output name's {Title} is no column of the CSV file"},
+      {"round", "TntEdit1\n1\n", "{TntEdit1.png", "sealmaker: the output name has a \"{\""},
+      {"round", "TntEdit1\n1\n", "{}.png", "sealmaker: the output name's {...} must hold"},
+      {"round", "TntEdit1\n1\n", "{TntEdit1}.jpg", "sealmaker: the output's extension"},
+      {"square", "Edit1\n1\n", "{Edit1}.bmp",
+       "sealmaker: the output's extension picks the format: .png or .gif"},
+      {"round", "TntEdit1\n", "{TntEdit1}.png", "sealmaker: the CSV file needs"},
+      {"round", "TntEdit1\n\"1\n", "{TntEdit1}.png", "sealmaker: CSV line 2:"},
+  };
+  for (const Case& c : cases) {
+    WriteCsv(c.csv);
+    EXPECT_EQ(RunBatch(c.tab, c.pattern), kExitError) << c.message;
+    EXPECT_TRUE(err_.startsWith(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_EQ(Files(), QStringList());
+  }
+
+  WriteCsv("TntEdit1\n1\n");
+  EXPECT_EQ(RunBatch("round", "{TntEdit1}.png", Path("missing.tpl")), kExitError);
+  EXPECT_TRUE(err_.startsWith(QString::fromUtf8("sealmaker: 打开模板失败"))) << err_.toStdString();
+  QFile::remove(Path("rows.csv"));
+  EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
+  EXPECT_TRUE(err_.startsWith("sealmaker: Cannot open file")) << err_.toStdString();
+  EXPECT_EQ(Files(), QStringList());
+}
+
+}  // namespace
+}  // namespace sealmaker::cli
