@@ -31,7 +31,7 @@ namespace {
 const char kUsage[] =
     "usage: sealmaker render round|square [-t FILE.tpl] [--set NAME=VALUE]... -o OUT\n"
     "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP;\n"
-    "         .svg (round) the seal as vector drawing; --transparent with .png: no background\n"
+    "         .svg the seal as vector drawing; --transparent with .png: no background\n"
     "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
@@ -213,6 +213,15 @@ int RenderRound(const SealArguments& arguments, const QString& output) {
 }
 
 int RenderSquare(const SealArguments& arguments, const QString& output) {
+  if (IsSvgPath(output)) {
+    if (arguments.transparent) throw UsageError("--transparent takes a .png output");
+    seal::SquareSealComposer composer(gfx::DefaultSealFace());
+    ApplySquareArguments(composer, arguments);
+    const QByteArray document = composer.SvgDrawing();
+    if (document.isEmpty()) throw Error(QStringLiteral("the square seal has no picture to draw"));
+    picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
+    return kExitDone;
+  }
   const picture::PictureFileFormat format = OutputFormat(output, false);
   CheckTransparentOutput(arguments, format);
   seal::SquareSealComposer composer(gfx::DefaultSealFace());

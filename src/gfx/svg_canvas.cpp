@@ -216,15 +216,22 @@ void SvgCanvas::TransparentBlt(const Rect& destination, const QImage& source, Co
 }
 
 QByteArray SvgCanvas::Document(double widthMm, double heightMm) const {
+  return Document(widthMm, heightMm, QRect(0, 0, Width(), Height()));
+}
+
+QByteArray SvgCanvas::Document(double widthMm, double heightMm, const QRect& view) const {
   QString text = QStringLiteral(
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      R"(<svg xmlns="http://www.w3.org/2000/svg" )"
                      R"(xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" )"
-                     R"(width="%1mm" height="%2mm" viewBox="0 0 %3 %4">)"
+                     R"(width="%1mm" height="%2mm" viewBox="%3 %4 %5 %6" )"
+                     R"(preserveAspectRatio="none">)"
                      "\n")
                      .arg(Number(widthMm), Number(heightMm))
-                     .arg(Width())
-                     .arg(Height());
+                     .arg(view.left())
+                     .arg(view.top())
+                     .arg(view.width())
+                     .arg(view.height());
   text += elements_;
   text += QStringLiteral("</svg>\n");
   return text.toUtf8();

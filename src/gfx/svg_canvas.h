@@ -34,6 +34,8 @@ class SvgCanvas final : public Canvas {
   // The whole document: `widthMm` x `heightMm` millimetres showing the canvas's
   // Width() x Height() working pixels.
   QByteArray Document(double widthMm, double heightMm) const;
+  // The same showing only `view`, in working pixels.
+  QByteArray Document(double widthMm, double heightMm, const QRect& view) const;
 
  protected:
   void OnResize(int width, int height) override;

@@ -77,16 +77,29 @@ TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
   }
 }
 
-TEST_F(ExportCommand, SvgHasTheSealsSizeInMillimetres) {
-  ASSERT_EQ(Run({"render", "round", "--set", "SpinEdit4=45", "--set", "SpinEdit5=30", "-o",
-                 Path("seal.svg")}),
-            kExitDone)
-      << err_.toStdString();
-  QFile file(Path("seal.svg"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray document = file.readAll();
-  EXPECT_TRUE(document.contains(R"(width="45mm" height="30mm")"));
-  EXPECT_TRUE(document.contains("<path ")) << "glyphs";
+TEST_F(ExportCommand, SvgsHaveTheSealsSizeInMillimetres) {
+  struct Case {
+    QStringList seal;
+    const char* size;
+  };
+  const Case cases[] = {
+      {{"round", "--set", "SpinEdit4=45", "--set", "SpinEdit5=30"},
+       R"(width="45mm" height="30mm")"},
+      // The 87 x 93 pixel picture at 96 pixels per inch; its view is the capture's source.
+      {{"square"}, R"(width="23.01875mm" height="24.60625mm" viewBox="14 16 90 97")"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.seal.join(' ').toStdString();
+    ASSERT_EQ(Run(QStringList{"render"} + c.seal + QStringList{"-o", Path("seal.svg")}), kExitDone)
+        << name << err_.toStdString();
+    QFile file(Path("seal.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray document = file.readAll();
+    EXPECT_TRUE(document.contains(c.size)) << name << document.left(300).toStdString();
+    EXPECT_TRUE(document.contains("<path ")) << name << ": glyphs";
+  }
+  EXPECT_EQ(Run({"render", "square", "--set", "Edit1= ", "-o", Path("blank.svg")}), kExitError);
+  EXPECT_FALSE(QFile::exists(Path("blank.svg")));
 }
 
 TEST_F(ExportCommand, ExportsRefuseOutputsTheyCannotWrite) {
@@ -94,7 +107,7 @@ TEST_F(ExportCommand, ExportsRefuseOutputsTheyCannotWrite) {
       {"render", "round", "--transparent", "-o", Path("seal.gif")},
       {"render", "round", "--transparent", "-o", Path("seal.svg")},
       {"render", "square", "--transparent", "-o", Path("seal.gif")},
-      {"render", "square", "-o", Path("seal.svg")},
+      {"render", "square", "--transparent", "-o", Path("seal.svg")},
   };
   for (const QStringList& arguments : refused) {
     EXPECT_EQ(Run(arguments), kExitUsage) << arguments.join(' ').toStdString();
