@@ -1,6 +1,7 @@
 #include "gfx/box_filter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -9,6 +10,8 @@ namespace sealmaker::gfx {
 namespace {
 
 constexpr int kBytesPerSourcePixel = 4;  // RGB32: blue, green, red, unused (little endian)
+// The bytes of one 3-pixel-wide block of a row.
+constexpr std::ptrdiff_t kBytesPerBlock = std::ptrdiff_t{3} * kBytesPerSourcePixel;
 
 // Adds the three source rows column by column: sums[i] for each byte of 3 x columns pixels.
 void SumThreeRows(const uchar* row0, const uchar* row1, const uchar* row2, int byteCount,
@@ -37,7 +40,7 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
                  source.constScanLine(3 * y + 2), sourceBytes, sums.data());
     uchar* out = destination.scanLine(y);
     const std::uint16_t* block = sums.data();
-    for (int x = 0; x < columns; ++x, block += 3 * kBytesPerSourcePixel, out += 3) {
+    for (int x = 0; x < columns; ++x, block += kBytesPerBlock, out += 3) {
       // Source bytes are blue, green, red; RGB888 wants red, green, blue.
       for (int c = 0; c < 3; ++c) {
         const int sum =
@@ -69,7 +72,7 @@ void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QIm
                  source.constScanLine(3 * y + 2), sourceBytes, sums.data());
     auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
     const std::uint16_t* block = sums.data();
-    for (int x = 0; x < columns; ++x, block += 3 * kBytesPerSourcePixel) {
+    for (int x = 0; x < columns; ++x, block += kBytesPerBlock) {
       int channel[4];
       for (int c = 0; c < 4; ++c) {
         channel[c] =
