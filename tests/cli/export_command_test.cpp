@@ -49,7 +49,7 @@ class ExportCommand : public ::testing::Test {
 TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
   struct Case {
     QStringList seal;  // tab and settings
-    int dpi;
+    int dpi = 0;
   };
   const Case cases[] = {
       {{"round"}, 96},
@@ -80,7 +80,7 @@ TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
 TEST_F(ExportCommand, SvgsHaveTheSealsSizeInMillimetres) {
   struct Case {
     QStringList seal;
-    const char* size;
+    const char* size = nullptr;
   };
   const Case cases[] = {
       {{"round", "--set", "SpinEdit4=45", "--set", "SpinEdit5=30"},
