@@ -1,11 +1,13 @@
 // The round seal's render pass, as every keystroke runs it, and its box filter alone.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <cstdlib>
 
 #include "gfx/box_filter.h"
 #include "gfx/font_faces.h"
+#include "gfx/image_canvas.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 
@@ -45,6 +47,23 @@ void BM_Render100mm200DpiAllElements(benchmark::State& state) {
   RenderPass(state, "100", "200", true);
 }
 
+// One transparent PNG of the default seal as an export makes it: a fresh renderer on a transparent
+// bitmap, the pass, the PNG encoded in memory. 100 of them are a batch's worth.
+void BM_TransparentPngDefault(benchmark::State& state) {
+  const RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  const PatternProvider& patterns = PatternLibrary::Shared();
+  for (auto _ : state) {
+    RoundSealRenderer renderer(
+        patterns, std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
+    renderer.RenderRoundSeal(settings);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    renderer.Preview().save(&buffer, "PNG");
+    benchmark::DoNotOptimize(png.constData());
+  }
+}
+
 void BM_BoxFilter(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   QImage source(3 * side, 3 * side, QImage::Format_RGB32);
@@ -60,6 +79,7 @@ BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
 
 }  // namespace

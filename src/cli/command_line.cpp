@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "gfx/font_faces.h"
+#include "gfx/image_canvas.h"
+#include "gfx/svg_canvas.h"
+#include "gfx/white_unblend.h"
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
@@ -27,7 +30,8 @@ namespace {
 
 const char kUsage[] =
     "usage: sealmaker render round|square [-t FILE.tpl] [--set NAME=VALUE]... -o OUT\n"
-    "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP\n"
+    "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP;\n"
+    "         .svg the seal as vector drawing; --transparent with .png: no background\n"
     "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
@@ -45,9 +49,13 @@ std::runtime_error Error(const QString& message) {
 
 // What a render or template command was given.
 struct SealArguments {
-  QString templateFile;     // empty: none
-  QStringList assignments;  // NAME=VALUE, in order
+  QString templateFile;      // empty: none
+  QStringList assignments;   // NAME=VALUE, in order
+  bool transparent = false;  // --transparent: a PNG without background
 };
+
+// The square seal's pictures are drawn at the screen's fixed 96 pixels per inch.
+constexpr int kSquareSealDpi = 96;
 
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
@@ -123,6 +131,41 @@ picture::Bytes EncodePng(const QImage& image) {
   return picture::Bytes(bytes.begin(), bytes.end());
 }
 
+// A PNG with straight alpha that carries `dpi` in its pHYs chunk, so that other programs place it
+// at its size in millimetres.
+picture::Bytes EncodeTransparentPng(QImage image, int dpi) {
+  if (dpi > 0) {
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  return EncodePng(image);
+}
+
+bool IsSvgPath(const QString& output) {
+  return QFileInfo(output).suffix().toLower() == u"svg";
+}
+
+void CheckTransparentOutput(const SealArguments& arguments, picture::PictureFileFormat format) {
+  if (arguments.transparent && format != picture::PictureFileFormat::kPng) {
+    throw UsageError("--transparent takes a .png output");
+  }
+}
+
+// The round seal as vector drawing, its size in millimetres as typed.
+int RenderRoundSvg(const SealArguments& arguments, const QString& output) {
+  if (arguments.transparent) throw UsageError("--transparent takes a .png output");
+  const seal::RoundSealSettings settings = RoundSettings(arguments);
+  auto canvas = std::make_unique<gfx::SvgCanvas>();
+  const gfx::SvgCanvas& drawing = *canvas;
+  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared(), std::move(canvas));
+  renderer.RenderRoundSeal(settings);
+  const QByteArray document = drawing.Document(settings.Spin(&seal::RoundSealSettings::SpinEdit4),
+                                               settings.Spin(&seal::RoundSealSettings::SpinEdit5));
+  picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
+  return kExitDone;
+}
+
 picture::PictureFileFormat OutputFormat(const QString& output, bool bmpAllowed) {
   const auto format = picture::OutputFormatForPath(output);
   if (!format || (*format == picture::PictureFileFormat::kBmp && !bmpAllowed)) {
@@ -135,8 +178,21 @@ picture::PictureFileFormat OutputFormat(const QString& output, bool bmpAllowed) 
 // The preview in the format the output's extension picks: the PNG as the window shows it, or
 // exactly the files of "保存签章" (GIF, and the 1-bit BMP of "BMP格式").
 int RenderRound(const SealArguments& arguments, const QString& output) {
+  if (IsSvgPath(output)) return RenderRoundSvg(arguments, output);
   const picture::PictureFileFormat format = OutputFormat(output, true);
+  CheckTransparentOutput(arguments, format);
   const seal::RoundSealSettings settings = RoundSettings(arguments);
+  if (arguments.transparent) {
+    // The same pass on a transparent working bitmap.
+    seal::RoundSealRenderer renderer(
+        seal::PatternLibrary::Shared(),
+        std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
+    renderer.RenderRoundSeal(settings);
+    picture::WriteFileAtomically(
+        output, EncodeTransparentPng(renderer.Preview(),
+                                     settings.Spin(&seal::RoundSealSettings::SpinEdit13)));
+    return kExitDone;
+  }
   seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
   renderer.RenderRoundSeal(settings);
   const QImage& preview = renderer.Preview();
@@ -157,10 +213,32 @@ int RenderRound(const SealArguments& arguments, const QString& output) {
 }
 
 int RenderSquare(const SealArguments& arguments, const QString& output) {
+  if (IsSvgPath(output)) {
+    if (arguments.transparent) throw UsageError("--transparent takes a .png output");
+    seal::SquareSealComposer composer(gfx::DefaultSealFace());
+    ApplySquareArguments(composer, arguments);
+    const QByteArray document = composer.SvgDrawing();
+    if (document.isEmpty()) throw Error(QStringLiteral("the square seal has no picture to draw"));
+    picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
+    return kExitDone;
+  }
   const picture::PictureFileFormat format = OutputFormat(output, false);
+  CheckTransparentOutput(arguments, format);
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   ApplySquareArguments(composer, arguments);
   const QImage& picture = composer.Picture();
+  if (arguments.transparent) {
+    // The capture squeezes by AND over white, so the picture is drawn on white and the white is
+    // taken out afterwards against the seal's one colour.
+    if (picture.isNull())
+      throw Error(QStringLiteral("cannot encode the picture as PNG: no picture"));
+    picture::WriteFileAtomically(
+        output,
+        EncodeTransparentPng(gfx::UnblendFromWhite(
+                                 picture, seal::SquareSealComposer::TextColor(composer.Settings())),
+                             kSquareSealDpi));
+    return kExitDone;
+  }
   const picture::Bytes bytes = format == picture::PictureFileFormat::kGif
                                    ? picture::EncodeSquareSealGif(picture)
                                    : EncodePng(picture);
@@ -238,7 +316,8 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
   const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
   const QCommandLineOption templateOption({"t", "template"}, "template file", "FILE");
   const QCommandLineOption colorOption("color", "pattern list colour", "COLOR", "red");
-  parser.addOptions({outputOption, setOption, templateOption, colorOption});
+  const QCommandLineOption transparentOption("transparent", "PNG without background");
+  parser.addOptions({outputOption, setOption, templateOption, colorOption, transparentOption});
   if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
@@ -254,7 +333,8 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
     throw UsageError("unknown command");
   }
   if (command == u"settings") return ListSettings(tab, out);
-  const SealArguments seal{parser.value(templateOption), parser.values(setOption)};
+  const SealArguments seal{parser.value(templateOption), parser.values(setOption),
+                           parser.isSet(transparentOption)};
   if (command == u"render" || command == u"template") {
     if (!parser.isSet(outputOption)) throw UsageError(command.toStdString() + " needs -o OUT");
     const QString output = parser.value(outputOption);

@@ -9,4 +9,11 @@ namespace sealmaker::gfx {
 // source block divided by 9, truncated. Works on whole rows with integer arithmetic only.
 void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination);
 
+// The same reduction of a transparent working bitmap: `source` is ARGB32_Premultiplied, at least
+// 3 x columns by 3 x rows pixels; `destination` is ARGB32 (straight alpha), columns x rows. A
+// destination pixel's alpha is the block's alpha sum divided by 9, rounded; its colour is the
+// block's premultiplied colour sum divided by its alpha sum, so a block of one colour keeps that
+// colour and only its alpha carries the coverage. A block with no alpha is transparent black.
+void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QImage& destination);
+
 }  // namespace sealmaker::gfx

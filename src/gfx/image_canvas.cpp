@@ -27,10 +27,22 @@ void ImageCanvas::OnResize(int width, int height) {
     return;
   }
   if (image_.width() == width && image_.height() == height) return;
-  image_ = QImage(width, height, QImage::Format_RGB32);
+  image_ =
+      QImage(width, height,
+             TransparentBackground() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (image_.isNull()) {
     throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                              std::to_string(height) + " pixels");
+  }
+}
+
+QRgb ImageCanvas::FillValue(ColorRef color) const {
+  return TransparentBackground() && color == kWhite ? qRgba(0, 0, 0, 0) : ToRgb(color);
+}
+
+void ImageCanvas::SetFillMode(QPainter& painter) const {
+  if (TransparentBackground() && BrushColor() == kWhite) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
   }
 }
 
@@ -44,7 +56,7 @@ void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
 }
 
 void ImageCanvas::FillRect(const Rect& r) {
-  const QRgb rgb = ToRgb(BrushColor());
+  const QRgb rgb = FillValue(BrushColor());
   for (int y = std::max(r.top, 0); y < std::min(r.bottom, image_.height()); ++y) {
     FillSpan(y, r.left, r.right, rgb);
   }
@@ -52,7 +64,7 @@ void ImageCanvas::FillRect(const Rect& r) {
 
 void ImageCanvas::FrameRect(const Rect& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  const QRgb rgb = ToRgb(BrushColor());
+  const QRgb rgb = FillValue(BrushColor());
   FillSpan(r.top, r.left, r.right, rgb);
   FillSpan(r.bottom - 1, r.left, r.right, rgb);
   for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, image_.height()); ++y) {
@@ -74,15 +86,24 @@ void ImageCanvas::Ellipse(const Rect& r) {
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(StrokePen(PenWidth()));
-  if (BrushClear()) {
-    painter.setBrush(Qt::NoBrush);
-  } else {
-    painter.setBrush(ToQColor(BrushColor()));
-  }
   QRectF rect = NormalizedRectF(r);
   // A one-pixel outline is drawn on pixels, not between them: it stays inside the rectangle's
   // right column and bottom row, as the wide strokes do.
   if (PenWidth() <= 1) rect.adjust(0, 0, -1, -1);
+  if (!BrushClear() && TransparentBackground() && BrushColor() == kWhite) {
+    // A transparent fill replaces the pixels, which a combined fill and stroke cannot do.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::transparent));
+    SetFillMode(painter);
+    painter.drawEllipse(rect);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(StrokePen(PenWidth()));
+  } else if (BrushClear()) {
+    painter.setBrush(Qt::NoBrush);
+  } else {
+    painter.setBrush(ToQColor(BrushColor()));
+  }
   painter.drawEllipse(rect);
 }
 
@@ -160,7 +181,11 @@ void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  if (!BrushClear()) painter.fillPath(path, ToQColor(BrushColor()));
+  if (!BrushClear()) {
+    SetFillMode(painter);
+    painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   painter.strokePath(path, StrokePen(PenWidth()));
 }
 
@@ -181,7 +206,9 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPainterPath cells;
     cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
-    painter.fillPath(transform.map(cells), ToQColor(BrushColor()));
+    SetFillMode(painter);
+    painter.fillPath(transform.map(cells), QColor::fromRgba(FillValue(BrushColor())));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillPath(transform.map(outline.path), ToQColor(TextColor()));
@@ -196,7 +223,10 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (!BrushClear()) {
-    painter.fillRect(QRect(left, r.top, textWidth, TextHeight(text)), ToQColor(BrushColor()));
+    SetFillMode(painter);
+    painter.fillRect(QRect(left, r.top, textWidth, TextHeight(text)),
+                     QColor::fromRgba(FillValue(BrushColor())));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   painter.fillPath(path, ToQColor(TextColor()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QTransform>
 
 #include "gfx/canvas.h"
@@ -10,9 +11,19 @@ namespace sealmaker::gfx {
 
 // The canvas over a real bitmap (QImage, RGB32). Shapes and lines are drawn without antialiasing;
 // glyphs are filled with antialiasing, as a font of antialiased quality draws them.
+//
+// With a transparent background the bitmap is ARGB32_Premultiplied and every fill in white (the
+// brush's white of FillRect, FrameRect, filled shapes and opaque text cells) clears to transparent
+// instead, so the same drawing steps leave the background transparent and antialiased edges carry
+// their coverage in alpha.
 class ImageCanvas final : public Canvas {
  public:
+  enum class Background { kOpaque, kTransparent };
+  explicit ImageCanvas(Background background = Background::kOpaque) : background_(background) {}
+
+  // RGB32, or ARGB32_Premultiplied with a transparent background.
   const QImage& Pixels() const override { return image_; }
+  bool TransparentBackground() const { return background_ == Background::kTransparent; }
 
   void FrameRect(const Rect& r) override;
   void FillRect(const Rect& r) override;
@@ -33,6 +44,12 @@ class ImageCanvas final : public Canvas {
   QTransform GlyphTransform(double x, double y) const;
   QPen StrokePen(int width) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
+  // The pixel value a fill of `color` writes: transparent for white on a transparent background.
+  QRgb FillValue(ColorRef color) const;
+  // Makes `painter` fill with the brush, replacing the pixels when the fill is transparent.
+  void SetFillMode(QPainter& painter) const;
+
+  Background background_;
 
   QImage image_;
   GlyphOutlines outlines_;

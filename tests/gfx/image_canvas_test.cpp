@@ -183,5 +183,33 @@ TEST_F(ImageCanvasTest, CentredTextIsCentredWithItsCellTopAtTheRectanglesTop) {
   EXPECT_GT(box.width(), 55);  // "&" is drawn, not taken as a prefix: 5 characters
 }
 
+// On a transparent background every white fill clears, over what was drawn before too, while
+// coloured fills and strokes stay opaque.
+TEST(TransparentImageCanvas, WhiteFillsClearAndColoursStayOpaque) {
+  ImageCanvas canvas(ImageCanvas::Background::kTransparent);
+  canvas.Resize(60, 60);
+  ASSERT_EQ(canvas.Pixels().format(), QImage::Format_ARGB32_Premultiplied);
+  canvas.SetBrushSolid(kRed);
+  canvas.FillRect(canvas.ClipRect());
+  canvas.SetBrushSolid(kWhite);
+  canvas.FrameRect(canvas.ClipRect());
+  canvas.FillRect({10, 10, 20, 20});
+  canvas.SetFontFace(DefaultSealFace().toUtf8());
+  canvas.SetFontSize(20);
+  canvas.SetTextColor(0xFF0000);  // blue (COLORREF order)
+  canvas.OpaqueTextOut(30, 30, QStringLiteral("我"));  // its white cell clears first
+  const QImage& pixels = canvas.Pixels();
+  EXPECT_EQ(pixels.pixel(0, 0), 0u);           // white frame
+  EXPECT_EQ(pixels.pixel(15, 15), 0u);         // white fill
+  EXPECT_EQ(pixels.pixel(5, 5), 0xFFFF0000u);  // red fill kept
+  EXPECT_EQ(pixels.pixel(30, 30), 0u);         // the cell's corner, outside the glyph
+  bool opaqueBlue = false;
+  for (int y = 30; y < 56; ++y) {
+    for (int x = 30; x < 56; ++x)
+      opaqueBlue = opaqueBlue || pixels.pixel(x, y) == 0xFF0000FFu;
+  }
+  EXPECT_TRUE(opaqueBlue) << "the glyph's inside";
+}
+
 }  // namespace
 }  // namespace sealmaker::gfx

@@ -389,12 +389,16 @@ void RoundSealRenderer::DrawComparisonLine() {
 void RoundSealRenderer::ShowPreview() {
   const int width = std::max(sealPxWidth_, 0);
   const int height = std::max(sealPxHeight_, 0);
-  QImage picture(width, height, QImage::Format_RGB888);
+  const QImage& pixels = canvas_->Pixels();
+  const bool transparent = pixels.format() == QImage::Format_ARGB32_Premultiplied;
+  QImage picture(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888);
   if (!picture.isNull()) {
-    if (canvas_->Pixels().isNull()) {
+    if (pixels.isNull()) {
       picture.fill(Qt::white);  // a canvas without pixels (a recording double)
+    } else if (transparent) {
+      gfx::DownsamplePremultiplied3x3(width, height, pixels, picture);
     } else {
-      gfx::Downsample3x3(width, height, canvas_->Pixels(), picture);
+      gfx::Downsample3x3(width, height, pixels, picture);
     }
   }
   preview_ = std::move(picture);

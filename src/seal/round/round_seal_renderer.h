@@ -38,14 +38,15 @@ inline constexpr int kPreviewPanelHeight = 329;
 class RoundSealRenderer {
  public:
   // `patterns` must outlive the renderer. `canvas` is the working bitmap's canvas; tests give a
-  // recording double.
+  // recording double, the transparent export an ImageCanvas with a transparent background.
   explicit RoundSealRenderer(const PatternProvider& patterns,
                              std::unique_ptr<gfx::Canvas> canvas = nullptr);
 
   // The whole pass. Throws RenderError when it cannot finish; the preview is then unchanged.
   void RenderRoundSeal(const RoundSealSettings& settings);
 
-  // The last complete pass's picture (RGB888, FSealPxWidth x FSealPxHeight output pixels) and its
+  // The last complete pass's picture (RGB888, FSealPxWidth x FSealPxHeight output pixels; ARGB32
+  // with straight alpha when the canvas is an ImageCanvas with a transparent background) and its
   // place in the preview panel (negative when the seal is larger than the panel).
   const QImage& Preview() const { return preview_; }
   QPoint PreviewPosition() const { return previewPosition_; }

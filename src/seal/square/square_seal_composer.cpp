@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "gfx/svg_canvas.h"
 #include "seal/square/stretch_blt.h"
 #include "text/cp936.h"
 #include "text/number_parsing.h"
@@ -327,6 +328,17 @@ void SquareSealComposer::PaintbtClick() {
   picture_ =
       StretchBltBlackOnWhite(paintBox.copy(source), QSize(frame_.width - 1, frame_.height - 1));
   frameVisible_ = false;
+}
+
+QByteArray SquareSealComposer::SvgDrawing() const {
+  if (picture_.isNull()) return {};
+  const QRect source = SourceRect();
+  gfx::SvgCanvas canvas;
+  canvas.Resize(source.right() + 1, source.bottom() + 1);
+  DrawFrame(canvas, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
+  RectTextout(canvas, text::ToCp936(settings_.Edit1));
+  constexpr double kMmPerPixel = 25.4 / 96;
+  return canvas.Document(picture_.width() * kMmPerPixel, picture_.height() * kMmPerPixel, source);
 }
 
 QImage SquareSealComposer::PanelView() const {

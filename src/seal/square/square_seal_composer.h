@@ -124,6 +124,11 @@ class SquareSealComposer {
   // What the drawing panel shows, 276 x 280: white, the live frame while it is shown, the
   // picture at (14, 16).
   QImage PanelView() const;
+  // The picture as vector drawing (an SVG document): the frame and the text cells drawn as the
+  // redraw composes them, showing the capture's source rectangle at the picture's size in
+  // millimetres at 96 pixels per inch; the white background and cells stay transparent. Empty
+  // when the last redraw captured nothing.
+  QByteArray SvgDrawing() const;
 
   // The text and frame colour of a colour button: red, blue, green (0, 128, 0), purple
   // (128, 0, 128), tested in that order; black when none is checked.

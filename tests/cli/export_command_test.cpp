@@ -1,0 +1,120 @@
+// render's exports: the transparent PNG with its DPI and the SVG with its size in millimetres.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "cli/command_line.h"
+
+namespace sealmaker::cli {
+namespace {
+
+class ExportCommand : public ::testing::Test {
+ protected:
+  int Run(const QStringList& arguments) {
+    err_.clear();
+    QString out;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err_);
+    return RunCommand(arguments, outStream, errStream);
+  }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  static QImage OverWhite(const QImage& picture) {
+    QImage page(picture.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, picture);
+    return page;
+  }
+  static int LargestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y);
+        const QRgb q = b.pixel(x, y);
+        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q))});
+      }
+    }
+    return largest;
+  }
+
+  QTemporaryDir dir_;
+  QString err_;
+};
+
+TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
+  struct Case {
+    QStringList seal;  // tab and settings
+    int dpi = 0;
+  };
+  const Case cases[] = {
+      {{"round"}, 96},
+      {{"round", "--set", "SpinEdit13=300", "--set", "Purple=True"}, 300},
+      {{"square"}, 96},
+      {{"square", "--set", "RBGreen=True"}, 96},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.seal.join(' ').toStdString();
+    ASSERT_EQ(Run(QStringList{"render"} + c.seal + QStringList{"-o", Path("plain.png")}), kExitDone)
+        << name << err_.toStdString();
+    ASSERT_EQ(
+        Run(QStringList{"render"} + c.seal + QStringList{"-o", Path("clear.png"), "--transparent"}),
+        kExitDone)
+        << name << err_.toStdString();
+    const QImage plain(Path("plain.png"));
+    const QImage clear(Path("clear.png"));
+    ASSERT_TRUE(clear.hasAlphaChannel()) << name;
+    ASSERT_EQ(clear.size(), plain.size()) << name;
+    EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0) << name;  // the background's corner
+    EXPECT_LE(LargestChannelDifference(OverWhite(clear), plain), 1) << name;
+    // pHYs: dots per metre of the DPI.
+    EXPECT_EQ(clear.dotsPerMeterX(), qRound(c.dpi / 0.0254)) << name;
+    EXPECT_EQ(clear.dotsPerMeterY(), qRound(c.dpi / 0.0254)) << name;
+  }
+}
+
+TEST_F(ExportCommand, SvgsHaveTheSealsSizeInMillimetres) {
+  struct Case {
+    QStringList seal;
+    const char* size = nullptr;
+  };
+  const Case cases[] = {
+      {{"round", "--set", "SpinEdit4=45", "--set", "SpinEdit5=30"},
+       R"(width="45mm" height="30mm")"},
+      // The 87 x 93 pixel picture at 96 pixels per inch; its view is the capture's source.
+      {{"square"}, R"(width="23.01875mm" height="24.60625mm" viewBox="14 16 90 97")"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.seal.join(' ').toStdString();
+    ASSERT_EQ(Run(QStringList{"render"} + c.seal + QStringList{"-o", Path("seal.svg")}), kExitDone)
+        << name << err_.toStdString();
+    QFile file(Path("seal.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray document = file.readAll();
+    EXPECT_TRUE(document.contains(c.size)) << name << document.left(300).toStdString();
+    EXPECT_TRUE(document.contains("<path ")) << name << ": glyphs";
+  }
+  EXPECT_EQ(Run({"render", "square", "--set", "Edit1= ", "-o", Path("blank.svg")}), kExitError);
+  EXPECT_FALSE(QFile::exists(Path("blank.svg")));
+}
+
+TEST_F(ExportCommand, ExportsRefuseOutputsTheyCannotWrite) {
+  const QStringList refused[] = {
+      {"render", "round", "--transparent", "-o", Path("seal.gif")},
+      {"render", "round", "--transparent", "-o", Path("seal.svg")},
+      {"render", "square", "--transparent", "-o", Path("seal.gif")},
+      {"render", "square", "--transparent", "-o", Path("seal.svg")},
+  };
+  for (const QStringList& arguments : refused) {
+    EXPECT_EQ(Run(arguments), kExitUsage) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: "))) << err_.toStdString();
+  }
+  EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+}  // namespace
+}  // namespace sealmaker::cli
