@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/batch_command.h"
+
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -9,11 +11,9 @@
 #include <utility>
 
 #include "gfx/font_faces.h"
-#include "gfx/image_canvas.h"
-#include "gfx/svg_canvas.h"
-#include "gfx/white_unblend.h"
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
+#include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_renderer.h"
@@ -33,6 +33,7 @@ const char kUsage[] =
     "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP;\n"
     "         .svg the seal as vector drawing; --transparent with .png: no background\n"
     "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
+    "       sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png'\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
@@ -55,7 +56,6 @@ struct SealArguments {
 };
 
 // The square seal's pictures are drawn at the screen's fixed 96 pixels per inch.
-constexpr int kSquareSealDpi = 96;
 
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
@@ -120,28 +120,6 @@ void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArgument
   }
 }
 
-picture::Bytes EncodePng(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (image.isNull() || !writer.write(image)) {
-    throw Error(QStringLiteral("cannot encode the picture as PNG: %1").arg(writer.errorString()));
-  }
-  return picture::Bytes(bytes.begin(), bytes.end());
-}
-
-// A PNG with straight alpha that carries `dpi` in its pHYs chunk, so that other programs place it
-// at its size in millimetres.
-picture::Bytes EncodeTransparentPng(QImage image, int dpi) {
-  if (dpi > 0) {
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-  }
-  return EncodePng(image);
-}
-
 bool IsSvgPath(const QString& output) {
   return QFileInfo(output).suffix().toLower() == u"svg";
 }
@@ -155,13 +133,7 @@ void CheckTransparentOutput(const SealArguments& arguments, picture::PictureFile
 // The round seal as vector drawing, its size in millimetres as typed.
 int RenderRoundSvg(const SealArguments& arguments, const QString& output) {
   if (arguments.transparent) throw UsageError("--transparent takes a .png output");
-  const seal::RoundSealSettings settings = RoundSettings(arguments);
-  auto canvas = std::make_unique<gfx::SvgCanvas>();
-  const gfx::SvgCanvas& drawing = *canvas;
-  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared(), std::move(canvas));
-  renderer.RenderRoundSeal(settings);
-  const QByteArray document = drawing.Document(settings.Spin(&seal::RoundSealSettings::SpinEdit4),
-                                               settings.Spin(&seal::RoundSealSettings::SpinEdit5));
+  const QByteArray document = seal::RoundSealSvg(RoundSettings(arguments));
   picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
   return kExitDone;
 }
@@ -184,13 +156,9 @@ int RenderRound(const SealArguments& arguments, const QString& output) {
   const seal::RoundSealSettings settings = RoundSettings(arguments);
   if (arguments.transparent) {
     // The same pass on a transparent working bitmap.
-    seal::RoundSealRenderer renderer(
-        seal::PatternLibrary::Shared(),
-        std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
-    renderer.RenderRoundSeal(settings);
     picture::WriteFileAtomically(
-        output, EncodeTransparentPng(renderer.Preview(),
-                                     settings.Spin(&seal::RoundSealSettings::SpinEdit13)));
+        output, seal::EncodePng(seal::TransparentRoundSeal(settings),
+                                settings.Spin(&seal::RoundSealSettings::SpinEdit13)));
     return kExitDone;
   }
   seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
@@ -205,7 +173,7 @@ int RenderRound(const SealArguments& arguments, const QString& output) {
       bytes = picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
       break;
     case picture::PictureFileFormat::kPng:
-      bytes = EncodePng(preview);
+      bytes = seal::EncodePng(preview);
       break;
   }
   picture::WriteFileAtomically(output, bytes);
@@ -217,8 +185,7 @@ int RenderSquare(const SealArguments& arguments, const QString& output) {
     if (arguments.transparent) throw UsageError("--transparent takes a .png output");
     seal::SquareSealComposer composer(gfx::DefaultSealFace());
     ApplySquareArguments(composer, arguments);
-    const QByteArray document = composer.SvgDrawing();
-    if (document.isEmpty()) throw Error(QStringLiteral("the square seal has no picture to draw"));
+    const QByteArray document = seal::SquareSealSvg(composer);
     picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
     return kExitDone;
   }
@@ -228,20 +195,13 @@ int RenderSquare(const SealArguments& arguments, const QString& output) {
   ApplySquareArguments(composer, arguments);
   const QImage& picture = composer.Picture();
   if (arguments.transparent) {
-    // The capture squeezes by AND over white, so the picture is drawn on white and the white is
-    // taken out afterwards against the seal's one colour.
-    if (picture.isNull())
-      throw Error(QStringLiteral("cannot encode the picture as PNG: no picture"));
     picture::WriteFileAtomically(
-        output,
-        EncodeTransparentPng(gfx::UnblendFromWhite(
-                                 picture, seal::SquareSealComposer::TextColor(composer.Settings())),
-                             kSquareSealDpi));
+        output, seal::EncodePng(seal::TransparentSquareSeal(composer), seal::kSquareSealDpi));
     return kExitDone;
   }
   const picture::Bytes bytes = format == picture::PictureFileFormat::kGif
                                    ? picture::EncodeSquareSealGif(picture)
-                                   : EncodePng(picture);
+                                   : seal::EncodePng(picture);
   picture::WriteFileAtomically(output, bytes);
   return kExitDone;
 }
@@ -296,7 +256,7 @@ int WritePatternSheet(const QString& colorName, const QString& output) {
     throw UsageError("the sheet is written as .png");
   }
   const seal::PatternColor color = PatternColorNamed(colorName);
-  picture::WriteFileAtomically(output, EncodePng(seal::MakePatternSheet(color)));
+  picture::WriteFileAtomically(output, seal::EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 
@@ -309,7 +269,7 @@ int Convert(const QStringList& positional) {
   return kExitDone;
 }
 
-int Dispatch(const QStringList& arguments, QTextStream& out) {
+int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
@@ -317,7 +277,9 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
   const QCommandLineOption templateOption({"t", "template"}, "template file", "FILE");
   const QCommandLineOption colorOption("color", "pattern list colour", "COLOR", "red");
   const QCommandLineOption transparentOption("transparent", "PNG without background");
-  parser.addOptions({outputOption, setOption, templateOption, colorOption, transparentOption});
+  const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
+  parser.addOptions(
+      {outputOption, setOption, templateOption, colorOption, transparentOption, csvOption});
   if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
@@ -333,6 +295,13 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
     throw UsageError("unknown command");
   }
   if (command == u"settings") return ListSettings(tab, out);
+  if (command == u"batch") {
+    if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
+      throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
+    }
+    return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
+                    parser.value(outputOption), err);
+  }
   const SealArguments seal{parser.value(templateOption), parser.values(setOption),
                            parser.isSet(transparentOption)};
   if (command == u"render" || command == u"template") {
@@ -348,7 +317,7 @@ int Dispatch(const QStringList& arguments, QTextStream& out) {
 
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   try {
-    return Dispatch(arguments, out);
+    return Dispatch(arguments, out, err);
   } catch (const UsageError& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n' << kUsage;
     err.flush();

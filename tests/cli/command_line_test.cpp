@@ -158,6 +158,19 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
   EXPECT_FALSE(QFile::exists(Path("no.tpl")));
 }
 
+TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
+  QFile csv(Path("rows.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("TntEdit1,EdtSignTitle\nfinance,\"甲公司\"\ncontract,乙公司\n");
+  csv.close();
+  ASSERT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{TntEdit1}.png")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(QImage(Path("finance.png")).size(), QSize(151, 151));
+  EXPECT_EQ(QImage(Path("contract.png")).size(), QSize(151, 151));
+  EXPECT_EQ(Run({"batch", "round", "-o", Path("{TntEdit1}.png")}), kExitUsage);
+}
+
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   const QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);

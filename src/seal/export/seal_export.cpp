@@ -1,0 +1,66 @@
+#include "seal/export/seal_export.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <memory>
+#include <stdexcept>
+
+#include "gfx/image_canvas.h"
+#include "gfx/svg_canvas.h"
+#include "gfx/white_unblend.h"
+#include "seal/patterns/pattern_library.h"
+#include "seal/round/round_seal_renderer.h"
+
+namespace sealmaker::seal {
+
+QImage TransparentRoundSeal(const RoundSealSettings& settings) {
+  RoundSealRenderer renderer(
+      PatternLibrary::Shared(),
+      std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
+  renderer.RenderRoundSeal(settings);
+  return renderer.Preview();
+}
+
+QByteArray RoundSealSvg(const RoundSealSettings& settings) {
+  auto canvas = std::make_unique<gfx::SvgCanvas>();
+  const gfx::SvgCanvas& drawing = *canvas;
+  RoundSealRenderer renderer(PatternLibrary::Shared(), std::move(canvas));
+  renderer.RenderRoundSeal(settings);
+  return drawing.Document(settings.Spin(&RoundSealSettings::SpinEdit4),
+                          settings.Spin(&RoundSealSettings::SpinEdit5));
+}
+
+QImage TransparentSquareSeal(const SquareSealComposer& composer) {
+  // The capture squeezes by AND over white, so the picture is drawn on white and the white is
+  // taken out afterwards against the seal's one colour.
+  if (composer.Picture().isNull()) return {};
+  return gfx::UnblendFromWhite(composer.Picture(),
+                               SquareSealComposer::TextColor(composer.Settings()));
+}
+
+QByteArray SquareSealSvg(const SquareSealComposer& composer) {
+  const QByteArray document = composer.SvgDrawing();
+  if (document.isEmpty()) throw std::runtime_error("the square seal has no picture to draw");
+  return document;
+}
+
+picture::Bytes EncodePng(QImage image, int dpi) {
+  if (dpi > 0) {
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (image.isNull() || !writer.write(image)) {
+    throw std::runtime_error(
+        QStringLiteral("cannot encode the picture as PNG: %1")
+            .arg(image.isNull() ? QStringLiteral("no picture") : writer.errorString())
+            .toStdString());
+  }
+  return picture::Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace sealmaker::seal

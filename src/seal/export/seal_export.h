@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include "picture/byte_buffer.h"
+#include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+
+namespace sealmaker::seal {
+
+// The seals for electronic-signature platforms and print, beside the GIF and BMP files of
+// "保存签章": a PNG without background and a vector drawing. The window's "导出…" and the command
+// line make them through these functions.
+
+// The square seal's picture is taken at screen resolution.
+inline constexpr int kSquareSealDpi = 96;
+
+// The round seal drawn on a transparent working bitmap and box-filtered: each pixel keeps the
+// colour it was drawn in, alpha carries the antialiasing (ARGB32, straight alpha).
+QImage TransparentRoundSeal(const RoundSealSettings& settings);
+// The round seal as SVG, its size in millimetres as typed.
+QByteArray RoundSealSvg(const RoundSealSettings& settings);
+
+// The square seal's picture with its white taken out against the seal colour; a null image when
+// the seal has no picture.
+QImage TransparentSquareSeal(const SquareSealComposer& composer);
+// The square seal as SVG; throws std::runtime_error when the seal has no picture.
+QByteArray SquareSealSvg(const SquareSealComposer& composer);
+
+// A PNG of `image`; with `dpi` > 0 its pHYs chunk holds it, so other programs place the picture
+// at its size in millimetres. Throws std::runtime_error for a null image.
+picture::Bytes EncodePng(QImage image, int dpi = 0);
+
+}  // namespace sealmaker::seal
