@@ -11,6 +11,8 @@
 
 #include "app/round_seal_tab.h"
 #include "gfx/font_faces.h"
+#include "picture/file_io.h"
+#include "seal/export/seal_export.h"
 #include "template/round_template.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
@@ -64,6 +66,13 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   onClick(roundTab_->Control(QStringLiteral("TntButton2")), &TFrmCorvelin::OpenRoundTemplate);
   onClick(squareTab_->SaveTemplateButton(), &TFrmCorvelin::SaveSquareTemplate);
   onClick(squareTab_->OpenTemplateButton(), &TFrmCorvelin::OpenSquareTemplate);
+  auto* squareExport = new QPushButton(QStringLiteral("导出…"), squareTab_);
+  squareExport->setObjectName(QStringLiteral("BtnExport2"));
+  squareExport->setProperty(kDesignClass, QStringLiteral("TTntButton"));
+  squareExport->setGeometry(squareTab_->OpenTemplateButton()->geometry().translated(
+      squareTab_->OpenTemplateButton()->width() + 7, 0));
+  onClick(roundTab_->Control(QStringLiteral("BtnExport")), &TFrmCorvelin::ExportRoundSeal);
+  onClick(squareExport, &TFrmCorvelin::ExportSquareSeal);
 
   auto* footer = new QLabel(QStringLiteral("模板的打开界面要与保存界面一致   提示"), this);
   footer->setObjectName(QStringLiteral("Panel5"));
@@ -172,6 +181,38 @@ void TFrmCorvelin::OpenSquareTemplate() {
     squareTab_->SetControlText(QString::fromLatin1(row.name), seal::SettingText(settings, row));
   }
   squareTab_->PaintbtClick();
+}
+
+void TFrmCorvelin::ExportSeal(bool roundSeal) {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("导出");
+  request.filter = QStringLiteral("PNG图像(*.png)|*.png|SVG图像(*.svg)|*.svg");
+  request.initialName = roundTab_->SealName();
+  request.confirmOverwrite = true;
+  const std::optional<WindowDialogs::Choice> choice = dialogs_->AskSaveFileAndType(request);
+  if (!choice || choice->fileName.trimmed().isEmpty()) return;
+  // The type chosen in the dialog decides the format; a bare name takes its extension.
+  const bool svg = choice->filterIndex == 1;
+  QString name = choice->fileName;
+  if (QFileInfo(name).suffix().isEmpty()) name += svg ? u".svg" : u".png";
+  QByteArray document;
+  picture::Bytes bytes;
+  if (roundSeal) {
+    const seal::RoundSealSettings settings = roundTab_->ReadSettings();
+    if (svg) {
+      document = seal::RoundSealSvg(settings);
+    } else {
+      bytes = seal::EncodePng(seal::TransparentRoundSeal(settings),
+                              settings.Spin(&seal::RoundSealSettings::SpinEdit13));
+    }
+  } else if (svg) {
+    document = seal::SquareSealSvg(squareTab_->Composer());
+  } else {
+    bytes =
+        seal::EncodePng(seal::TransparentSquareSeal(squareTab_->Composer()), seal::kSquareSealDpi);
+  }
+  if (svg) bytes.assign(document.begin(), document.end());
+  picture::WriteFileAtomically(name, bytes);
 }
 
 }  // namespace sealmaker::app

@@ -49,6 +49,10 @@ class TFrmCorvelin : public QWidget {
   void OpenRoundTemplate();
   void SaveSquareTemplate();
   void OpenSquareTemplate();
+  // "导出…" of either tab: a transparent PNG or an SVG, as the type chosen in the dialog says.
+  void ExportSeal(bool roundSeal);
+  void ExportRoundSeal() { ExportSeal(true); }
+  void ExportSquareSeal() { ExportSeal(false); }
   // Runs a handler at the boundary where a control event enters the program: an error ends it
   // with a message box holding its text.
   void Guarded(const std::function<void()>& handler);

@@ -410,6 +410,7 @@ void RoundSealTab::LayOutRightSide() {
   const auto add = [this](QPushButton* button) { controls_.insert(button->objectName(), button); };
   add(Button(this, "TntButton2", QStringLiteral("选择模板"), 400, 334));
   add(Button(this, "TntButton1", QStringLiteral("保存模板"), 479, 334));
+  add(Button(this, "BtnExport", QStringLiteral("导出…"), 567, 334));
   add(Button(this, "TntButton3", QStringLiteral("导入图片"), 400, 363));
   add(Button(this, "TntButton4", QStringLiteral("删除导入"), 480, 363));
   add(Button(this, "Button1", QStringLiteral("关闭"), 567, 363));
