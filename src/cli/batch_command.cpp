@@ -1,9 +1,7 @@
 #include "cli/batch_command.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
-#include <QImageWriter>
 #include <QSet>
 #include <exception>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
+#include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
@@ -92,18 +91,6 @@ QStringList BaseTemplateLines(const QString& path) {
   }
 }
 
-// Encoders as `render` uses them; the PNG is the preview as the window shows it.
-picture::Bytes EncodePng(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (image.isNull() || !writer.write(image)) {
-    throw Error(QStringLiteral("cannot encode the picture as PNG: %1").arg(writer.errorString()));
-  }
-  return picture::Bytes(bytes.begin(), bytes.end());
-}
-
 // Makes the file bytes of one seal from the settings columns of one row.
 class SealMaker {
  public:
@@ -148,7 +135,7 @@ class RoundSealMaker : public SealMaker {
       case picture::PictureFileFormat::kPng:
         break;
     }
-    return EncodePng(preview);
+    return seal::EncodePng(preview);
   }
 
  private:
@@ -176,7 +163,7 @@ class SquareSealMaker : public SealMaker {
     }
     const QImage& picture = composer->Picture();
     return format == picture::PictureFileFormat::kGif ? picture::EncodeSquareSealGif(picture)
-                                                      : EncodePng(picture);
+                                                      : seal::EncodePng(picture);
   }
 
  private:
