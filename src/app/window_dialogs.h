@@ -16,7 +16,7 @@ struct FileDialogRequest {
   QString filter;
   QString defaultSuffix;          // appended to a name typed without an extension ("gif"), or empty
   QString initialName;            // the file name filled in, or empty
-  QString initialFolder;  // the folder shown when no name is filled in, or empty
+  QString initialFolder;          // the folder shown when no name is filled in, or empty
   bool confirmOverwrite = false;  // saving: ask before replacing an existing file
 };
 

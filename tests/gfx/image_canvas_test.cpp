@@ -196,7 +196,7 @@ TEST(TransparentImageCanvas, WhiteFillsClearAndColoursStayOpaque) {
   canvas.FillRect({10, 10, 20, 20});
   canvas.SetFontFace(DefaultSealFace().toUtf8());
   canvas.SetFontSize(20);
-  canvas.SetTextColor(0xFF0000);  // blue (COLORREF order)
+  canvas.SetTextColor(0xFF0000);                       // blue (COLORREF order)
   canvas.OpaqueTextOut(30, 30, QStringLiteral("我"));  // its white cell clears first
   const QImage& pixels = canvas.Pixels();
   EXPECT_EQ(pixels.pixel(0, 0), 0u);           // white frame
