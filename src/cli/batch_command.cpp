@@ -94,16 +94,21 @@ QStringList BaseTemplateLines(const QString& path) {
 // Makes the file bytes of one seal from the settings columns of one row.
 class SealMaker {
  public:
+  // `transparent`: PNGs without background, as `render --transparent` writes them.
+  explicit SealMaker(bool transparent) : transparent_(transparent) {}
   virtual ~SealMaker() = default;
   virtual bool IsSetting(const QString& name) const = 0;
   virtual picture::Bytes Make(const QStringList& names, const QStringList& values,
                               picture::PictureFileFormat format) const = 0;
+
+ protected:
+  bool transparent_;
 };
 
 class RoundSealMaker : public SealMaker {
  public:
-  explicit RoundSealMaker(const QStringList& templateLines)
-      : base_(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace())) {
+  RoundSealMaker(const QStringList& templateLines, bool transparent)
+      : SealMaker(transparent), base_(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace())) {
     if (templateLines.isEmpty()) return;
     try {
       base_ = templates::ApplyRoundTemplate(base_, templateLines);
@@ -121,6 +126,10 @@ class RoundSealMaker : public SealMaker {
     seal::RoundSealSettings settings = base_;
     for (qsizetype i = 0; i < names.size(); ++i) {
       seal::ApplySettingText(settings, *seal::FindRoundSetting(names[i]), values[i]);
+    }
+    if (transparent_ && format == picture::PictureFileFormat::kPng) {
+      return seal::EncodePng(seal::TransparentRoundSeal(settings),
+                             settings.Spin(&seal::RoundSealSettings::SpinEdit13));
     }
     // A fresh renderer for each seal: the renderer carries state from pass to pass, and each
     // file must be what `render` makes of the same settings.
@@ -144,7 +153,8 @@ class RoundSealMaker : public SealMaker {
 
 class SquareSealMaker : public SealMaker {
  public:
-  explicit SquareSealMaker(QStringList templateLines) : templateLines_(std::move(templateLines)) {
+  SquareSealMaker(QStringList templateLines, bool transparent)
+      : SealMaker(transparent), templateLines_(std::move(templateLines)) {
     // Applied once here so that a template that does not fit fails the whole batch at once.
     NewComposer();
   }
@@ -160,6 +170,9 @@ class SquareSealMaker : public SealMaker {
       if (!composer->SetControlText(names[i], values[i])) {
         throw Error(QStringLiteral("%1 has no item \"%2\"").arg(names[i], values[i]));
       }
+    }
+    if (transparent_ && format == picture::PictureFileFormat::kPng) {
+      return seal::EncodePng(seal::TransparentSquareSeal(*composer), seal::kSquareSealDpi);
     }
     const QImage& picture = composer->Picture();
     return format == picture::PictureFileFormat::kGif ? picture::EncodeSquareSealGif(picture)
@@ -184,10 +197,11 @@ class SquareSealMaker : public SealMaker {
   QStringList templateLines_;
 };
 
-std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate) {
+std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate,
+                                       bool transparent) {
   const QStringList lines = BaseTemplateLines(baseTemplate);
-  if (tab == u"round") return std::make_unique<RoundSealMaker>(lines);
-  return std::make_unique<SquareSealMaker>(lines);
+  if (tab == u"round") return std::make_unique<RoundSealMaker>(lines, transparent);
+  return std::make_unique<SquareSealMaker>(lines, transparent);
 }
 
 picture::PictureFileFormat OutputFormat(const QString& tab, const QString& outputPattern) {
@@ -263,11 +277,14 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
 }  // namespace
 
 int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
-             const QString& outputPattern, QTextStream& err) {
+             const QString& outputPattern, QTextStream& err, bool transparent) {
   try {
     const picture::PictureFileFormat format = OutputFormat(tab, outputPattern);
+    if (transparent && format != picture::PictureFileFormat::kPng) {
+      throw Error(QStringLiteral("--transparent takes a .png output"));
+    }
     const OutputPattern pattern = ParseOutputPattern(outputPattern);
-    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate);
+    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate, transparent);
     const picture::Bytes bytes = picture::ReadWholeFile(csvPath);
     const QList<QStringList> rows = text::ReadCsv(QByteArrayView(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));

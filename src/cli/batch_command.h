@@ -17,7 +17,8 @@ namespace sealmaker::cli {
 // the first, as the progress does); the other rows go on. A problem of the whole batch (the CSV
 // file, its first row, the template, the output pattern) prints "sealmaker: MESSAGE" and writes
 // nothing. Returns kExitDone when every row was written, otherwise kExitError.
+// With `transparent`, PNGs have no background, as `render --transparent` writes them.
 int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
-             const QString& outputPattern, QTextStream& err);
+             const QString& outputPattern, QTextStream& err, bool transparent = false);
 
 }  // namespace sealmaker::cli

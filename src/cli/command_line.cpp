@@ -33,7 +33,8 @@ const char kUsage[] =
     "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP;\n"
     "         .svg the seal as vector drawing; --transparent with .png: no background\n"
     "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
-    "       sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png'\n"
+    "       sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png' "
+    "[--transparent]\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
@@ -300,7 +301,7 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
     }
     return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
-                    parser.value(outputOption), err);
+                    parser.value(outputOption), err, parser.isSet(transparentOption));
   }
   const SealArguments seal{parser.value(templateOption), parser.values(setOption),
                            parser.isSet(transparentOption)};

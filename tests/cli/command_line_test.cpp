@@ -169,6 +169,15 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
   EXPECT_EQ(QImage(Path("finance.png")).size(), QSize(151, 151));
   EXPECT_EQ(QImage(Path("contract.png")).size(), QSize(151, 151));
   EXPECT_EQ(Run({"batch", "round", "-o", Path("{TntEdit1}.png")}), kExitUsage);
+
+  ASSERT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("clear-{TntEdit1}.png"),
+                 "--transparent"}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(qAlpha(QImage(Path("clear-finance.png")).pixel(2, 2)), 0);
+  EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{TntEdit1}.gif"),
+                 "--transparent"}),
+            kExitError);
 }
 
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
