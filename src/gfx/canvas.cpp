@@ -56,6 +56,16 @@ int Canvas::TextHeight(const QString& /*text*/) const {
   return EmHeight(font_);
 }
 
+QTransform Canvas::GlyphTransform(double x, double y) const {
+  // Escapement: tenths of a degree counter-clockwise on the picture; y grows downward, so Qt's
+  // clockwise rotation takes the negative angle.
+  QTransform transform;
+  transform.translate(x, y);
+  transform.rotate(-(font_.escapement % 3600) / 10.0);
+  transform.scale(WidthScale(font_), 1.0);
+  return transform;
+}
+
 void Canvas::SetBrushSolid(ColorRef color) {
   brushClear_ = false;
   brushColor_ = color;

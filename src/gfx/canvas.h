@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QTransform>
 
 #include "gfx/gdi_types.h"
 
@@ -96,6 +97,9 @@ class Canvas {
 
  protected:
   virtual void OnResize(int width, int height) = 0;
+  // Maps cell coordinates of the current font to the canvas, the cell's top-left corner at
+  // (x, y): narrowed to the font's average width, turned by its escapement.
+  QTransform GlyphTransform(double x, double y) const;
 
  private:
   // The properties a font object keeps; the current LogFont is made from them on every change.

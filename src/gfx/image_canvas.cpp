@@ -157,17 +157,6 @@ void ImageCanvas::LineTo(int x, int y) {
   painter.drawLine(from, QPoint(x, y));
 }
 
-QTransform ImageCanvas::GlyphTransform(double x, double y) const {
-  const LogFont& font = Font();
-  // Escapement: tenths of a degree counter-clockwise on the picture; y grows downward, so Qt's
-  // clockwise rotation takes the negative angle.
-  QTransform transform;
-  transform.translate(x, y);
-  transform.rotate(-(font.escapement % 3600) / 10.0);
-  transform.scale(WidthScale(font), 1.0);
-  return transform;
-}
-
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
   if (image_.isNull() || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);

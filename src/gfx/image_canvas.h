@@ -40,8 +40,6 @@ class ImageCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
-  // Maps cell coordinates of the current font to the bitmap, the cell's top-left corner at (x, y).
-  QTransform GlyphTransform(double x, double y) const;
   QPen StrokePen(int width) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
   // The pixel value a fill of `color` writes: transparent for white on a transparent background.

@@ -123,16 +123,6 @@ void SvgCanvas::LineTo(int x, int y) {
                u'\n';
 }
 
-QTransform SvgCanvas::GlyphTransform(double x, double y) const {
-  const LogFont& font = Font();
-  // Escapement: tenths of a degree counter-clockwise on the picture; y grows downward.
-  QTransform transform;
-  transform.translate(x, y);
-  transform.rotate(-(font.escapement % 3600) / 10.0);
-  transform.scale(WidthScale(font), 1.0);
-  return transform;
-}
-
 void SvgCanvas::AddGlyph(const QTransform& transform, const QPainterPath& path) {
   if (path.isEmpty()) return;
   elements_ += QStringLiteral(R"(<path transform="%1" fill="%2" d="%3"/>)")

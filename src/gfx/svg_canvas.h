@@ -41,8 +41,6 @@ class SvgCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
-  // Maps cell coordinates of the current font to the canvas, the cell's top-left corner at (x, y).
-  QTransform GlyphTransform(double x, double y) const;
   void AddGlyph(const QTransform& transform, const QPainterPath& path);
   void AddFilledRect(double x, double y, double width, double height, ColorRef color);
   QString StrokeAttributes(int width) const;

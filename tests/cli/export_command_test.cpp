@@ -1,6 +1,8 @@
 // render's exports: the transparent PNG with its DPI and the SVG with its size in millimetres.
 #include <gtest/gtest.h>
 
+#include "support/image_compare.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,25 +24,6 @@ class ExportCommand : public ::testing::Test {
     return RunCommand(arguments, outStream, errStream);
   }
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-  static QImage OverWhite(const QImage& picture) {
-    QImage page(picture.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.drawImage(0, 0, picture);
-    return page;
-  }
-  static int LargestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-      for (int x = 0; x < a.width(); ++x) {
-        const QRgb p = a.pixel(x, y);
-        const QRgb q = b.pixel(x, y);
-        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q))});
-      }
-    }
-    return largest;
-  }
 
   QTemporaryDir dir_;
   QString err_;
@@ -70,7 +53,7 @@ TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
     ASSERT_TRUE(clear.hasAlphaChannel()) << name;
     ASSERT_EQ(clear.size(), plain.size()) << name;
     EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0) << name;  // the background's corner
-    EXPECT_LE(LargestChannelDifference(OverWhite(clear), plain), 1) << name;
+    EXPECT_LE(testing::LargestChannelDifference(testing::OverWhite(clear), plain), 1) << name;
     // pHYs: dots per metre of the DPI.
     EXPECT_EQ(clear.dotsPerMeterX(), qRound(c.dpi / 0.0254)) << name;
     EXPECT_EQ(clear.dotsPerMeterY(), qRound(c.dpi / 0.0254)) << name;

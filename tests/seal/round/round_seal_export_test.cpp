@@ -2,6 +2,8 @@
 // compared with the normal preview.
 #include <gtest/gtest.h>
 
+#include "support/image_compare.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
@@ -16,28 +18,6 @@ namespace sealmaker::seal {
 namespace {
 
 using S = RoundSealSettings;
-
-QImage OverWhite(const QImage& picture) {
-  QImage page(picture.size(), QImage::Format_RGB32);
-  page.fill(Qt::white);
-  QPainter painter(&page);
-  painter.drawImage(0, 0, picture);
-  return page;
-}
-
-// The largest difference of any channel of any pixel.
-int LargestChannelDifference(const QImage& a, const QImage& b) {
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
-      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))});
-    }
-  }
-  return largest;
-}
 
 class RoundSealExport : public ::testing::Test {
  protected:
@@ -84,7 +64,7 @@ TEST_F(RoundSealExport, TransparentPictureOverWhiteIsThePreviewWithinOneLevel) {
     const QImage transparent = TransparentPreview();
     ASSERT_EQ(transparent.format(), QImage::Format_ARGB32) << i;
     ASSERT_EQ(transparent.size(), preview.size()) << i;
-    EXPECT_LE(LargestChannelDifference(OverWhite(transparent), preview), 1) << i;
+    EXPECT_LE(testing::LargestChannelDifference(testing::OverWhite(transparent), preview), 1) << i;
   }
 }
 
