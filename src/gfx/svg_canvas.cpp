@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sealmaker::gfx {
 namespace {
@@ -171,10 +172,19 @@ void SvgCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   AddGlyph(GlyphTransform(left, r.top), outline.path);
 }
 
+void SvgCanvas::DrawPictureAsVector(const QImage& picture, VectorPicture drawing) {
+  vectorPicture_ = picture;
+  vectorDrawing_ = std::move(drawing);
+}
+
 void SvgCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
   const int destWidth = destination.Width();
   const int destHeight = destination.Height();
   if (source.isNull() || destWidth <= 0 || destHeight <= 0) return;
+  if (vectorDrawing_ && source == vectorPicture_) {
+    elements_ += vectorDrawing_(destination);
+    return;
+  }
   // Stretched by nearest pixel as the bitmap canvas does, the key made transparent, so that a
   // viewer's smoothing cannot blur it.
   const QImage src = source.convertToFormat(QImage::Format_RGB32);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>
+#include <functional>
 
 #include "gfx/canvas.h"
 #include "gfx/glyph_outlines.h"
@@ -31,6 +32,12 @@ class SvgCanvas final : public Canvas {
   void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
 
+  // SVG elements that draw a picture over `destination`, in working pixels.
+  using VectorPicture = std::function<QString(const Rect& destination)>;
+  // A later keyed blit of exactly `picture` appends `drawing`'s elements instead of embedding
+  // the picture's pixels, so a picture that has a vector form stays sharp at any size.
+  void DrawPictureAsVector(const QImage& picture, VectorPicture drawing);
+
   // The whole document: `widthMm` x `heightMm` millimetres showing the canvas's
   // Width() x Height() working pixels.
   QByteArray Document(double widthMm, double heightMm) const;
@@ -47,6 +54,8 @@ class SvgCanvas final : public Canvas {
 
   QImage noPixels_;
   QString elements_;
+  QImage vectorPicture_;
+  VectorPicture vectorDrawing_;
   GlyphOutlines outlines_;
 };
 

@@ -10,7 +10,7 @@
 
 #include "gfx/font_faces.h"
 #include "gfx/image_canvas.h"
-#include "gfx/svg_canvas.h"
+#include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 
@@ -87,14 +87,10 @@ TEST_F(RoundSealExport, BackgroundIsClearAndStrokesAreOpaqueInTheSealColour) {
 TEST_F(RoundSealExport, SvgRendersToThePreviewsLook) {
   Set("CheckBox1", "True");
   const QImage preview = Preview();
-  auto canvas = std::make_unique<gfx::SvgCanvas>();
-  const gfx::SvgCanvas& drawing = *canvas;
-  RoundSealRenderer renderer(patterns_, std::move(canvas));
-  renderer.RenderRoundSeal(settings_);
-  const QByteArray document = drawing.Document(40, 40);
+  const QByteArray document = RoundSealSvg(settings_);
   EXPECT_TRUE(document.contains(R"(width="40mm" height="40mm" viewBox="0 0 453 453")"));
   EXPECT_TRUE(document.contains("<ellipse ")) << "rings";
-  EXPECT_TRUE(document.contains("<image ")) << "centre pattern";
+  EXPECT_FALSE(document.contains("<image ")) << "the centre pattern is drawn, not embedded";
 
   QSvgRenderer svg(document);
   ASSERT_TRUE(svg.isValid());
@@ -118,6 +114,17 @@ TEST_F(RoundSealExport, SvgRendersToThePreviewsLook) {
   // The ring's stroke is there, the corner empty.
   EXPECT_EQ(rendered.pixel(2, preview.height() / 2) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(rendered.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A green seal draws rings and text in its own green and the centre pattern in the green list's
+// colour; the map's drawing is there, not a picture of it.
+TEST_F(RoundSealExport, SvgCentrePatternIsItsDrawingInTheListsColour) {
+  Set("Green", "True");
+  Set("ComboBoxEx1", "7");
+  const QString document = QString::fromUtf8(RoundSealSvg(settings_));
+  EXPECT_TRUE(document.contains(R"(stroke="#008000")")) << "ring";
+  EXPECT_TRUE(document.contains(R"(fill="#457b45")")) << "map";
+  EXPECT_FALSE(document.contains("<image "));
 }
 
 }  // namespace
