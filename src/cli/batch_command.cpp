@@ -5,16 +5,12 @@
 #include <QSet>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "cli/seal_file.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
-#include "picture/seal_picture_files.h"
-#include "seal/export/seal_export.h"
-#include "seal/patterns/pattern_library.h"
-#include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -26,10 +22,6 @@
 
 namespace sealmaker::cli {
 namespace {
-
-std::runtime_error Error(const QString& message) {
-  return std::runtime_error(message.toStdString());
-}
 
 // The output pattern cut at its {NAME} places: literal text and column names, alternating,
 // starting and ending with literal text (possibly empty).
@@ -77,11 +69,6 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
   return name;
 }
 
-std::runtime_error TemplateFailure(const templates::TemplateError& error) {
-  const QString message = QString::fromUtf8(error.what());
-  return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
-}
-
 QStringList BaseTemplateLines(const QString& path) {
   if (path.isEmpty()) return {};
   try {
@@ -94,21 +81,16 @@ QStringList BaseTemplateLines(const QString& path) {
 // Makes the file bytes of one seal from the settings columns of one row.
 class SealMaker {
  public:
-  // `transparent`: PNGs without background, as `render --transparent` writes them.
-  explicit SealMaker(bool transparent) : transparent_(transparent) {}
   virtual ~SealMaker() = default;
   virtual bool IsSetting(const QString& name) const = 0;
   virtual picture::Bytes Make(const QStringList& names, const QStringList& values,
-                              picture::PictureFileFormat format) const = 0;
-
- protected:
-  bool transparent_;
+                              SealFile kind) const = 0;
 };
 
 class RoundSealMaker : public SealMaker {
  public:
-  RoundSealMaker(const QStringList& templateLines, bool transparent)
-      : SealMaker(transparent), base_(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace())) {
+  explicit RoundSealMaker(const QStringList& templateLines)
+      : base_(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace())) {
     if (templateLines.isEmpty()) return;
     try {
       base_ = templates::ApplyRoundTemplate(base_, templateLines);
@@ -122,29 +104,12 @@ class RoundSealMaker : public SealMaker {
   }
 
   picture::Bytes Make(const QStringList& names, const QStringList& values,
-                      picture::PictureFileFormat format) const override {
+                      SealFile kind) const override {
     seal::RoundSealSettings settings = base_;
     for (qsizetype i = 0; i < names.size(); ++i) {
       seal::ApplySettingText(settings, *seal::FindRoundSetting(names[i]), values[i]);
     }
-    if (transparent_ && format == picture::PictureFileFormat::kPng) {
-      return seal::EncodePng(seal::TransparentRoundSeal(settings),
-                             settings.Spin(&seal::RoundSealSettings::SpinEdit13));
-    }
-    // A fresh renderer for each seal: the renderer carries state from pass to pass, and each
-    // file must be what `render` makes of the same settings.
-    seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
-    renderer.RenderRoundSeal(settings);
-    const QImage& preview = renderer.Preview();
-    switch (format) {
-      case picture::PictureFileFormat::kGif:
-        return picture::EncodeRoundSealGif(preview);
-      case picture::PictureFileFormat::kBmp:
-        return picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
-      case picture::PictureFileFormat::kPng:
-        break;
-    }
-    return seal::EncodePng(preview);
+    return RoundSealFileBytes(settings, kind);
   }
 
  private:
@@ -153,8 +118,7 @@ class RoundSealMaker : public SealMaker {
 
 class SquareSealMaker : public SealMaker {
  public:
-  SquareSealMaker(QStringList templateLines, bool transparent)
-      : SealMaker(transparent), templateLines_(std::move(templateLines)) {
+  explicit SquareSealMaker(QStringList templateLines) : templateLines_(std::move(templateLines)) {
     // Applied once here so that a template that does not fit fails the whole batch at once.
     NewComposer();
   }
@@ -164,19 +128,14 @@ class SquareSealMaker : public SealMaker {
   }
 
   picture::Bytes Make(const QStringList& names, const QStringList& values,
-                      picture::PictureFileFormat format) const override {
+                      SealFile kind) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
     for (qsizetype i = 0; i < names.size(); ++i) {
       if (!composer->SetControlText(names[i], values[i])) {
         throw Error(QStringLiteral("%1 has no item \"%2\"").arg(names[i], values[i]));
       }
     }
-    if (transparent_ && format == picture::PictureFileFormat::kPng) {
-      return seal::EncodePng(seal::TransparentSquareSeal(*composer), seal::kSquareSealDpi);
-    }
-    const QImage& picture = composer->Picture();
-    return format == picture::PictureFileFormat::kGif ? picture::EncodeSquareSealGif(picture)
-                                                      : seal::EncodePng(picture);
+    return SquareSealFileBytes(*composer, kind);
   }
 
  private:
@@ -197,23 +156,10 @@ class SquareSealMaker : public SealMaker {
   QStringList templateLines_;
 };
 
-std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate,
-                                       bool transparent) {
+std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate) {
   const QStringList lines = BaseTemplateLines(baseTemplate);
-  if (tab == u"round") return std::make_unique<RoundSealMaker>(lines, transparent);
-  return std::make_unique<SquareSealMaker>(lines, transparent);
-}
-
-picture::PictureFileFormat OutputFormat(const QString& tab, const QString& outputPattern) {
-  const auto format = picture::OutputFormatForPath(outputPattern);
-  const bool bmpAllowed = tab == u"round";
-  if (!format || (*format == picture::PictureFileFormat::kBmp && !bmpAllowed)) {
-    throw Error(bmpAllowed ? QStringLiteral("the output's extension picks the format: .png, "
-                                            ".gif or .bmp")
-                           : QStringLiteral("the output's extension picks the format: .png or "
-                                            ".gif"));
-  }
-  return *format;
+  if (tab == u"round") return std::make_unique<RoundSealMaker>(lines);
+  return std::make_unique<SquareSealMaker>(lines);
 }
 
 // The first row: setting names of the tab, each once, and every {NAME} of the output among them.
@@ -241,7 +187,7 @@ void CheckColumns(const SealMaker& maker, const QString& tab, const QStringList&
 
 // The rows below the first, each made and written on its own; returns whether all were written.
 bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const OutputPattern& pattern,
-              picture::PictureFileFormat format, QTextStream& err) {
+              SealFile kind, QTextStream& err) {
   const QStringList& names = rows.first();
   const qsizetype total = rows.size() - 1;
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
@@ -262,7 +208,7 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
       if (const auto earlier = written.constFind(key); earlier != written.cend()) {
         throw Error(QStringLiteral("%1 was already written by row %2").arg(output).arg(*earlier));
       }
-      picture::WriteFileAtomically(output, maker.Make(names, values, format));
+      picture::WriteFileAtomically(output, maker.Make(names, values, kind));
       written.insert(key, n);
       err << '[' << n << '/' << total << "] " << output << '\n';
     } catch (const std::exception& e) {
@@ -279,12 +225,10 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
 int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
              const QString& outputPattern, QTextStream& err, bool transparent) {
   try {
-    const picture::PictureFileFormat format = OutputFormat(tab, outputPattern);
-    if (transparent && format != picture::PictureFileFormat::kPng) {
-      throw Error(QStringLiteral("--transparent takes a .png output"));
-    }
+    const SealFile kind = SealFileForPath(
+        outputPattern, tab == u"round" ? SealShape::kRound : SealShape::kSquare, transparent);
     const OutputPattern pattern = ParseOutputPattern(outputPattern);
-    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate, transparent);
+    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate);
     const picture::Bytes bytes = picture::ReadWholeFile(csvPath);
     const QList<QStringList> rows = text::ReadCsv(QByteArrayView(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
@@ -294,7 +238,7 @@ int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csv
                          "for each seal"));
     }
     CheckColumns(*maker, tab, rows.first(), pattern);
-    return MakeRows(*maker, rows, pattern, format, err) ? kExitDone : kExitError;
+    return MakeRows(*maker, rows, pattern, kind, err) ? kExitDone : kExitError;
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';
     err.flush();

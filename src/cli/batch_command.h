@@ -10,7 +10,7 @@ namespace sealmaker::cli {
 // starts from the tab's defaults, then the base template (none when `baseTemplate` is empty),
 // then the row's values in column order, as `render` takes --set values; it is written to
 // `outputPattern` with each {NAME} replaced by the row's value of that column, in the format the
-// pattern's extension picks (.png, .gif, or for the round seal .bmp).
+// pattern's extension picks (.png, .gif, .svg, or for the round seal .bmp).
 //
 // `tab` is "round" or "square". Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for
 // each file written and "sealmaker: row N: MESSAGE" for a row that fails (N counts the rows below

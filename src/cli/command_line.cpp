@@ -1,11 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/batch_command.h"
+#include "cli/seal_file.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -14,9 +13,7 @@
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
 #include "seal/export/seal_export.h"
-#include "seal/patterns/pattern_library.h"
 #include "seal/patterns/pattern_sheet.h"
-#include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -39,24 +36,12 @@ const char kUsage[] =
     "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
 
-// A mistake in the command itself: exit status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::runtime_error Error(const QString& message) {
-  return std::runtime_error(message.toStdString());
-}
-
 // What a render or template command was given.
 struct SealArguments {
   QString templateFile;      // empty: none
   QStringList assignments;   // NAME=VALUE, in order
   bool transparent = false;  // --transparent: a PNG without background
 };
-
-// The square seal's pictures are drawn at the screen's fixed 96 pixels per inch.
 
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
@@ -69,11 +54,6 @@ std::pair<QString, QString> SplitAssignment(const QString& assignment) {
 // A template's lines; a file that does not fit the tab says why after the tab's message.
 QStringList TemplateLines(const QString& path) {
   return templates::ReadTemplateFile(path);
-}
-
-std::runtime_error TemplateFailure(const templates::TemplateError& error) {
-  const QString message = QString::fromUtf8(error.what());
-  return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
 }
 
 // The round tab's controls: the defaults, then the template, then each --set in order.
@@ -121,89 +101,20 @@ void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArgument
   }
 }
 
-bool IsSvgPath(const QString& output) {
-  return QFileInfo(output).suffix().toLower() == u"svg";
-}
-
-void CheckTransparentOutput(const SealArguments& arguments, picture::PictureFileFormat format) {
-  if (arguments.transparent && format != picture::PictureFileFormat::kPng) {
-    throw UsageError("--transparent takes a .png output");
-  }
-}
-
-// The round seal as vector drawing, its size in millimetres as typed.
-int RenderRoundSvg(const SealArguments& arguments, const QString& output) {
-  if (arguments.transparent) throw UsageError("--transparent takes a .png output");
-  const QByteArray document = seal::RoundSealSvg(RoundSettings(arguments));
-  picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
-  return kExitDone;
-}
-
-picture::PictureFileFormat OutputFormat(const QString& output, bool bmpAllowed) {
-  const auto format = picture::OutputFormatForPath(output);
-  if (!format || (*format == picture::PictureFileFormat::kBmp && !bmpAllowed)) {
-    throw UsageError(bmpAllowed ? "the output's extension picks the format: .png, .gif or .bmp"
-                                : "the output's extension picks the format: .png or .gif");
-  }
-  return *format;
-}
-
-// The preview in the format the output's extension picks: the PNG as the window shows it, or
-// exactly the files of "保存签章" (GIF, and the 1-bit BMP of "BMP格式").
+// The seal in the format the output's extension picks: the PNG as the window shows it (or without
+// background), exactly the files of "保存签章" (GIF, and the round seal's 1-bit BMP of "BMP格式"),
+// or the vector drawing.
 int RenderRound(const SealArguments& arguments, const QString& output) {
-  if (IsSvgPath(output)) return RenderRoundSvg(arguments, output);
-  const picture::PictureFileFormat format = OutputFormat(output, true);
-  CheckTransparentOutput(arguments, format);
-  const seal::RoundSealSettings settings = RoundSettings(arguments);
-  if (arguments.transparent) {
-    // The same pass on a transparent working bitmap.
-    picture::WriteFileAtomically(
-        output, seal::EncodePng(seal::TransparentRoundSeal(settings),
-                                settings.Spin(&seal::RoundSealSettings::SpinEdit13)));
-    return kExitDone;
-  }
-  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
-  renderer.RenderRoundSeal(settings);
-  const QImage& preview = renderer.Preview();
-  picture::Bytes bytes;
-  switch (format) {
-    case picture::PictureFileFormat::kGif:
-      bytes = picture::EncodeRoundSealGif(preview);
-      break;
-    case picture::PictureFileFormat::kBmp:
-      bytes = picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
-      break;
-    case picture::PictureFileFormat::kPng:
-      bytes = seal::EncodePng(preview);
-      break;
-  }
-  picture::WriteFileAtomically(output, bytes);
+  const SealFile kind = SealFileForPath(output, SealShape::kRound, arguments.transparent);
+  picture::WriteFileAtomically(output, RoundSealFileBytes(RoundSettings(arguments), kind));
   return kExitDone;
 }
 
 int RenderSquare(const SealArguments& arguments, const QString& output) {
-  if (IsSvgPath(output)) {
-    if (arguments.transparent) throw UsageError("--transparent takes a .png output");
-    seal::SquareSealComposer composer(gfx::DefaultSealFace());
-    ApplySquareArguments(composer, arguments);
-    const QByteArray document = seal::SquareSealSvg(composer);
-    picture::WriteFileAtomically(output, picture::Bytes(document.begin(), document.end()));
-    return kExitDone;
-  }
-  const picture::PictureFileFormat format = OutputFormat(output, false);
-  CheckTransparentOutput(arguments, format);
+  const SealFile kind = SealFileForPath(output, SealShape::kSquare, arguments.transparent);
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   ApplySquareArguments(composer, arguments);
-  const QImage& picture = composer.Picture();
-  if (arguments.transparent) {
-    picture::WriteFileAtomically(
-        output, seal::EncodePng(seal::TransparentSquareSeal(composer), seal::kSquareSealDpi));
-    return kExitDone;
-  }
-  const picture::Bytes bytes = format == picture::PictureFileFormat::kGif
-                                   ? picture::EncodeSquareSealGif(picture)
-                                   : seal::EncodePng(picture);
-  picture::WriteFileAtomically(output, bytes);
+  picture::WriteFileAtomically(output, SquareSealFileBytes(composer, kind));
   return kExitDone;
 }
 

@@ -53,6 +53,7 @@ class Batch : public ::testing::Test {
     names.removeAll("rows.csv");
     names.removeAll("rendered.png");
     names.removeAll("rendered.gif");
+    names.removeAll("rendered.svg");
     names.removeAll("base.tpl");
     return names;
   }
@@ -93,6 +94,12 @@ TEST_F(Batch, EachRowWritesTheFileRenderWouldWrite) {
        {{QString::fromUtf8("Edit1=丙丁"), "RBblue=False"},
         {QString::fromUtf8("Edit1=甲乙"), "RBblue=True"}},
        "png"},
+      {"round",
+       "TntEdit1,Blue\nx,True\n",
+       "{TntEdit1}.svg",
+       {"x.svg"},
+       {{"TntEdit1=x", "Blue=True"}},
+       "svg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -195,7 +202,7 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
       {"round", "TntEdit1\n1\n", "{}.png", "sealmaker: the output name's {...} must hold"},
       {"round", "TntEdit1\n1\n", "{TntEdit1}.jpg", "sealmaker: the output's extension"},
       {"square", "Edit1\n1\n", "{Edit1}.bmp",
-       "sealmaker: the output's extension picks the format: .png or .gif"},
+       "sealmaker: the output's extension picks the format: .png, .gif or .svg"},
       {"round", "TntEdit1\n", "{TntEdit1}.png", "sealmaker: the CSV file needs"},
       {"round", "TntEdit1\n\"1\n", "{TntEdit1}.png", "sealmaker: CSV line 2:"},
   };

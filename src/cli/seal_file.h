@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+#include "picture/byte_buffer.h"
+#include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+#include "template/template_error.h"
+
+namespace sealmaker::cli {
+
+// A mistake in the command itself: exit status 2 for a single command.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::runtime_error Error(const QString& message);
+
+// A template that cannot be read or does not fit the tab: its message, then why.
+std::runtime_error TemplateFailure(const templates::TemplateError& error);
+
+// What a command writes for one seal, picked by the output's extension and --transparent.
+enum class SealFile {
+  kPng,             // the preview as the window shows it
+  kTransparentPng,  // no background, with the seal's DPI
+  kGif,             // the file of "保存签章"
+  kBmp,             // the round seal's 1-bit BMP of "BMP格式"
+  kSvg,             // vector drawing, its size in millimetres
+};
+
+enum class SealShape { kRound, kSquare };
+
+// The file kind for `output`. Throws UsageError when the extension names none the seal can be
+// written as (.bmp is the round seal's only), or when `transparent` goes with another than .png.
+SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent);
+
+// The bytes of one file of the round seal drawn from `settings`; each call draws afresh, so a
+// file is the same whatever was drawn before it.
+picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings, SealFile kind);
+// The bytes of one file of the square seal as `composer` holds it. Throws for an empty picture.
+picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer, SealFile kind);
+
+}  // namespace sealmaker::cli
