@@ -8,6 +8,7 @@
 #include "gfx/box_filter.h"
 #include "gfx/font_faces.h"
 #include "gfx/image_canvas.h"
+#include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 
@@ -64,6 +65,16 @@ void BM_TransparentPngDefault(benchmark::State& state) {
   }
 }
 
+// The SVG of the default seal, with the star or with the finely hatched emblem 14, whose
+// drawing is the largest the centre can take.
+void BM_SvgDefault(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.ComboBoxEx1 = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RoundSealSvg(settings).constData());
+  }
+}
+
 void BM_BoxFilter(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   QImage source(3 * side, 3 * side, QImage::Format_RGB32);
@@ -80,6 +91,7 @@ BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
 
 }  // namespace
