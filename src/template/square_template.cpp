@@ -1,8 +1,5 @@
 #include "template/square_template.h"
 
-#include <stdexcept>
-
-#include "template/template_error.h"
 #include "template/template_text.h"
 
 namespace sealmaker::templates {
@@ -10,28 +7,14 @@ namespace sealmaker::templates {
 using seal::SquareSealComposer;
 
 QString SquareTemplateText(const seal::SquareSealSettings& settings) {
-  QStringList lines(kSquareTemplateLineCount);
-  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
-    lines[row.templateLine] = TemplateLine(SettingText(settings, row));
-  }
-  return JoinTemplateLines(lines);
+  return TemplateTextOf(settings, seal::SquareSettingRows(), kSquareTemplateLineCount);
 }
 
 seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& current,
                                              const QStringList& lines) {
-  RequireTemplateLines(lines, kSquareTemplateLineCount, "square");
-  seal::SquareSealSettings applied = current;
   // The table's rows are in line order, which the colour buttons rely on.
-  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
-    try {
-      ApplySettingText(applied, row, lines[row.templateLine]);
-    } catch (const std::invalid_argument& error) {
-      throw TemplateError::Mismatch(QStringLiteral("Line %1: %2")
-                                        .arg(row.templateLine + 1)
-                                        .arg(QString::fromUtf8(error.what())));
-    }
-  }
-  return applied;
+  return ApplyTemplateLines(current, seal::SquareSettingRows(), lines, kSquareTemplateLineCount,
+                            "square");
 }
 
 void ApplySquareTemplate(SquareSealComposer& composer, const QStringList& lines) {

@@ -30,4 +30,9 @@ void RequireTemplateLines(const QStringList& lines, int needed, const char* tab)
                                     .arg(needed));
 }
 
+void ThrowLineMismatch(int line, const std::invalid_argument& error) {
+  throw TemplateError::Mismatch(
+      QStringLiteral("Line %1: %2").arg(line + 1).arg(QString::fromUtf8(error.what())));
+}
+
 }  // namespace sealmaker::templates

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 namespace sealmaker::templates {
 
@@ -18,5 +19,39 @@ QString JoinTemplateLines(const QStringList& lines);
 // Throws TemplateError::Mismatch when `lines` holds fewer than `needed` lines; `tab` names the
 // tab in the reason ("round", "square").
 void RequireTemplateLines(const QStringList& lines, int needed, const char* tab);
+
+// Throws TemplateError::Mismatch for template line `line` (0-based), whose value a control
+// refused with `error`.
+[[noreturn]] void ThrowLineMismatch(int line, const std::invalid_argument& error);
+
+// The template text of `settings` through a tab's settings table: each row that has a template
+// line writes its value on it.
+template <typename Settings, typename Rows>
+QString TemplateTextOf(const Settings& settings, const Rows& rows, int lineCount) {
+  QStringList lines(lineCount);
+  for (const auto& row : rows) {
+    if (row.templateLine >= 0) lines[row.templateLine] = TemplateLine(SettingText(settings, row));
+  }
+  return JoinTemplateLines(lines);
+}
+
+// `current` with the template `lines` applied through a tab's settings table, row by row in the
+// table's order. Nothing is applied when a line is missing or does not fit: the first such line
+// throws TemplateError::Mismatch. `tab` names the tab in the reason.
+template <typename Settings, typename Rows>
+Settings ApplyTemplateLines(const Settings& current, const Rows& rows, const QStringList& lines,
+                            int lineCount, const char* tab) {
+  RequireTemplateLines(lines, lineCount, tab);
+  Settings applied = current;
+  for (const auto& row : rows) {
+    if (row.templateLine < 0) continue;
+    try {
+      ApplySettingText(applied, row, lines[row.templateLine]);
+    } catch (const std::invalid_argument& error) {
+      ThrowLineMismatch(row.templateLine, error);
+    }
+  }
+  return applied;
+}
 
 }  // namespace sealmaker::templates
