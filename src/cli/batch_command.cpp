@@ -14,10 +14,6 @@
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
-#include "template/round_template.h"
-#include "template/square_template.h"
-#include "template/template_error.h"
-#include "template/template_file.h"
 #include "text/csv_reader.h"
 
 namespace sealmaker::cli {
@@ -69,15 +65,6 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
   return name;
 }
 
-QStringList BaseTemplateLines(const QString& path) {
-  if (path.isEmpty()) return {};
-  try {
-    return templates::ReadTemplateFile(path);
-  } catch (const templates::TemplateError& error) {
-    throw TemplateFailure(error);
-  }
-}
-
 // Makes the file bytes of one seal from the settings columns of one row.
 class SealMaker {
  public:
@@ -90,14 +77,7 @@ class SealMaker {
 class RoundSealMaker : public SealMaker {
  public:
   explicit RoundSealMaker(const QStringList& templateLines)
-      : base_(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace())) {
-    if (templateLines.isEmpty()) return;
-    try {
-      base_ = templates::ApplyRoundTemplate(base_, templateLines);
-    } catch (const templates::TemplateError& error) {
-      throw TemplateFailure(error);
-    }
-  }
+      : base_(RoundSealFromTemplate(templateLines)) {}
 
   bool IsSetting(const QString& name) const override {
     return seal::FindRoundSetting(name) != nullptr;
@@ -131,9 +111,7 @@ class SquareSealMaker : public SealMaker {
                       SealFile kind) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
     for (qsizetype i = 0; i < names.size(); ++i) {
-      if (!composer->SetControlText(names[i], values[i])) {
-        throw Error(QStringLiteral("%1 has no item \"%2\"").arg(names[i], values[i]));
-      }
+      SetSquareControl(*composer, names[i], values[i]);
     }
     return SquareSealFileBytes(*composer, kind);
   }
@@ -143,13 +121,7 @@ class SquareSealMaker : public SealMaker {
   // does, since the composer's handlers depend on the state before them.
   std::unique_ptr<seal::SquareSealComposer> NewComposer() const {
     auto composer = std::make_unique<seal::SquareSealComposer>(gfx::DefaultSealFace());
-    composer->ts2Show();
-    if (templateLines_.isEmpty()) return composer;
-    try {
-      templates::ApplySquareTemplate(*composer, templateLines_);
-    } catch (const templates::TemplateError& error) {
-      throw TemplateFailure(error);
-    }
+    StartSquareSeal(*composer, templateLines_);
     return composer;
   }
 
@@ -157,7 +129,7 @@ class SquareSealMaker : public SealMaker {
 };
 
 std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate) {
-  const QStringList lines = BaseTemplateLines(baseTemplate);
+  const QStringList lines = TemplateFileLines(baseTemplate);
   if (tab == u"round") return std::make_unique<RoundSealMaker>(lines);
   return std::make_unique<SquareSealMaker>(lines);
 }

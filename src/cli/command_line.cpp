@@ -19,7 +19,6 @@
 #include "seal/square/square_seal_settings.h"
 #include "template/round_template.h"
 #include "template/square_template.h"
-#include "template/template_error.h"
 #include "template/template_file.h"
 
 namespace sealmaker::cli {
@@ -51,21 +50,10 @@ std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   return {assignment.left(equals), assignment.mid(equals + 1)};
 }
 
-// A template's lines; a file that does not fit the tab says why after the tab's message.
-QStringList TemplateLines(const QString& path) {
-  return templates::ReadTemplateFile(path);
-}
-
 // The round tab's controls: the defaults, then the template, then each --set in order.
 seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
-  seal::RoundSealSettings settings = seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  if (!arguments.templateFile.isEmpty()) {
-    try {
-      settings = templates::ApplyRoundTemplate(settings, TemplateLines(arguments.templateFile));
-    } catch (const templates::TemplateError& error) {
-      throw TemplateFailure(error);
-    }
-  }
+  seal::RoundSealSettings settings =
+      RoundSealFromTemplate(TemplateFileLines(arguments.templateFile));
   for (const QString& assignment : arguments.assignments) {
     const auto [name, value] = SplitAssignment(assignment);
     const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
@@ -81,23 +69,14 @@ seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
 // The square tab as it is when first shown, then the template, then each --set taking effect
 // as its control's change handler makes it.
 void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArguments& arguments) {
-  composer.ts2Show();
-  if (!arguments.templateFile.isEmpty()) {
-    try {
-      templates::ApplySquareTemplate(composer, TemplateLines(arguments.templateFile));
-    } catch (const templates::TemplateError& error) {
-      throw TemplateFailure(error);
-    }
-  }
+  StartSquareSeal(composer, TemplateFileLines(arguments.templateFile));
   for (const QString& assignment : arguments.assignments) {
     const auto [name, value] = SplitAssignment(assignment);
     if (seal::FindSquareSetting(name) == nullptr) {
       throw Error(
           QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)").arg(name));
     }
-    if (!composer.SetControlText(name, value)) {
-      throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, value));
-    }
+    SetSquareControl(composer, name, value);
   }
 }
 

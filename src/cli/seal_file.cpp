@@ -2,16 +2,28 @@
 
 #include <QFileInfo>
 
+#include "gfx/font_faces.h"
 #include "picture/seal_picture_files.h"
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
+#include "template/round_template.h"
+#include "template/square_template.h"
+#include "template/template_file.h"
 
 namespace sealmaker::cli {
 namespace {
 
 picture::Bytes DocumentBytes(const QByteArray& document) {
   return picture::Bytes(document.begin(), document.end());
+}
+
+// The preview of one pass of a fresh renderer: a renderer carries state from pass to pass, and
+// a file must be the same whatever was drawn before it.
+QImage RoundSealPreview(const seal::RoundSealSettings& settings) {
+  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
+  renderer.RenderRoundSeal(settings);
+  return renderer.Preview();
 }
 
 }  // namespace
@@ -23,6 +35,43 @@ std::runtime_error Error(const QString& message) {
 std::runtime_error TemplateFailure(const templates::TemplateError& error) {
   const QString message = QString::fromUtf8(error.what());
   return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
+}
+
+QStringList TemplateFileLines(const QString& path) {
+  if (path.isEmpty()) return {};
+  try {
+    return templates::ReadTemplateFile(path);
+  } catch (const templates::TemplateError& error) {
+    throw TemplateFailure(error);
+  }
+}
+
+seal::RoundSealSettings RoundSealFromTemplate(const QStringList& templateLines) {
+  const seal::RoundSealSettings defaults =
+      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  if (templateLines.isEmpty()) return defaults;
+  try {
+    return templates::ApplyRoundTemplate(defaults, templateLines);
+  } catch (const templates::TemplateError& error) {
+    throw TemplateFailure(error);
+  }
+}
+
+void StartSquareSeal(seal::SquareSealComposer& composer, const QStringList& templateLines) {
+  composer.ts2Show();
+  if (templateLines.isEmpty()) return;
+  try {
+    templates::ApplySquareTemplate(composer, templateLines);
+  } catch (const templates::TemplateError& error) {
+    throw TemplateFailure(error);
+  }
+}
+
+void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
+                      const QString& value) {
+  if (!composer.SetControlText(name, value)) {
+    throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, value));
+  }
 }
 
 SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent) {
@@ -45,19 +94,15 @@ picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings, SealF
       // The same pass on a transparent working bitmap.
       return seal::EncodePng(seal::TransparentRoundSeal(settings),
                              settings.Spin(&seal::RoundSealSettings::SpinEdit13));
-    case SealFile::kPng:
     case SealFile::kGif:
+      return picture::EncodeRoundSealGif(RoundSealPreview(settings));
     case SealFile::kBmp:
+      return picture::EncodeRoundSealBmp(RoundSealPreview(settings),
+                                         seal::RoundSealRenderer::SealColor(settings));
+    case SealFile::kPng:
       break;
   }
-  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
-  renderer.RenderRoundSeal(settings);
-  const QImage& preview = renderer.Preview();
-  if (kind == SealFile::kGif) return picture::EncodeRoundSealGif(preview);
-  if (kind == SealFile::kBmp) {
-    return picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
-  }
-  return seal::EncodePng(preview);
+  return seal::EncodePng(RoundSealPreview(settings));
 }
 
 picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer, SealFile kind) {

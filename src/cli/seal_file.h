@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 #include "picture/byte_buffer.h"
@@ -8,6 +9,8 @@
 #include "seal/square/square_seal_composer.h"
 #include "template/template_error.h"
 
+// What `render` and `batch` share: the seal a command starts from, its errors, and the file it
+// writes for one seal.
 namespace sealmaker::cli {
 
 // A mistake in the command itself: exit status 2 for a single command.
@@ -20,6 +23,23 @@ std::runtime_error Error(const QString& message);
 
 // A template that cannot be read or does not fit the tab: its message, then why.
 std::runtime_error TemplateFailure(const templates::TemplateError& error);
+
+// The lines of the template file `path`; none for an empty path. A file that cannot be read
+// fails with TemplateFailure.
+QStringList TemplateFileLines(const QString& path);
+
+// The round tab's defaults with `templateLines` applied (none: the defaults). A template that
+// does not fit fails with TemplateFailure and nothing applied.
+seal::RoundSealSettings RoundSealFromTemplate(const QStringList& templateLines);
+
+// Sets `composer` to the square tab as first shown, then applies `templateLines` (none: left as
+// shown). A template that does not fit fails with TemplateFailure and nothing applied.
+void StartSquareSeal(seal::SquareSealComposer& composer, const QStringList& templateLines);
+
+// Sets one control of the square tab as typing into it would; throws when a list control has no
+// item `value`.
+void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
+                      const QString& value);
 
 // What a command writes for one seal, picked by the output's extension and --transparent.
 enum class SealFile {
