@@ -155,7 +155,7 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   const Case cases[] = {
       {"x,False,40", "3 fields where the first row has 4"},
       {"x,maybe,40,5", "Blue takes True or False"},
-      {"x,False,0,0", "Floating point division by zero"},
+      {"x,False,99999,5", "The seal is too large to draw"},
       {"a/b,False,40,5", "{TntEdit1} value \"a/b\" holds \"/\" or \"..\""},
       {"..,False,40,5", "{TntEdit1} value \"..\" holds \"/\" or \"..\""},
       {",False,40,5", "{TntEdit1} is empty, so the row has no file name"},
