@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #ifdef SEALMAKER_WITH_WINDOW
 #include "app/main_window.h"
+#include "app/window_messages.h"
 #endif
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 int RunWindow(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
   QApplication app(argc, argv);
+  sealmaker::app::InstallQtTranslations(QLocale::system());
   sealmaker::app::TFrmCorvelin window;
   window.show();
   return QApplication::exec();
