@@ -18,6 +18,7 @@
 #include "picture/seal_picture_files.h"
 #include "seal/square/square_seal_settings.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::app {
 namespace {
@@ -120,7 +121,9 @@ void SquareSealTab::CreateRowControl(const SquareSettingRow& row) {
   QWidget* widget = nullptr;
   switch (row.kind) {
     case SquareControlKind::Text: {
-      widget = new QLineEdit(value, this);
+      auto* edit = new QLineEdit(value, this);
+      edit->setMaxLength(text::kMaxSettingTextLength);
+      widget = edit;
       break;
     }
     case SquareControlKind::SpinEdit: {

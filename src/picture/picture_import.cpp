@@ -58,7 +58,7 @@ Bitmap DecodeImportedPicture(ByteView bytes, ImportKind kind) {
 std::optional<Bitmap> ReadImportedPicture(const QString& path) {
   const std::optional<ImportKind> kind = ImportKindForPath(path);
   if (!kind) return std::nullopt;
-  const Bytes bytes = ReadWholeFile(path);
+  const Bytes bytes = ReadWholeFile(path, kPictureFileLimit);
   return DecodeImportedPicture(bytes, *kind);
 }
 

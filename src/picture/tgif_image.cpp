@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <utility>
 
 namespace sealmaker::picture {
 namespace {
@@ -27,15 +28,15 @@ void TGIFImage::ResetImage() {
   FLogicalWidth = FLogicalHeight = 0;
 }
 
-void TGIFImage::Assign(const Bitmap& source) {
+void TGIFImage::Assign(Bitmap source) {
   ResetImage();
-  AppendFrame(source);
+  AppendFrame(std::move(source));
 }
 
-void TGIFImage::AppendFrame(const Bitmap& source) {
+void TGIFImage::AppendFrame(Bitmap source) {
   FFrameList.emplace_back();
   FCurrentFrame = static_cast<int>(FFrameList.size()) - 1;
-  FFrameList.back().AssignPicture(source);
+  FFrameList.back().AssignPicture(std::move(source));
   if (FGifVersion == 0) FGifVersion = 1;
   if (FFrameList.size() > 1) FGifVersion = 2;
   RecalcScreenSize();

@@ -27,7 +27,7 @@ class TGIFImage {
 
   // Becomes a one-frame image of `source`: white is the frame's transparent colour unless the
   // source is marked transparent, in which case its own transparent colour is.
-  void Assign(const Bitmap& source);
+  void Assign(Bitmap source);
   // Empties the image.
   void ResetImage();
 
@@ -68,7 +68,7 @@ class TGIFImage {
  private:
   friend class GifStreamReader;
 
-  void AppendFrame(const Bitmap& source);
+  void AppendFrame(Bitmap source);
   void RecalcScreenSize();
   void GrowScreenSize(const TGIFFrame& frame);
   void EncodeFrames();
