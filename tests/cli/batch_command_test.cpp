@@ -246,6 +246,11 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
     EXPECT_EQ(Files(), QStringList());
   }
 
+  WriteCsv("TntEdit1\n" + QByteArray((16 << 20) + 1, 'a'));
+  EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
+  EXPECT_TRUE(err_.contains("File too large: a CSV file may hold at most 16 MB"))
+      << err_.toStdString();
+
   WriteCsv("TntEdit1\n1\n");
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png", Path("missing.tpl")), kExitError);
   EXPECT_TRUE(err_.startsWith(QString::fromUtf8("sealmaker: 打开模板失败"))) << err_.toStdString();
