@@ -1,5 +1,6 @@
 #include "picture/file_io.h"
 #include "picture/picture_error.h"
+#include "picture/picture_import.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -212,6 +213,20 @@ TEST_F(FileIo, ReadingStopsAtTheLimit) {
   });
   EXPECT_NE(ErrorOf([&] { ReadWholeFile(Path("fifo"), kTen); }).find(tooLarge), std::string::npos);
   writer.join();
+}
+
+// A picture file over 256 MB is refused by its size before a byte is read (a sparse file here, so
+// the test costs no disk).
+TEST_F(FileIo, PictureFilesOverTheirLimitAreRefusedBeforeReading) {
+  QFile file(Path("huge.gif"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize((qint64{256} << 20) + 1));
+  file.close();
+  EXPECT_EQ(ErrorOf([&] { ReadImportedPicture(Path("huge.gif")); }),
+            QStringLiteral("Cannot read file \"%1\". File too large: a picture may hold at most "
+                           "256 MB")
+                .arg(Path("huge.gif"))
+                .toStdString());
 }
 
 }  // namespace
