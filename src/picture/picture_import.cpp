@@ -19,7 +19,7 @@ Bitmap DecodeImportedGif(ByteView bytes) {
   TGIFImage gif;
   gif.LoadFromBytes(bytes);
   Bitmap picture;
-  gif.AssignTo(picture);
+  gif.MoveTo(picture);
   // The preview shows every pixel in its own colour: the transparent mark does not last there.
   if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   picture.SetTransparent(false);

@@ -146,13 +146,26 @@ void TGIFImage::LoadFromBytes(ByteView bytes) {
 }
 
 void TGIFImage::AssignTo(Bitmap& dest) {
+  HandOverPicture(dest, false);
+}
+
+void TGIFImage::MoveTo(Bitmap& dest) {
+  HandOverPicture(dest, true);
+}
+
+void TGIFImage::HandOverPicture(Bitmap& dest, bool move) {
   if (FCurrentFrame < 0 || FCurrentFrame >= static_cast<int>(FFrameList.size())) {
     dest = Bitmap();
     return;
   }
   TGIFFrame& frame = FFrameList[static_cast<std::size_t>(FCurrentFrame)];
   frame.DecodeFramePicture();
-  dest = *frame.FFramePicture;
+  if (move) {
+    dest = std::move(*frame.FFramePicture);
+    frame.FFramePicture.reset();
+  } else {
+    dest = *frame.FFramePicture;
+  }
   if (frame.FKeyColor != kClNone) {
     // On a true-colour display the nearest colour is the colour itself, without the marker.
     dest.SetTransparentColor(frame.FKeyColor & 0x00FFFFFF);
