@@ -40,6 +40,11 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
 
 int RunCommand(int argc, char** argv) {
   qInstallMessageHandler(DropRuntimeFolderWarning);
+  if (const QString refusal = sealmaker::cli::NonUtf8ArgumentMessage(argc, argv);
+      !refusal.isEmpty()) {
+    std::fputs(("sealmaker: " + refusal + '\n').toUtf8().constData(), stderr);
+    return sealmaker::cli::kExitError;
+  }
   // A command runs without a display: Qt's offscreen platform unless one is set or available.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {

@@ -26,6 +26,7 @@
 #include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/measures.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::app {
 namespace {
@@ -171,7 +172,9 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
   QString designClass;
   switch (row.kind) {
     case seal::ControlKind::Text: {
-      widget = new QLineEdit(value, parent);
+      auto* edit = new QLineEdit(value, parent);
+      edit->setMaxLength(text::kMaxSettingTextLength);
+      widget = edit;
       designClass = QStringLiteral("TTntEdit");
       break;
     }

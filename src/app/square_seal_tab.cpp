@@ -22,6 +22,7 @@
 #include "seal/square/square_seal_settings.h"
 #include "template/square_template.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::app {
 namespace {
@@ -124,7 +125,9 @@ void SquareSealTab::CreateRowControl(const SquareSettingRow& row) {
   QWidget* widget = nullptr;
   switch (row.kind) {
     case SquareControlKind::Text: {
-      widget = new QLineEdit(value, this);
+      auto* edit = new QLineEdit(value, this);
+      edit->setMaxLength(text::kMaxSettingTextLength);
+      widget = edit;
       break;
     }
     case SquareControlKind::SpinEdit: {

@@ -201,7 +201,7 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
   EXPECT_EQ(qAlpha(QImage(Path("clear-finance.png")).pixel(2, 2)), 0);
   EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{TntEdit1}.gif"),
                  "--transparent"}),
-            kExitError);
+            kExitUsage);
 }
 
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
