@@ -61,7 +61,22 @@ void CheckOutputFolder(const QString& outputPattern) {
   if (folder.contains(u'{')) return;
   if (!QFileInfo(folder).isDir()) {
     throw Error(
-        QStringLiteral("the output folder \"%1\" does not exist").arg(text::Excerpt(folder)));
+        QStringLiteral("the output folder \"%1\" does not exist").arg(text::Excerpt(folder, 200)));
+  }
+}
+
+// A row's folders below the pattern's own folder, where a {NAME} picks the folder: none of them
+// may be a link, or the row would write outside the folder the pattern names.
+void RefuseLinkedFolders(const OutputPattern& pattern, const QString& output) {
+  const qsizetype fixed = pattern.literals.first().lastIndexOf(u'/') + 1;
+  for (qsizetype slash = output.indexOf(u'/', fixed); slash > 0;
+       slash = output.indexOf(u'/', slash + 1)) {
+    const QString folder = output.left(slash);
+    if (QFileInfo(folder).isSymLink()) {
+      throw Error(QStringLiteral("the folder \"%1\" is a symbolic link; a batch does not write "
+                                 "through links")
+                      .arg(text::Excerpt(folder, 200)));
+    }
   }
 }
 
@@ -211,6 +226,7 @@ bool MakeRows(const SealMaker& maker, text::CsvRowReader& reader, const QStringL
         throw Error(QStringLiteral("%1 was already written by row %2").arg(output).arg(*earlier));
       }
       // A row never writes through a link: a link in the folder could lead anywhere.
+      RefuseLinkedFolders(pattern, output);
       picture::WriteFileAtomically(output, maker.Make(names, values, kind),
                                    picture::OutputLinks::kRefuse);
       written.insert(key, n);

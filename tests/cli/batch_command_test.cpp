@@ -208,6 +208,18 @@ TEST_F(Batch, ARowNeverWritesThroughALink) {
   EXPECT_EQ(Read("outside.png"), "old");
   EXPECT_TRUE(QFileInfo(Path("out/evil.png")).isSymLink());
   EXPECT_EQ(QImage(Path("out/fine.png")).size(), QSize(151, 151));
+
+  // Nor through a linked folder that a {NAME} picks.
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("elsewhere"));
+  ASSERT_TRUE(QFile::link(Path("elsewhere"), Path("out/away")));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("out/here"));
+  WriteCsv("TntEdit1\naway\nhere\n");
+  EXPECT_EQ(RunBatch("round", "out/{TntEdit1}/seal.png"), kExitError);
+  EXPECT_TRUE(err_.contains(QStringLiteral("sealmaker: row 1: the folder \"%1\" is a symbolic link")
+                                .arg(Path("out/away"))))
+      << err_.toStdString();
+  EXPECT_TRUE(QDir(Path("elsewhere")).isEmpty());
+  EXPECT_TRUE(QFile::exists(Path("out/here/seal.png")));
 }
 
 // A problem of the whole batch writes nothing; a mistake in the command is a usage error.
