@@ -25,6 +25,8 @@ constexpr MessageWording kWordings[] = {
     {R"(Invalid picture size (-?\d+) x (-?\d+))", "图片尺寸无效：\\1 × \\2"},
     {R"(Picture too large: (\d+) x (\d+) pixels \(at most (\d+) pixels in either direction\))",
      "图片太大：\\1 × \\2 像素（每边最多 \\3 像素）"},
+    {R"(Picture too large: (\d+) x (\d+) pixels \(at most (\d+) million pixels\))",
+     "图片太大：\\1 × \\2 像素（最多 \\3 百万像素）"},
 };
 
 }  // namespace

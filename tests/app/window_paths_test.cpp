@@ -462,6 +462,8 @@ TEST(WindowMessages, TheProgramsOwnMessagesAreChineseAndThePartsTextsStay) {
        "边框太大，无法绘制：20000 × 88 像素，位于 (18, 18)"},
       {"Not enough memory for a bitmap of 9000 x 9000 pixels",
        "内存不足，无法创建 9000 × 9000 像素的位图"},
+      {"Picture too large: 16384 x 16384 pixels (at most 50 million pixels)",
+       "图片太大：16384 × 16384 像素（最多 50 百万像素）"},
       {"Stream read error", "Stream read error"},
       {"Cannot create file \"/x/a.gif\". No such file or directory",
        "Cannot create file \"/x/a.gif\". No such file or directory"},
