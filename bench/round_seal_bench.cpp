@@ -33,10 +33,18 @@ void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool e
     benchmark::DoNotOptimize(renderer.Preview().constBits());
   }
   state.counters["working_px"] = renderer.Canvas().Width();
+  state.counters["output_px"] = renderer.FSealPxWidth();
 }
 
 void BM_RenderDefault(benchmark::State& state) {
   RenderPass(state, "40", "96", false);
+}
+// The same seal at the sides other seal libraries are measured at: 300 and 945 output pixels.
+void BM_Render40mm190Dpi(benchmark::State& state) {
+  RenderPass(state, "40", "190", false);
+}
+void BM_Render40mm600Dpi(benchmark::State& state) {
+  RenderPass(state, "40", "600", false);
 }
 void BM_RenderDefaultAllElements(benchmark::State& state) {
   RenderPass(state, "40", "96", true);
@@ -87,6 +95,8 @@ void BM_BoxFilter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render40mm190Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
