@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gfx/box_filter.h"
+#include "gfx/drawn_tiles.h"
 #include "gfx/font_faces.h"
 #include "gfx/image_canvas.h"
 #include "seal/export/seal_export.h"
@@ -34,6 +35,16 @@ void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool e
   }
   state.counters["working_px"] = renderer.Canvas().Width();
   state.counters["output_px"] = renderer.FSealPxWidth();
+  // The share of the working bitmap that the clear and the box filter still have to touch.
+  if (const gfx::DrawnTiles* drawn = renderer.Canvas().DrawnArea()) {
+    int blank = 0;
+    for (int row = 0; row < drawn->Rows(); ++row) {
+      for (int column = 0; column < drawn->Columns(); ++column)
+        blank += drawn->Blank(column, row);
+    }
+    state.counters["drawn_tiles_pct"] =
+        100.0 * (1.0 - double(blank) / (drawn->Rows() * drawn->Columns()));
+  }
 }
 
 void BM_RenderDefault(benchmark::State& state) {

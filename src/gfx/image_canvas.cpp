@@ -52,6 +52,7 @@ void ImageCanvas::MarkDrawn(const QRectF& area) {
 
 void ImageCanvas::OnResize(int width, int height) {
   lastBackgroundFrame_.reset();
+  glyphFills_.StartPass();
   if (width == 0 || height == 0) {
     image_ = QImage();
     drawn_.Reset(0, 0);
@@ -252,9 +253,11 @@ void ImageCanvas::TextOut(int x, int y, const QString& ch) {
   if (image_.isNull() || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
   MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillPath(path, ToQColor(TextColor()));
+  FillGlyphs(x, y, ch, path);
+}
+
+void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
+  glyphFills_.Fill(image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
 }
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
@@ -287,16 +290,14 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
   cells = transform.map(cells);
   MarkDrawn(Grown(glyphs.controlPointRect() | cells.controlPointRect(), kEdgeReach));
-  QPainter painter(&image_);
   if (!BrushClear()) {
     // The cell background is painted whole, without smoothing its edges.
+    QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     SetFillMode(painter);
     painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillPath(glyphs, ToQColor(TextColor()));
+  FillGlyphs(x, y, text, glyphs);
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
@@ -307,14 +308,13 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   const QPainterPath path = GlyphTransform(left, r.top).map(outline.path);
   const QRect cell(left, r.top, textWidth, TextHeight(text));
   MarkDrawn(Grown(path.controlPointRect() | QRectF(cell), kEdgeReach));
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, true);
   if (!BrushClear()) {
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
     painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  painter.fillPath(path, ToQColor(TextColor()));
+  FillGlyphs(left, r.top, text, path);
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {

@@ -8,6 +8,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/drawn_tiles.h"
+#include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
 
 namespace sealmaker::gfx {
@@ -22,7 +23,7 @@ namespace sealmaker::gfx {
 //
 // The bitmap is kept while its size stays, and the canvas keeps track of the tiles that hold only
 // background: a background fill writes only the tiles drawn on since, and the box filter skips
-// the blank ones.
+// the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
@@ -55,6 +56,9 @@ class ImageCanvas final : public Canvas {
   void FillBackground(const QRect& area, const QRect& covered);
   // The pixel value of a white fill: what blank tiles hold.
   QRgb BackgroundValue() const { return FillValue(kWhite); }
+  // The glyphs of `text` with their cell's corner at (x, y), already placed as `path`, in the text
+  // colour.
+  void FillGlyphs(int x, int y, const QString& text, const QPainterPath& path);
   // Records that a drawing call may have touched `area` (in pixels, any size).
   void MarkDrawn(const QRectF& area);
   // The pixel value a fill of `color` writes: transparent for white on a transparent background.
@@ -70,6 +74,7 @@ class ImageCanvas final : public Canvas {
   // completes it, so the tiles under the frame count as covered too.
   std::optional<Rect> lastBackgroundFrame_;
   GlyphOutlines outlines_;
+  GlyphFills glyphFills_;
 };
 
 }  // namespace sealmaker::gfx

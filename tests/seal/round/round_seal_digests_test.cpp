@@ -306,7 +306,8 @@ TEST(RoundSealDigests, EveryFileOfEverySealIsByteForByteAsPinned) {
 }
 
 // The window draws every pass with one renderer, so a pass follows others of the same size and of
-// other sizes; its picture must be what a fresh renderer draws.
+// other sizes, and repeats the one before when a keystroke changes nothing it shows; its picture
+// must be what a fresh renderer draws.
 TEST(RoundSealDigests, OneRendererForAllSealsDrawsEachAsAFreshOneDoes) {
   RoundSealRenderer renderer(PatternLibrary::Shared());
   const std::vector<SealCase>& cases = Cases();
@@ -314,7 +315,10 @@ TEST(RoundSealDigests, OneRendererForAllSealsDrawsEachAsAFreshOneDoes) {
     renderer.RenderRoundSeal(SettingsOf(c));
     EXPECT_EQ(Digest(renderer.Preview()), QString::fromLatin1(c.digests.preview)) << c.name;
   };
-  std::for_each(cases.begin(), cases.end(), check);
+  for (const SealCase& c : cases) {
+    for (int repeat = 0; repeat < 3; ++repeat)
+      check(c);
+  }
   std::for_each(cases.rbegin(), cases.rend(), check);
 }
 
