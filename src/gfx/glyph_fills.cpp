@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "gfx/drawn_tiles.h"
+
 namespace sealmaker::gfx {
 namespace {
 
@@ -18,6 +20,27 @@ void CopyArea(const QImage& from, QPoint fromAt, QImage& to, QPoint toAt, QSize 
                 from.constScanLine(fromAt.y() + y) + qsizetype{fromAt.x()} * 4,
                 static_cast<size_t>(rowBytes));
   }
+}
+
+// The parts of the tiles over `pixels` (placed at `at` in the bitmap) that hold a pixel that is
+// not zero.
+std::vector<QRect> InkedTileParts(const QImage& pixels, QPoint at) {
+  constexpr int kSide = DrawnTiles::kTileSide;
+  const QRect box(at, pixels.size());
+  std::vector<QRect> inked;
+  for (int top = box.top() / kSide * kSide; top <= box.bottom(); top += kSide) {
+    for (int left = box.left() / kSide * kSide; left <= box.right(); left += kSide) {
+      const QRect part = QRect(left, top, kSide, kSide) & box;
+      bool ink = false;
+      for (int y = part.top(); y <= part.bottom() && !ink; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - at.y()));
+        for (int x = part.left() - at.x(); x <= part.right() - at.x() && !ink; ++x)
+          ink = row[x] != 0;
+      }
+      if (ink) inked.push_back(part);
+    }
+  }
+  return inked;
 }
 
 void FillPath(QImage& image, const QPainterPath& path, const QColor& colour) {
@@ -48,14 +71,14 @@ void GlyphFills::StartPass() {
   seenThisPass_.clear();
 }
 
-void GlyphFills::Fill(QImage& image, const Key& key, const QPainterPath& path,
-                      const QColor& colour) {
+const std::vector<QRect>* GlyphFills::Fill(QImage& image, const Key& key, const QPainterPath& path,
+                                           const QColor& colour) {
   const auto found = pictures_.find(key);
   if (found != pictures_.end()) {
     found->lastPass = pass_;
     QPainter painter(&image);
     painter.drawImage(found->at, found->pixels);
-    return;
+    return &found->inked;
   }
   const bool drawnLastPass = seenLastPass_.contains(key);
   if (seenThisPass_.size() < kMaxSeenKeys) seenThisPass_.insert(key);
@@ -65,14 +88,14 @@ void GlyphFills::Fill(QImage& image, const Key& key, const QPainterPath& path,
   const std::int64_t bytes = std::int64_t{box.width()} * box.height() * 4;
   if (!drawnLastPass || !image.rect().contains(box) || pictureBytes_ + bytes > kMaxPictureBytes) {
     FillPath(image, path, colour);
-    return;
+    return nullptr;
   }
   Picture picture = TakePicture(image, box, path, colour);
   picture.lastPass = pass_;
   pictureBytes_ += picture.pixels.sizeInBytes();
   QPainter painter(&image);
   painter.drawImage(picture.at, picture.pixels);
-  pictures_.insert(key, std::move(picture));
+  return &pictures_.insert(key, std::move(picture))->inked;
 }
 
 GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
@@ -90,7 +113,8 @@ GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
   QImage pixels(box.size(), QImage::Format_ARGB32_Premultiplied);
   CopyArea(image, box.topLeft(), pixels, {0, 0}, box.size());
   CopyArea(saved, {0, 0}, image, box.topLeft(), box.size());
-  return {std::move(pixels), box.topLeft(), 0};
+  std::vector<QRect> inked = InkedTileParts(pixels, box.topLeft());
+  return {std::move(pixels), box.topLeft(), std::move(inked), 0};
 }
 
 }  // namespace sealmaker::gfx

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/gdi_types.h"
 
@@ -37,13 +38,16 @@ class GlyphFills {
   // A new pass begins: what the pass before last used is dropped.
   void StartPass();
   // Fills `path` (in bitmap coordinates, the glyphs of `key`) in `colour` over `image`, with
-  // antialiasing and source-over blending.
-  void Fill(QImage& image, const Key& key, const QPainterPath& path, const QColor& colour);
+  // antialiasing and source-over blending. Returns, when the fill came from a picture, the parts
+  // of the bitmap's tiles (DrawnTiles) that it inked; null otherwise.
+  const std::vector<QRect>* Fill(QImage& image, const Key& key, const QPainterPath& path,
+                                 const QColor& colour);
 
  private:
   struct Picture {
     QImage pixels;  // ARGB32_Premultiplied, or the bitmap's format with alpha as coverage
     QPoint at;
+    std::vector<QRect> inked;  // the parts of the bitmap's tiles with a pixel that is not zero
     int lastPass = 0;
   };
   // Takes the picture of the fill on `image` within `box` and lays it over.

@@ -39,6 +39,27 @@ QRectF Grown(const QRectF& area, double by) {
   return area.adjusted(-by, -by, by, by);
 }
 
+// The columns from the first to the last pixel of a row that is not the key; empty (first >
+// last) for a row of key pixels only.
+struct ColumnSpan {
+  int first;
+  int last;
+};
+
+std::vector<ColumnSpan> NonKeySpans(const QImage& source, QRgb key) {
+  std::vector<ColumnSpan> spans(static_cast<size_t>(source.height()), ColumnSpan{1, 0});
+  for (int y = 0; y < source.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < source.width(); ++x) {
+      if ((row[x] | 0xFF000000u) == key) continue;
+      ColumnSpan& span = spans[static_cast<size_t>(y)];
+      if (span.first > span.last) span.first = x;
+      span.last = x;
+    }
+  }
+  return spans;
+}
+
 // Background fills of at least this many pixels share the work with a second thread.
 constexpr qint64 kParallelFillPixels = 1500 * 1500;
 
@@ -252,12 +273,19 @@ void ImageCanvas::LineTo(int x, int y) {
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
   if (image_.isNull() || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
   FillGlyphs(x, y, ch, path);
 }
 
 void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
-  glyphFills_.Fill(image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
+  const std::vector<QRect>* inked = glyphFills_.Fill(
+      image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
+  lastBackgroundFrame_.reset();
+  if (inked == nullptr) {
+    drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
+    return;
+  }
+  for (const QRect& part : *inked)
+    drawn_.MarkDrawn(part);
 }
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
@@ -289,8 +317,8 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   QPainterPath cells;
   cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
   cells = transform.map(cells);
-  MarkDrawn(Grown(glyphs.controlPointRect() | cells.controlPointRect(), kEdgeReach));
   if (!BrushClear()) {
+    MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
     // The cell background is painted whole, without smoothing its edges.
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -307,8 +335,8 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   const int left = (r.left + r.right - textWidth) / 2;
   const QPainterPath path = GlyphTransform(left, r.top).map(outline.path);
   const QRect cell(left, r.top, textWidth, TextHeight(text));
-  MarkDrawn(Grown(path.controlPointRect() | QRectF(cell), kEdgeReach));
   if (!BrushClear()) {
+    MarkDrawn(Grown(QRectF(cell), kEdgeReach));
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
@@ -324,10 +352,12 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
   if (destWidth <= 0 || destHeight <= 0) return;
   const QRect visible = PixelsOf(destination, image_.width(), image_.height());
   if (visible.isEmpty()) return;
-  MarkDrawn(visible);
+  lastBackgroundFrame_.reset();
   const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = ToRgb(key);
-  // The nearest source column of each visible destination column, worked out once.
+  const std::vector<ColumnSpan> spans = NonKeySpans(src, keyRgb);
+  // The nearest source column of each visible destination column, worked out once; it never
+  // decreases, so a row's non-key span maps to one run of destination columns.
   std::vector<int> sourceColumn(static_cast<size_t>(visible.width()));
   for (int x = visible.left(); x <= visible.right(); ++x) {
     const std::int64_t dx = std::int64_t{x} - destination.left;
@@ -336,11 +366,18 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
   }
   for (int y = visible.top(); y <= visible.bottom(); ++y) {
     const std::int64_t dy = std::int64_t{y} - destination.top;
-    const auto* srcRow = reinterpret_cast<const QRgb*>(
-        src.constScanLine(static_cast<int>(dy * src.height() / destHeight)));
+    const int sy = static_cast<int>(dy * src.height() / destHeight);
+    const ColumnSpan span = spans[static_cast<size_t>(sy)];
+    const auto first = std::lower_bound(sourceColumn.begin(), sourceColumn.end(), span.first);
+    const auto end = std::upper_bound(first, sourceColumn.end(), span.last);
+    if (first == end) continue;
+    const int from = static_cast<int>(first - sourceColumn.begin());
+    const int to = static_cast<int>(end - sourceColumn.begin());
+    drawn_.MarkDrawn(QRect(visible.left() + from, y, to - from, 1));
+    const auto* srcRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
     auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + visible.left();
-    for (size_t i = 0; i < sourceColumn.size(); ++i) {
-      const QRgb pixel = srcRow[sourceColumn[i]] | 0xFF000000u;
+    for (int i = from; i < to; ++i) {
+      const QRgb pixel = srcRow[sourceColumn[static_cast<size_t>(i)]] | 0xFF000000u;
       if (pixel != keyRgb) row[i] = pixel;
     }
   }
