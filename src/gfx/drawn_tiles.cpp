@@ -65,6 +65,12 @@ void DrawnTiles::MarkDrawn(const QRect& area) {
   }
 }
 
+void DrawnTiles::MarkDrawn(const QRectF& area) {
+  // Cut to the bitmap first: typed sizes can place shapes far beyond what an int holds.
+  const QRectF inside = area & QRectF(0, 0, width_, height_);
+  if (!inside.isEmpty()) MarkDrawn(inside.toAlignedRect());
+}
+
 void DrawnTiles::MarkEllipseOutline(const QRectF& ellipse, double penWidth) {
   const double a = ellipse.width() / 2.0;
   const double b = ellipse.height() / 2.0;
@@ -81,7 +87,9 @@ void DrawnTiles::MarkEllipseOutline(const QRectF& ellipse, double penWidth) {
   const double cy = ellipse.center().y();
   const double outside = Squared(1.0 + reach / smaller);
   const double inside = reach < smaller ? Squared(1.0 - reach / smaller) : -1.0;
-  const QRect tiles = TilesOver(box.toAlignedRect());
+  const QRectF onBitmap = box & QRectF(0, 0, width_, height_);
+  if (onBitmap.isEmpty()) return;
+  const QRect tiles = TilesOver(onBitmap.toAlignedRect());
   for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
     for (int column = tiles.left(); column <= tiles.right(); ++column) {
       const QRect tile = TileRect(column, row);

@@ -34,7 +34,7 @@ class DrawnTiles {
 
   // Marks as drawn every tile that `area` overlaps.
   void MarkDrawn(const QRect& area);
-  void MarkDrawn(const QRectF& area) { MarkDrawn(area.toAlignedRect()); }
+  void MarkDrawn(const QRectF& area);
   // Marks the tiles a stroke of `penWidth` along the ellipse inscribed in `ellipse` may touch:
   // the band around the outline, not the inside nor the corners.
   void MarkEllipseOutline(const QRectF& ellipse, double penWidth);

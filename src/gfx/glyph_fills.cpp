@@ -84,9 +84,14 @@ const std::vector<QRect>* GlyphFills::Fill(QImage& image, const Key& key, const 
   if (seenThisPass_.size() < kMaxSeenKeys) seenThisPass_.insert(key);
   // A glyph's antialiased pixels lie within its control points' box, grown by a pixel for the
   // rounding; it must lie inside the bitmap, where the fill is not clipped.
-  const QRect box = path.controlPointRect().adjusted(-1, -1, 1, 1).toAlignedRect();
+  const QRectF bounds = path.controlPointRect().adjusted(-1, -1, 1, 1);
+  if (!drawnLastPass || !QRectF(image.rect()).contains(bounds)) {
+    FillPath(image, path, colour);
+    return nullptr;
+  }
+  const QRect box = bounds.toAlignedRect() & image.rect();
   const std::int64_t bytes = std::int64_t{box.width()} * box.height() * 4;
-  if (!drawnLastPass || !image.rect().contains(box) || pictureBytes_ + bytes > kMaxPictureBytes) {
+  if (pictureBytes_ + bytes > kMaxPictureBytes) {
     FillPath(image, path, colour);
     return nullptr;
   }

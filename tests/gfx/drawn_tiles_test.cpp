@@ -142,6 +142,15 @@ const std::vector<Shape>& Shapes() {
          c.SetBrushSolid(0x00FFFF);
          c.OpaqueTextOut(300, 400, QStringLiteral("文字"));
        }},
+      {"glyph and line of typed, far-off places",
+       [](ImageCanvas& c) {
+         SelectFont(c, 100, 0, 450);
+         c.TextOut(2'000'000'000, -2'000'000'000, QStringLiteral("澄"));
+         c.SetPenColor(kRed);
+         c.SetPenWidth(3);
+         c.MoveTo(-2'000'000'000, 10);
+         c.LineTo(2'000'000'000, 10);
+       }},
       {"keyed picture past the edge",
        [](ImageCanvas& c) {
          QImage picture(40, 40, QImage::Format_RGB32);
