@@ -68,8 +68,7 @@ constexpr qint64 kParallelFillPixels = 1500 * 1500;
 void ImageCanvas::MarkDrawn(const QRectF& area) {
   lastBackgroundFrame_.reset();
   drawn_.MarkDrawn(area);
-
-}  // namespace
+}
 
 void ImageCanvas::OnResize(int width, int height) {
   lastBackgroundFrame_.reset();

@@ -392,7 +392,7 @@ void RoundSealRenderer::ShowPreview() {
   const QImage& pixels = canvas_->Pixels();
   const bool transparent = pixels.format() == QImage::Format_ARGB32_Premultiplied;
   const QImage::Format format = transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888;
-  // The last picture's memory is filled again when nobody else holds the picture; every byte of
+  // The last picture's memory is filled again when nobody else holds the picture; every pixel of
   // it is written below.
   QImage picture = std::move(preview_);
   if (picture.size() != QSize(width, height) || picture.format() != format ||
