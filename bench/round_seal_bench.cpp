@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gfx/box_filter.h"
+#include "gfx/drawn_tiles.h"
 #include "gfx/font_faces.h"
 #include "gfx/image_canvas.h"
 #include "seal/export/seal_export.h"
@@ -33,10 +34,28 @@ void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool e
     benchmark::DoNotOptimize(renderer.Preview().constBits());
   }
   state.counters["working_px"] = renderer.Canvas().Width();
+  state.counters["output_px"] = renderer.FSealPxWidth();
+  // The share of the working bitmap that the clear and the box filter still have to touch.
+  if (const gfx::DrawnTiles* drawn = renderer.Canvas().DrawnArea()) {
+    int blank = 0;
+    for (int row = 0; row < drawn->Rows(); ++row) {
+      for (int column = 0; column < drawn->Columns(); ++column)
+        blank += drawn->Blank(column, row);
+    }
+    state.counters["drawn_tiles_pct"] =
+        100.0 * (1.0 - double(blank) / (drawn->Rows() * drawn->Columns()));
+  }
 }
 
 void BM_RenderDefault(benchmark::State& state) {
   RenderPass(state, "40", "96", false);
+}
+// The same seal at the sides other seal libraries are measured at: 300 and 945 output pixels.
+void BM_Render40mm190Dpi(benchmark::State& state) {
+  RenderPass(state, "40", "190", false);
+}
+void BM_Render40mm600Dpi(benchmark::State& state) {
+  RenderPass(state, "40", "600", false);
 }
 void BM_RenderDefaultAllElements(benchmark::State& state) {
   RenderPass(state, "40", "96", true);
@@ -87,6 +106,8 @@ void BM_BoxFilter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render40mm190Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);

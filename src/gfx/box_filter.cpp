@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "gfx/drawn_tiles.h"
+#include "gfx/exact_division.h"
+#include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
 namespace {
@@ -12,18 +17,130 @@ namespace {
 constexpr int kBytesPerSourcePixel = 4;  // RGB32: blue, green, red, unused (little endian)
 // The bytes of one 3-pixel-wide block of a row.
 constexpr std::ptrdiff_t kBytesPerBlock = std::ptrdiff_t{3} * kBytesPerSourcePixel;
+// Output pixels across (and down) one tile of the working bitmap.
+static_assert(DrawnTiles::kTileSide % 3 == 0, "a tile must hold whole blocks");
+constexpr int kOutputPerTile = DrawnTiles::kTileSide / 3;
+// Pictures of at least this many output pixels are filtered by two threads.
+constexpr std::int64_t kParallelOutputPixels = 500 * 500;
+
+constexpr BlockSumDivider kDivider;
 
 // Adds the three source rows column by column: sums[i] for each byte of 3 x columns pixels.
-void SumThreeRows(const uchar* row0, const uchar* row1, const uchar* row2, int byteCount,
-                  std::uint16_t* sums) {
+void SumThreeRows(const uchar* __restrict row0, const uchar* __restrict row1,
+                  const uchar* __restrict row2, int byteCount, std::uint16_t* __restrict sums) {
   for (int i = 0; i < byteCount; ++i) {
     sums[i] = static_cast<std::uint16_t>(row0[i] + row1[i] + row2[i]);
   }
 }
 
+// The tiles of `drawn` when they describe `source`; null (read everything) otherwise.
+const DrawnTiles* TilesOf(const DrawnTiles* drawn, const QImage& source) {
+  if (drawn == nullptr || drawn->Width() != source.width() || drawn->Height() != source.height()) {
+    return nullptr;
+  }
+  return drawn;
+}
+
+// Splits output row y into runs of columns: reduce(first, end) where a tile may hold drawing,
+// blank(first, end) where every tile of the block row is known to be background.
+template <typename Reduce, typename Blank>
+void ForColumnRuns(const DrawnTiles* drawn, int y, int columns, const Reduce& reduce,
+                   const Blank& blank) {
+  if (drawn == nullptr) {
+    reduce(0, columns);
+    return;
+  }
+  const int row = y / kOutputPerTile;  // working rows 3y..3y+2 lie in one tile row
+  int tile = 0;
+  while (tile < drawn->Columns()) {
+    const bool isBlank = drawn->Blank(tile, row);
+    int end = tile + 1;
+    while (end < drawn->Columns() && drawn->Blank(end, row) == isBlank)
+      ++end;
+    const int first = tile * kOutputPerTile;
+    const int last = std::min(end * kOutputPerTile, columns);
+    if (first < last) {
+      if (isBlank) {
+        blank(first, last);
+      } else {
+        reduce(first, last);
+      }
+    }
+    tile = end;
+  }
+}
+
+// Runs filterRow(y, sums) for every output row, in two bands for a large picture; each band
+// has its own row of sums.
+template <typename FilterRow>
+void ForOutputRows(int columns, int rows, const FilterRow& filterRow) {
+  const bool parallel = std::int64_t{columns} * rows >= kParallelOutputPixels;
+  ForRowBands(rows, parallel, [&](int begin, int end) {
+    std::vector<std::uint16_t> sums(static_cast<size_t>(3) * columns * kBytesPerSourcePixel);
+    for (int y = begin; y < end; ++y)
+      filterRow(y, sums.data());
+  });
+}
+
+struct Rows {
+  const uchar* source;
+  qsizetype sourceStride;
+  uchar* destination;
+  qsizetype destinationStride;
+  // The three source rows of output row y, summed byte by byte over output columns [first, end).
+  void Sum(int y, int first, int end, std::uint16_t* sums) const {
+    const uchar* row0 = source + (3 * qsizetype{y}) * sourceStride + first * kBytesPerBlock;
+    SumThreeRows(row0, row0 + sourceStride, row0 + 2 * sourceStride,
+                 static_cast<int>((end - first) * kBytesPerBlock), sums);
+  }
+  uchar* Out(int y) const { return destination + qsizetype{y} * destinationStride; }
+};
+
+// Reads the raw rows on the calling thread: QImage's non-const accessors are not thread-safe.
+Rows RowsOf(const QImage& source, QImage& destination) {
+  return {source.constBits(), source.bytesPerLine(), destination.bits(),
+          destination.bytesPerLine()};
+}
+
+// Each channel of `count` blocks: the sum of its three column sums, divided by 9; the source's
+// blue, green, red become RGB888's red, green, blue.
+void ReduceBlocks(const std::uint16_t* __restrict block, int count, uchar* __restrict out) {
+  for (int x = 0; x < count; ++x, block += kBytesPerBlock, out += 3) {
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t sum =
+          block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
+      out[2 - c] = static_cast<uchar>(DivideBlockSumBy9(sum));
+    }
+  }
+}
+
+void ReducePremultipliedBlocks(const std::uint16_t* __restrict block, int count,
+                               QRgb* __restrict out) {
+  constexpr int kAlpha = 3;  // byte order blue, green, red, alpha (little endian)
+  for (int x = 0; x < count; ++x, block += kBytesPerBlock) {
+    std::uint32_t channel[4];
+    for (int c = 0; c < 4; ++c) {
+      channel[c] = block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
+    }
+    const std::uint32_t alphaSum = channel[kAlpha];
+    if (alphaSum == 0) {
+      out[x] = 0;
+      continue;
+    }
+    // Premultiplied colour sum over alpha sum, rounded, is the straight colour.
+    auto straight = [&](int c) {
+      return static_cast<int>(
+          std::min(255u, kDivider.Divide(channel[c] * 255 + alphaSum / 2, alphaSum)));
+    };
+    out[x] = qRgba(straight(2), straight(1), straight(0),
+                   static_cast<int>(DivideBlockSumBy9(alphaSum + 4)));
+  }
+}
+
 }  // namespace
 
-void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination) {
+void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination,
+                   const DrawnTiles* drawn) {
   if (columns <= 0 || rows <= 0) return;
   if (source.format() != QImage::Format_RGB32 || source.width() < 3 * columns ||
       source.height() < 3 * rows) {
@@ -33,25 +150,24 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
       destination.height() < rows) {
     throw std::invalid_argument("Downsample3x3: the destination must be RGB888 and large enough");
   }
-  const int sourceBytes = 3 * columns * kBytesPerSourcePixel;
-  std::vector<std::uint16_t> sums(static_cast<size_t>(sourceBytes));
-  for (int y = 0; y < rows; ++y) {
-    SumThreeRows(source.constScanLine(3 * y), source.constScanLine(3 * y + 1),
-                 source.constScanLine(3 * y + 2), sourceBytes, sums.data());
-    uchar* out = destination.scanLine(y);
-    const std::uint16_t* block = sums.data();
-    for (int x = 0; x < columns; ++x, block += kBytesPerBlock, out += 3) {
-      // Source bytes are blue, green, red; RGB888 wants red, green, blue.
-      for (int c = 0; c < 3; ++c) {
-        const int sum =
-            block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
-        out[2 - c] = static_cast<uchar>(sum / 9);
-      }
-    }
-  }
+  const DrawnTiles* tiles = TilesOf(drawn, source);
+  const Rows raw = RowsOf(source, destination);
+  ForOutputRows(columns, rows, [&](int y, std::uint16_t* sums) {
+    uchar* out = raw.Out(y);
+    ForColumnRuns(
+        tiles, y, columns,
+        [&](int first, int end) {
+          raw.Sum(y, first, end, sums);
+          ReduceBlocks(sums, end - first, out + 3 * first);
+        },
+        [&](int first, int end) {
+          std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(end - first));
+        });
+  });
 }
 
-void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QImage& destination) {
+void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QImage& destination,
+                                const DrawnTiles* drawn) {
   if (columns <= 0 || rows <= 0) return;
   if (source.format() != QImage::Format_ARGB32_Premultiplied || source.width() < 3 * columns ||
       source.height() < 3 * rows) {
@@ -64,32 +180,18 @@ void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QIm
     throw std::invalid_argument(
         "DownsamplePremultiplied3x3: the destination must be ARGB32 and large enough");
   }
-  const int sourceBytes = 3 * columns * kBytesPerSourcePixel;
-  std::vector<std::uint16_t> sums(static_cast<size_t>(sourceBytes));
-  constexpr int kAlpha = 3;  // byte order blue, green, red, alpha (little endian)
-  for (int y = 0; y < rows; ++y) {
-    SumThreeRows(source.constScanLine(3 * y), source.constScanLine(3 * y + 1),
-                 source.constScanLine(3 * y + 2), sourceBytes, sums.data());
-    auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
-    const std::uint16_t* block = sums.data();
-    for (int x = 0; x < columns; ++x, block += kBytesPerBlock) {
-      int channel[4];
-      for (int c = 0; c < 4; ++c) {
-        channel[c] =
-            block[c] + block[c + kBytesPerSourcePixel] + block[c + 2 * kBytesPerSourcePixel];
-      }
-      const int alphaSum = channel[kAlpha];
-      if (alphaSum == 0) {
-        out[x] = 0;
-        continue;
-      }
-      // Premultiplied colour sum over alpha sum, rounded, is the straight colour.
-      auto straight = [&](int c) {
-        return std::min(255, (channel[c] * 255 + alphaSum / 2) / alphaSum);
-      };
-      out[x] = qRgba(straight(2), straight(1), straight(0), (alphaSum + 4) / 9);
-    }
-  }
+  const DrawnTiles* tiles = TilesOf(drawn, source);
+  const Rows raw = RowsOf(source, destination);
+  ForOutputRows(columns, rows, [&](int y, std::uint16_t* sums) {
+    auto* out = reinterpret_cast<QRgb*>(raw.Out(y));
+    ForColumnRuns(
+        tiles, y, columns,
+        [&](int first, int end) {
+          raw.Sum(y, first, end, sums);
+          ReducePremultipliedBlocks(sums, end - first, out + first);
+        },
+        [&](int first, int end) { std::fill(out + first, out + end, QRgb{0}); });
+  });
 }
 
 }  // namespace sealmaker::gfx

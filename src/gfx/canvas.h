@@ -9,6 +9,8 @@
 
 namespace sealmaker::gfx {
 
+class DrawnTiles;
+
 // The drawing surface of the seal: a bitmap with the font, pen, brush and text-colour state that
 // the drawing steps hand on to each other. The state and its rules live here; the drawing itself
 // is virtual, so that tests can record the calls with a double instead of drawing pixels.
@@ -94,6 +96,10 @@ class Canvas {
   // Stretches `source` onto `destination` by nearest pixel, skipping source pixels exactly equal to
   // `key`. A null source draws nothing.
   virtual void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) = 0;
+
+  // The tiles of Pixels() known to hold only background, for the box filter to skip; null when
+  // the canvas does not keep track (every pixel is then read).
+  virtual const DrawnTiles* DrawnArea() const { return nullptr; }
 
  protected:
   virtual void OnResize(int width, int height) = 0;

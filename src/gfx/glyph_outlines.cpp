@@ -60,17 +60,18 @@ double GlyphOutlines::CellTop(const QFont& font, int em) {
 }
 
 const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QString& text) {
-  const QFont qfont = ToQFont(font);
   const int em = EmHeight(font);
-  const QString key = FontKey(qfont) + u'|' + QString::number(em) + u'|' + text;
+  // The fields ToQFont reads, as it reads them.
+  Key key{font.faceName, em, std::clamp(font.weight, 1, 1000), font.italic, text};
   auto it = outlines_.constFind(key);
   if (it != outlines_.constEnd()) return *it;
 
   if (outlines_.size() >= kMaxCachedOutlines) outlines_.clear();
+  const QFont qfont = ToQFont(font);
   Outline outline;
   outline.path.addText(QPointF(0.0, CellTop(qfont, em)), qfont, text);
   outline.advance = QFontMetricsF(qfont).horizontalAdvance(text);
-  return *outlines_.insert(key, outline);
+  return *outlines_.insert(std::move(key), outline);
 }
 
 }  // namespace sealmaker::gfx

@@ -14,7 +14,8 @@ namespace sealmaker::gfx {
 // the em box; its top lies above the baseline by em x A / (A - D), with A and D the face's
 // typographic ascender and descender when they span exactly one em, else its ascent and descent.
 //
-// Outlines are cached, since the same characters are drawn again on every keystroke.
+// Outlines are cached by face, em height, weight, italic and text, since the same characters are
+// drawn again on every keystroke; a hit builds no font.
 class GlyphOutlines {
  public:
   struct Outline {
@@ -29,9 +30,21 @@ class GlyphOutlines {
   static QFont ToQFont(const LogFont& font);
 
  private:
+  struct Key {
+    QByteArray faceName;
+    int em = 0;
+    int weight = 0;
+    bool italic = false;
+    QString text;
+    friend bool operator==(const Key&, const Key&) = default;
+    friend size_t qHash(const Key& key, size_t seed = 0) {
+      return qHashMulti(seed, key.faceName, key.em, key.weight, key.italic, key.text);
+    }
+  };
+
   double CellTop(const QFont& font, int em);
 
-  QHash<QString, Outline> outlines_;
+  QHash<Key, Outline> outlines_;
   QHash<QString, double> cellTopRatios_;  // by face and weight
 };
 

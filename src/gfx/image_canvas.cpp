@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
+
+#include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
 namespace {
@@ -56,14 +59,64 @@ TextSpan VisibleSpan(const QFont& font, const QString& text, int left, int textW
   return span;
 }
 
+// The pixels of `r` (right and bottom exclusive) that lie inside a bitmap of `width` x `height`.
+QRect PixelsOf(const Rect& r, int width, int height) {
+  const int left = std::max(r.left, 0);
+  const int top = std::max(r.top, 0);
+  const int right = std::min(r.right, width);
+  const int bottom = std::min(r.bottom, height);
+  if (left >= right || top >= bottom) return {};
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// How far antialiasing and the rasteriser's rounding may reach past a shape's outline.
+constexpr double kEdgeReach = 2.0;
+
+QRectF Grown(const QRectF& area, double by) {
+  return area.adjusted(-by, -by, by, by);
+}
+
+// The columns from the first to the last pixel of a row that is not the key; empty (first >
+// last) for a row of key pixels only.
+struct ColumnSpan {
+  int first;
+  int last;
+};
+
+std::vector<ColumnSpan> NonKeySpans(const QImage& source, QRgb key) {
+  std::vector<ColumnSpan> spans(static_cast<size_t>(source.height()), ColumnSpan{1, 0});
+  for (int y = 0; y < source.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < source.width(); ++x) {
+      if ((row[x] | 0xFF000000u) == key) continue;
+      ColumnSpan& span = spans[static_cast<size_t>(y)];
+      if (span.first > span.last) span.first = x;
+      span.last = x;
+    }
+  }
+  return spans;
+}
+
+// Background fills of at least this many pixels share the work with a second thread.
+constexpr qint64 kParallelFillPixels = 1500 * 1500;
+
 }  // namespace
 
+void ImageCanvas::MarkDrawn(const QRectF& area) {
+  lastBackgroundFrame_.reset();
+  drawn_.MarkDrawn(area);
+}
+
 void ImageCanvas::OnResize(int width, int height) {
+  lastBackgroundFrame_.reset();
+  glyphFills_.StartPass();
   if (width == 0 || height == 0) {
     image_ = QImage();
+    drawn_.Reset(0, 0);
     return;
   }
   if (image_.width() == width && image_.height() == height) return;
+  drawn_.Reset(width, height);
   image_ =
       QImage(width, height,
              TransparentBackground() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -94,14 +147,64 @@ void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
 
 void ImageCanvas::FillRect(const Rect& r) {
   const QRgb rgb = FillValue(BrushColor());
-  for (int y = std::max(r.top, 0); y < std::min(r.bottom, image_.height()); ++y) {
-    FillSpan(y, r.left, r.right, rgb);
+  const QRect area = PixelsOf(r, image_.width(), image_.height());
+  if (rgb == BackgroundValue()) {
+    const bool completesFrame = lastBackgroundFrame_ && lastBackgroundFrame_->Inflated(-1) == r;
+    const QRect covered =
+        completesFrame ? PixelsOf(*lastBackgroundFrame_, image_.width(), image_.height()) : area;
+    lastBackgroundFrame_.reset();
+    if (!area.isEmpty()) FillBackground(area, covered);
+    return;
+  }
+  MarkDrawn(area);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    FillSpan(y, area.left(), area.right() + 1, rgb);
+  }
+}
+
+void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
+  const QRect tiles = drawn_.TilesOver(area);
+  const QRgb rgb = BackgroundValue();
+  uchar* const bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  // Each band of tile rows: the runs of drawn tiles across it, filled row by row.
+  auto fillTileRows = [&](int firstRow, int endRow) {
+    for (int row = tiles.top() + firstRow; row < tiles.top() + endRow; ++row) {
+      int column = tiles.left();
+      while (column <= tiles.right()) {
+        if (drawn_.Blank(column, row)) {
+          ++column;
+          continue;
+        }
+        const int runStart = column;
+        while (column <= tiles.right() && !drawn_.Blank(column, row))
+          ++column;
+        const QRect run =
+            (drawn_.TileRect(runStart, row) | drawn_.TileRect(column - 1, row)) & area;
+        for (int y = run.top(); y <= run.bottom(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+          std::fill(line + run.left(), line + run.right() + 1, rgb);
+        }
+      }
+    }
+  };
+  const bool parallel = qint64{area.width()} * area.height() >= kParallelFillPixels;
+  ForRowBands(tiles.height(), parallel, fillTileRows);
+  for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+    for (int column = tiles.left(); column <= tiles.right(); ++column) {
+      if (covered.contains(drawn_.TileRect(column, row))) drawn_.SetBlank(column, row);
+    }
   }
 }
 
 void ImageCanvas::FrameRect(const Rect& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   const QRgb rgb = FillValue(BrushColor());
+  if (rgb == BackgroundValue()) {
+    lastBackgroundFrame_ = r;
+  } else {
+    MarkDrawn(PixelsOf(r, image_.width(), image_.height()));
+  }
   FillSpan(r.top, r.left, r.right, rgb);
   FillSpan(r.bottom - 1, r.left, r.right, rgb);
   for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, image_.height()); ++y) {
@@ -127,6 +230,12 @@ void ImageCanvas::Ellipse(const Rect& r) {
   // A one-pixel outline is drawn on pixels, not between them: it stays inside the rectangle's
   // right column and bottom row, as the wide strokes do.
   if (PenWidth() <= 1) rect.adjust(0, 0, -1, -1);
+  if (BrushClear()) {
+    drawn_.MarkEllipseOutline(rect, PenWidth());
+    lastBackgroundFrame_.reset();
+  } else {
+    MarkDrawn(Grown(rect, std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
+  }
   if (!BrushClear() && TransparentBackground() && BrushColor() == kWhite) {
     // A transparent fill replaces the pixels, which a combined fill and stroke cannot do.
     painter.setPen(Qt::NoPen);
@@ -156,6 +265,7 @@ void ImageCanvas::Rectangle(const Rect& r) {
   const int bottom = std::max(std::max(r.top, r.bottom) - 1, top);
   const Rect outer{left - before, top - before, right + after + 1, bottom + after + 1};
   const Rect inner{left + after + 1, top + after + 1, right - before, bottom - before};
+  MarkDrawn(PixelsOf(outer, image_.width(), image_.height()));
 
   if (!BrushClear() && inner.left < inner.right && inner.top < inner.bottom) FillRect(inner);
 
@@ -188,6 +298,8 @@ void ImageCanvas::LineTo(int x, int y) {
   const QPoint from = PenPosition();
   MoveTo(x, y);
   if (image_.isNull()) return;
+  MarkDrawn(
+      Grown(QRectF(from, QPoint(x, y)).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(StrokePen(PenWidth()));
@@ -197,14 +309,25 @@ void ImageCanvas::LineTo(int x, int y) {
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
   if (image_.isNull() || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillPath(path, ToQColor(TextColor()));
+  FillGlyphs(x, y, ch, path);
+}
+
+void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
+  const std::vector<QRect>* inked = glyphFills_.Fill(
+      image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
+  lastBackgroundFrame_.reset();
+  if (inked == nullptr) {
+    drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
+    return;
+  }
+  for (const QRect& part : *inked)
+    drawn_.MarkDrawn(part);
 }
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   if (image_.isNull() || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
+  MarkDrawn(Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (!BrushClear()) {
@@ -226,18 +349,19 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   }
   const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
   const QTransform transform = GlyphTransform(x, y);
-  QPainter painter(&image_);
+  const QPainterPath glyphs = transform.map(outline.path);
+  QPainterPath cells;
+  cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
+  cells = transform.map(cells);
   if (!BrushClear()) {
+    MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
     // The cell background is painted whole, without smoothing its edges.
+    QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPainterPath cells;
-    cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
     SetFillMode(painter);
-    painter.fillPath(transform.map(cells), QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillPath(transform.map(outline.path), ToQColor(TextColor()));
+  FillGlyphs(x, y, text, glyphs);
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
@@ -248,18 +372,22 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
       static_cast<int>(std::lround(QFontMetricsF(qfont).horizontalAdvance(text) * scale));
   const int left = (r.left + r.right - textWidth) / 2;
   const TextSpan span = VisibleSpan(qfont, text, left, textWidth, scale, image_.width());
-  QPainterPath outline = outlines_.Get(Font(), text.sliced(span.from, span.length)).path;
+  const QString shown = text.sliced(span.from, span.length);
+  QPainterPath outline = outlines_.Get(Font(), shown).path;
   if (span.offset != 0.0) outline.translate(span.offset, 0.0);
   const QPainterPath path = GlyphTransform(left, r.top).map(outline);
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, true);
+  const QRect cell(left, r.top, textWidth, TextHeight(text));
   if (!BrushClear()) {
+    MarkDrawn(Grown(QRectF(cell), kEdgeReach));
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
-    painter.fillRect(QRect(left, r.top, textWidth, TextHeight(text)),
-                     QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
   }
-  painter.fillPath(path, ToQColor(TextColor()));
+  // The kept fills know a drawing by its text and place: a part of a text names its first
+  // character too, since the same characters start elsewhere in another part.
+  const bool whole = span.length == text.size();
+  FillGlyphs(left, r.top, whole ? text : shown + QChar(0xFFFF) + QString::number(span.from), path);
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
@@ -267,18 +395,35 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
   const int destWidth = destination.Width();
   const int destHeight = destination.Height();
   if (destWidth <= 0 || destHeight <= 0) return;
+  const QRect visible = PixelsOf(destination, image_.width(), image_.height());
+  if (visible.isEmpty()) return;
+  lastBackgroundFrame_.reset();
   const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = ToRgb(key);
-  for (int dy = 0; dy < destHeight; ++dy) {
-    const int y = destination.top + dy;
-    if (y < 0 || y >= image_.height()) continue;
-    const auto* srcRow = reinterpret_cast<const QRgb*>(
-        src.constScanLine(static_cast<int>(std::int64_t{dy} * src.height() / destHeight)));
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-    for (int dx = std::max(0, -destination.left);
-         dx < destWidth && destination.left + dx < image_.width(); ++dx) {
-      const QRgb pixel = srcRow[std::int64_t{dx} * src.width() / destWidth] | 0xFF000000u;
-      if (pixel != keyRgb) row[destination.left + dx] = pixel;
+  const std::vector<ColumnSpan> spans = NonKeySpans(src, keyRgb);
+  // The nearest source column of each visible destination column, worked out once; it never
+  // decreases, so a row's non-key span maps to one run of destination columns.
+  std::vector<int> sourceColumn(static_cast<size_t>(visible.width()));
+  for (int x = visible.left(); x <= visible.right(); ++x) {
+    const std::int64_t dx = std::int64_t{x} - destination.left;
+    sourceColumn[static_cast<size_t>(x - visible.left())] =
+        static_cast<int>(dx * src.width() / destWidth);
+  }
+  for (int y = visible.top(); y <= visible.bottom(); ++y) {
+    const std::int64_t dy = std::int64_t{y} - destination.top;
+    const int sy = static_cast<int>(dy * src.height() / destHeight);
+    const ColumnSpan span = spans[static_cast<size_t>(sy)];
+    const auto first = std::lower_bound(sourceColumn.begin(), sourceColumn.end(), span.first);
+    const auto end = std::upper_bound(first, sourceColumn.end(), span.last);
+    if (first == end) continue;
+    const int from = static_cast<int>(first - sourceColumn.begin());
+    const int to = static_cast<int>(end - sourceColumn.begin());
+    drawn_.MarkDrawn(QRect(visible.left() + from, y, to - from, 1));
+    const auto* srcRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + visible.left();
+    for (int i = from; i < to; ++i) {
+      const QRgb pixel = srcRow[sourceColumn[static_cast<size_t>(i)]] | 0xFF000000u;
+      if (pixel != keyRgb) row[i] = pixel;
     }
   }
 }

@@ -4,7 +4,11 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <optional>
+
 #include "gfx/canvas.h"
+#include "gfx/drawn_tiles.h"
+#include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
 
 namespace sealmaker::gfx {
@@ -16,6 +20,10 @@ namespace sealmaker::gfx {
 // brush's white of FillRect, FrameRect, filled shapes and opaque text cells) clears to transparent
 // instead, so the same drawing steps leave the background transparent and antialiased edges carry
 // their coverage in alpha.
+//
+// The bitmap is kept while its size stays, and the canvas keeps track of the tiles that hold only
+// background: a background fill writes only the tiles drawn on since, and the box filter skips
+// the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
@@ -35,6 +43,7 @@ class ImageCanvas final : public Canvas {
   void OpaqueTextOut(int x, int y, const QString& text) override;
   void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
+  const DrawnTiles* DrawnArea() const override { return &drawn_; }
 
  protected:
   void OnResize(int width, int height) override;
@@ -42,6 +51,16 @@ class ImageCanvas final : public Canvas {
  private:
   QPen StrokePen(int width) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
+  // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
+  // inside `covered` are blank afterwards.
+  void FillBackground(const QRect& area, const QRect& covered);
+  // The pixel value of a white fill: what blank tiles hold.
+  QRgb BackgroundValue() const { return FillValue(kWhite); }
+  // The glyphs of `text` with their cell's corner at (x, y), already placed as `path`, in the text
+  // colour.
+  void FillGlyphs(int x, int y, const QString& text, const QPainterPath& path);
+  // Records that a drawing call may have touched `area` (in pixels, any size).
+  void MarkDrawn(const QRectF& area);
   // The pixel value a fill of `color` writes: transparent for white on a transparent background.
   QRgb FillValue(ColorRef color) const;
   // Makes `painter` fill with the brush, replacing the pixels when the fill is transparent.
@@ -50,7 +69,12 @@ class ImageCanvas final : public Canvas {
   Background background_;
 
   QImage image_;
+  DrawnTiles drawn_;
+  // The last call when it was a background FrameRect: a FillRect of its inside that follows
+  // completes it, so the tiles under the frame count as covered too.
+  std::optional<Rect> lastBackgroundFrame_;
   GlyphOutlines outlines_;
+  GlyphFills glyphFills_;
 };
 
 }  // namespace sealmaker::gfx

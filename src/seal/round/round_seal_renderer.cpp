@@ -393,14 +393,21 @@ void RoundSealRenderer::ShowPreview() {
   const int height = std::max(sealPxHeight_, 0);
   const QImage& pixels = canvas_->Pixels();
   const bool transparent = pixels.format() == QImage::Format_ARGB32_Premultiplied;
-  QImage picture(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+  const QImage::Format format = transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888;
+  // The last picture's memory is filled again when nobody else holds the picture; every pixel of
+  // it is written below.
+  QImage picture = std::move(preview_);
+  if (picture.size() != QSize(width, height) || picture.format() != format ||
+      !picture.isDetached()) {
+    picture = QImage(width, height, format);
+  }
   if (!picture.isNull()) {
     if (pixels.isNull()) {
       picture.fill(Qt::white);  // a canvas without pixels (a recording double)
     } else if (transparent) {
-      gfx::DownsamplePremultiplied3x3(width, height, pixels, picture);
+      gfx::DownsamplePremultiplied3x3(width, height, pixels, picture, canvas_->DrawnArea());
     } else {
-      gfx::Downsample3x3(width, height, pixels, picture);
+      gfx::Downsample3x3(width, height, pixels, picture, canvas_->DrawnArea());
     }
   }
   preview_ = std::move(picture);

@@ -1,0 +1,316 @@
+// The bitmap canvas's record of the tiles it drew on, which the clear and the box filter trust to
+// skip the rest, and the two things built on it: the skipping filter and the glyph pictures kept
+// from pass to pass. A tile wrongly left blank would keep an old pass's ink or lose new ink.
+#include "gfx/drawn_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "gfx/box_filter.h"
+#include "gfx/exact_division.h"
+#include "gfx/font_faces.h"
+#include "gfx/image_canvas.h"
+#include "gfx/row_bands.h"
+
+namespace sealmaker::gfx {
+namespace {
+
+// A canvas of `width` x `height` cleared to its background, every tile blank.
+void StartBlank(ImageCanvas& canvas, int width, int height) {
+  canvas.Resize(width, height);
+  canvas.SetBrushSolid(kWhite);
+  canvas.FrameRect(canvas.ClipRect());
+  canvas.FillRect(canvas.ClipRect().Inflated(-1));
+  canvas.SetBrushClear();
+}
+
+// Pixels that differ from the background in a tile the canvas calls blank.
+int InkInBlankTiles(const ImageCanvas& canvas) {
+  const DrawnTiles& tiles = *canvas.DrawnArea();
+  const QImage& image = canvas.Pixels();
+  const QRgb background = canvas.TransparentBackground() ? 0u : 0xFFFFFFFFu;
+  int wrong = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] != background && tiles.Blank(x / DrawnTiles::kTileSide, y / DrawnTiles::kTileSide))
+        ++wrong;
+    }
+  }
+  return wrong;
+}
+
+int BlankTiles(const DrawnTiles& tiles) {
+  int blank = 0;
+  for (int row = 0; row < tiles.Rows(); ++row) {
+    for (int column = 0; column < tiles.Columns(); ++column)
+      blank += tiles.Blank(column, row);
+  }
+  return blank;
+}
+
+void SelectFont(ImageCanvas& canvas, int em, int width, int escapement) {
+  canvas.SetFontFace(DefaultSealFace().toUtf8());
+  canvas.SetFontCharSet(kGb2312CharSet);
+  LogFont font = canvas.Font();
+  font.height = -em;
+  font.width = width;
+  font.escapement = font.orientation = escapement;
+  canvas.SelectFont(font);
+}
+
+struct Shape {
+  const char* name;
+  std::function<void(ImageCanvas&)> draw;
+};
+
+// Every drawing call, at the sizes and places where a loose bound would show: wide and thin
+// rings, flat and inverted ellipses, strokes past the edges, turned glyphs, a keyed picture.
+const std::vector<Shape>& Shapes() {
+  static const std::vector<Shape> shapes = {
+      {"wide ring",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(30);
+         c.Ellipse({15, 15, 585, 585});
+       }},
+      {"thin ring",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(1);
+         c.Ellipse({3, 3, 597, 597});
+       }},
+      {"flat ellipse",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(40);
+         c.Ellipse({-100, 250, 700, 330});
+       }},
+      {"inverted ellipse, pen wider than it",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(120);
+         c.Ellipse({420, 400, 300, 200});
+       }},
+      {"filled ellipse",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetBrushSolid(0x00FF00);
+         c.SetPenWidth(5);
+         c.Ellipse({100, 120, 220, 200});
+       }},
+      {"lines",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(25);
+         c.MoveTo(-20, 300);
+         c.LineTo(620, 290);
+         c.SetPenWidth(0);
+         c.MoveTo(10, 590);
+         c.LineTo(300, 300);
+       }},
+      {"rectangle",
+       [](ImageCanvas& c) {
+         c.SetPenColor(kRed);
+         c.SetPenWidth(9);
+         c.Rectangle({300, 50, 140, 260});
+       }},
+      {"turned glyphs",
+       [](ImageCanvas& c) {
+         for (int i = 0; i < 8; ++i) {
+           SelectFont(c, 140, -30, i * 450 - 1800);
+           c.SetTextColor(0x0000FF);
+           c.TextOut(60 + 60 * i, 80 + 50 * i, QStringLiteral("澄"));
+         }
+       }},
+      {"stroked glyph and rider text",
+       [](ImageCanvas& c) {
+         SelectFont(c, 200, -60, 300);
+         c.SetPenColor(kRed);
+         c.SetPenWidth(14);
+         c.StrokeTextOutline(250, 250, QStringLiteral("岚"));
+         SelectFont(c, 50, -20, 0);
+         c.DrawTextCentered({0, 520, 600, 570}, QStringLiteral("附文二ABC"));
+       }},
+      {"opaque text",
+       [](ImageCanvas& c) {
+         SelectFont(c, 60, 0, 900);
+         c.SetBrushSolid(0x00FFFF);
+         c.OpaqueTextOut(300, 400, QStringLiteral("文字"));
+       }},
+      {"glyph and line of typed, far-off places",
+       [](ImageCanvas& c) {
+         SelectFont(c, 100, 0, 450);
+         c.TextOut(2'000'000'000, -2'000'000'000, QStringLiteral("澄"));
+         c.SetPenColor(kRed);
+         c.SetPenWidth(3);
+         c.MoveTo(-2'000'000'000, 10);
+         c.LineTo(2'000'000'000, 10);
+       }},
+      {"keyed picture past the edge",
+       [](ImageCanvas& c) {
+         QImage picture(40, 40, QImage::Format_RGB32);
+         picture.fill(Qt::white);
+         for (int i = 0; i < 40; ++i)
+           picture.setPixel(i, 39 - i, 0x123456);
+         c.TransparentBlt({-50, 380, 250, 680}, picture, kWhite);
+       }},
+  };
+  return shapes;
+}
+
+TEST(DrawnTiles, EveryDrawingCallMarksEveryTileItInks) {
+  for (const auto background :
+       {ImageCanvas::Background::kOpaque, ImageCanvas::Background::kTransparent}) {
+    for (const Shape& shape : Shapes()) {
+      ImageCanvas canvas(background);
+      StartBlank(canvas, 600, 600);
+      ASSERT_EQ(BlankTiles(*canvas.DrawnArea()), 13 * 13) << shape.name;
+      shape.draw(canvas);
+      EXPECT_EQ(InkInBlankTiles(canvas), 0) << shape.name;
+      EXPECT_GT(BlankTiles(*canvas.DrawnArea()), 0) << shape.name << ": marks too much";
+    }
+  }
+}
+
+TEST(DrawnTiles, BackgroundFillsClearDrawnTilesAndOnlyWholeCoverageMakesThemBlank) {
+  ImageCanvas canvas;
+  StartBlank(canvas, 200, 100);
+  canvas.SetBrushSolid(0x00FF00);
+  canvas.FillRect(canvas.ClipRect());
+  EXPECT_EQ(BlankTiles(*canvas.DrawnArea()), 0);
+
+  // A white fill of part of the bitmap: the tiles it covers whole are blank, the rest keep their
+  // green outside the fill.
+  canvas.SetBrushSolid(kWhite);
+  canvas.FillRect({0, 0, 100, 100});
+  const DrawnTiles& tiles = *canvas.DrawnArea();
+  EXPECT_TRUE(tiles.Blank(0, 0));
+  EXPECT_FALSE(tiles.Blank(2, 0));  // columns 96..143, half filled
+  EXPECT_EQ(canvas.Pixels().pixel(99, 50), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.Pixels().pixel(100, 50), 0xFF00FF00u);
+  EXPECT_EQ(InkInBlankTiles(canvas), 0);
+
+  // A frame and the fill of its inside clear everything, as the pass starts.
+  canvas.FrameRect(canvas.ClipRect());
+  canvas.FillRect(canvas.ClipRect().Inflated(-1));
+  EXPECT_EQ(BlankTiles(tiles), tiles.Rows() * tiles.Columns());
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x)
+      ASSERT_EQ(canvas.Pixels().pixel(x, y), 0xFFFFFFFFu);
+  }
+
+  // A fill of another inside than the frame's covers the frame's tiles only partly.
+  canvas.SetBrushSolid(0x00FF00);
+  canvas.FillRect(canvas.ClipRect());
+  canvas.SetBrushSolid(kWhite);
+  canvas.FrameRect(canvas.ClipRect());
+  canvas.FillRect(canvas.ClipRect().Inflated(-2));
+  EXPECT_FALSE(tiles.Blank(0, 0));
+  EXPECT_EQ(canvas.Pixels().pixel(1, 1), 0xFF00FF00u);
+}
+
+// Random pictures, partly left white where the tiles say blank: the filter that skips blank
+// tiles gives the bytes of the one that reads everything, at sizes that use one and two threads.
+TEST(DrawnTiles, SkippingFilterGivesTheBytesOfTheFullOne) {
+  QRandomGenerator random(16);
+  for (const auto background :
+       {ImageCanvas::Background::kOpaque, ImageCanvas::Background::kTransparent}) {
+    for (const int side : {151, 301, 520}) {
+      ImageCanvas canvas(background);
+      StartBlank(canvas, 3 * side, 3 * side);
+      canvas.SetPenWidth(1);
+      for (int i = 0; i < 60; ++i) {
+        canvas.SetPenColor(random.bounded(0x1000000));
+        canvas.MoveTo(random.bounded(3 * side), random.bounded(3 * side));
+        canvas.LineTo(random.bounded(3 * side), random.bounded(3 * side));
+      }
+      const bool transparent = background == ImageCanvas::Background::kTransparent;
+      const QImage::Format format = transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888;
+      QImage skipping(side, side, format);
+      QImage full(side, side, format);
+      if (transparent) {
+        DownsamplePremultiplied3x3(side, side, canvas.Pixels(), skipping, canvas.DrawnArea());
+        DownsamplePremultiplied3x3(side, side, canvas.Pixels(), full);
+      } else {
+        Downsample3x3(side, side, canvas.Pixels(), skipping, canvas.DrawnArea());
+        Downsample3x3(side, side, canvas.Pixels(), full);
+      }
+      ASSERT_LT(BlankTiles(*canvas.DrawnArea()),
+                canvas.DrawnArea()->Rows() * canvas.DrawnArea()->Columns());
+      for (int y = 0; y < side; ++y) {
+        const qsizetype bytes = qsizetype{side} * full.depth() / 8;
+        ASSERT_EQ(QByteArrayView(skipping.constScanLine(y), bytes),
+                  QByteArrayView(full.constScanLine(y), bytes))
+            << side << " row " << y;
+      }
+    }
+  }
+}
+
+TEST(ExactDivision, MultiplyAndShiftDivideExactlyOverTheFiltersRanges) {
+  for (std::uint32_t sum = 0; sum < 32768; ++sum)
+    ASSERT_EQ(DivideBlockSumBy9(sum), sum / 9) << sum;
+  constexpr BlockSumDivider divider;
+  // The transparent filter divides colour sum x 255 + alpha sum / 2 by the alpha sum, the colour
+  // sum being at most the alpha sum.
+  for (std::uint32_t alpha = 1; alpha <= kLargestBlockSum; ++alpha) {
+    for (std::uint32_t colour = 0; colour <= alpha; ++colour) {
+      const std::uint32_t n = colour * 255 + alpha / 2;
+      ASSERT_EQ(divider.Divide(n, alpha), n / alpha) << n << " / " << alpha;
+    }
+  }
+}
+
+TEST(RowBands, EveryRowOnceWithAndWithoutHelper) {
+  for (const bool parallel : {false, true}) {
+    for (const int count : {0, 1, 2, 17, 945}) {
+      std::vector<std::atomic<int>> visits(static_cast<size_t>(count));
+      ForRowBands(count, parallel, [&](int begin, int end) {
+        for (int row = begin; row < end; ++row)
+          ++visits[static_cast<size_t>(row)];
+      });
+      for (int row = 0; row < count; ++row)
+        EXPECT_EQ(visits[row].load(), 1) << count << " " << row;
+    }
+  }
+}
+
+// Glyph fills come from their kept pictures from the third pass on; each pass must still give
+// the bytes of a fresh canvas, with glyphs over each other, in several colours, turned, near the
+// edge, on both backgrounds.
+TEST(GlyphFills, RepeatedPassesGiveTheBytesOfAFreshCanvas) {
+  auto pass = [](ImageCanvas& canvas) {
+    StartBlank(canvas, 300, 240);
+    canvas.SetPenColor(0x00FF00);
+    canvas.SetPenWidth(12);
+    canvas.Ellipse({5, 5, 295, 235});
+    const ColorRef colours[] = {kRed, 0xFF0000, 0x008000, 0x800080};
+    for (int i = 0; i < 12; ++i) {
+      SelectFont(canvas, 50 + 7 * i, -(10 + 2 * i), 3600 - 310 * i);
+      canvas.SetTextColor(colours[i % 4]);
+      canvas.TextOut(20 + 21 * i, 40 + (i % 5) * 37, QString(QChar(0x6F84 + i)));
+    }
+    SelectFont(canvas, 40, -12, 0);
+    canvas.SetTextColor(kRed);
+    canvas.DrawTextCentered({0, 200, 300, 240}, QStringLiteral("附文二"));
+    canvas.TextOut(280, 220, QStringLiteral("边"));  // past the edge: never a picture
+  };
+  for (const auto background :
+       {ImageCanvas::Background::kOpaque, ImageCanvas::Background::kTransparent}) {
+    ImageCanvas fresh(background);
+    pass(fresh);
+    ImageCanvas repeated(background);
+    for (int i = 0; i < 4; ++i) {
+      pass(repeated);
+      ASSERT_EQ(repeated.Pixels(), fresh.Pixels()) << "pass " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sealmaker::gfx
