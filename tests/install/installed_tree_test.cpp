@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/scripted_dialogs.h"
+#include "controls/qt_printers.h"
 
 namespace sealmaker::app {
 namespace {
