@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QTextStream>
 #include <QtGlobal>
 #include <cstdio>
@@ -17,6 +18,10 @@ namespace {
 int RunWindow(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
   QApplication app(argc, argv);
+  // The installed desktop entry and icon carry the program's id: the desktop matches the window
+  // to them by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SEALMAKER_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(SEALMAKER_APP_ID)));
   sealmaker::app::InstallQtTranslations(QLocale::system());
   sealmaker::app::TFrmCorvelin window;
   window.show();

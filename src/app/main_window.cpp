@@ -27,10 +27,16 @@ namespace {
 
 constexpr int kFooterHeight = 55;
 
-// The folder of the preset templates: beside the program when installed, else in the source tree.
+// The folder of the preset templates: beside the program, then where `cmake --install` puts them
+// relative to the program (PREFIX/share/sealmaker/presets from PREFIX/bin, wherever PREFIX is),
+// else in the source tree the program was built from.
 QString PresetFolder() {
-  const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/presets");
-  if (QFileInfo(besideProgram).isDir()) return besideProgram;
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  for (const QString& folder :
+       {programFolder + QStringLiteral("/presets"),
+        programFolder + QStringLiteral("/" SEALMAKER_INSTALLED_PRESETS_DIR)}) {
+    if (QFileInfo(folder).isDir()) return QFileInfo(folder).canonicalFilePath();
+  }
   return QStringLiteral(SEALMAKER_PRESETS_DIR);
 }
 constexpr char kDesignClass[] = "designClass";

@@ -196,8 +196,10 @@ TEST(RoundTemplate, ATemplateThatDoesNotFitIsRejectedWhole) {
     for (const int line : {54, 10}) {
       QStringList lines = designed;
       lines[line] = QString::fromUtf8(bad);
+      // Built with arg() rather than "..." + std::string: GCC 12 at -O3 reports a false
+      // -Wrestrict overlap in the inlined std::string insert of that form (GCC bug 105651).
       ExpectMismatch(current, lines,
-                     "\"" + std::string(bad) + "\" on line " + std::to_string(line));
+                     QStringLiteral("\"%1\" on line %2").arg(bad).arg(line).toStdString());
     }
   }
   ExpectMismatch(current, designed.first(54), "54 lines");

@@ -1,0 +1,98 @@
+# bash completion for sealmaker: the commands, their options, the tabs, the colours and the
+# setting names that `sealmaker settings round|square` lists for --set.
+
+_sealmaker_tab() {
+  local word
+  for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+    case $word in
+      round | square)
+        echo "$word"
+        return
+        ;;
+    esac
+  done
+}
+
+# The first column of `sealmaker settings TAB`, the names --set takes.
+_sealmaker_setting_names() {
+  "$1" settings "$2" 2>/dev/null | cut -f1 | grep -E '^[A-Za-z][A-Za-z0-9_-]*$'
+}
+
+_sealmaker() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local commands="render batch template convert settings patterns stamp"
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    return
+  fi
+
+  local command=${COMP_WORDS[1]}
+  case $prev in
+    -o | --output)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
+    -t | --template)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -X '!*.@(tpl|json)' -- "$cur"; compgen -d -- "$cur")
+      return
+      ;;
+    --csv)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -X '!*.csv' -- "$cur"; compgen -d -- "$cur")
+      return
+      ;;
+    --color)
+      mapfile -t COMPREPLY < <(compgen -W "red blue green purple" -- "$cur")
+      return
+      ;;
+    --set)
+      local tab
+      tab=$(_sealmaker_tab)
+      [[ -n $tab ]] || return
+      compopt -o nospace 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -W "$(_sealmaker_setting_names "${COMP_WORDS[0]}" "$tab")" \
+        -S = -- "$cur")
+      return
+      ;;
+  esac
+
+  case $command in
+    render | template | batch | settings)
+      if ((COMP_CWORD == 2)); then
+        mapfile -t COMPREPLY < <(compgen -W "round square" -- "$cur")
+        return
+      fi
+      ;;
+  esac
+
+  local options
+  case $command in
+    render) options="-t --set -o --transparent" ;;
+    template) options="-t --set -o" ;;
+    batch) options="-t --csv -o --transparent" ;;
+    patterns) options="--color -o" ;;
+    stamp) options="-o" ;;
+    *) options="" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
+    return
+  fi
+  case $command in
+    convert)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      ;;
+    stamp)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -X '!*.[pP][dD][fF]' -- "$cur"; compgen -d -- "$cur")
+      ;;
+  esac
+}
+
+complete -F _sealmaker sealmaker

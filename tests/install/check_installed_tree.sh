@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Checks an installed tree of sealmaker: every file in its place, the desktop entry and the
+# AppStream metainfo accepted by their validators, the installed program drawing a seal headless
+# and from an installed preset, and the bash completion answering from the installed program.
+#
+#   check_installed_tree.sh --install BUILD_DIR [--tree-test BINARY]   cmake --install into a temporary prefix
+#   check_installed_tree.sh --deb PACKAGE.deb [--tree-test BINARY]     the package's files and Depends
+#   check_installed_tree.sh --tree PREFIX [--tree-test BINARY]         a tree installed already
+#
+# --tree-test names installed_tree_test, which is copied into PREFIX/bin and run from there: the
+# window's template dialog must start in PREFIX/share/sealmaker/presets, and the icon must draw.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check_installed_tree: $*" >&2
+  exit 1
+}
+
+prefix="" tree_test=""
+while (($#)); do
+  case $1 in
+    --install)
+      prefix=$work/prefix
+      cmake --install "$2" --prefix "$prefix" >/dev/null
+      shift 2
+      ;;
+    --deb)
+      depends=$(dpkg-deb --field "$2" Depends)
+      echo "Depends: $depends"
+      # dpkg-shlibdeps found the Qt libraries; the CJK face is named by hand.
+      for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-noto-cjk; do
+        [[ $depends == *"$package"* ]] || fail "Depends lacks $package"
+      done
+      dpkg-deb --extract "$2" "$work/root"
+      prefix=$work/root/usr
+      shift 2
+      ;;
+    --tree)
+      prefix=$2
+      shift 2
+      ;;
+    --tree-test)
+      tree_test=$2
+      shift 2
+      ;;
+    *) fail "unknown argument $1" ;;
+  esac
+done
+[[ -n $prefix ]] || fail "give --install, --deb or --tree"
+
+app_id=$(basename "$source_dir"/data/*.desktop .desktop)
+program=$prefix/bin/sealmaker
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+
+echo "== the tree"
+[[ -x $program ]] || fail "no $program"
+for file in "$desktop" "$metainfo" "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
+  "$prefix/share/bash-completion/completions/sealmaker"; do
+  [[ -f $file ]] || fail "no $file"
+done
+presets=$prefix/share/sealmaker/presets
+for preset in "$source_dir"/presets/*.tpl; do
+  cmp "$preset" "$presets/$(basename "$preset")" || fail "preset $(basename "$preset") differs"
+done
+
+echo "== desktop entry and metainfo"
+desktop-file-validate "$desktop"
+grep -qx "Exec=sealmaker" "$desktop" || fail "the desktop entry does not start sealmaker"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+appstreamcli validate --no-net "$metainfo"
+version=$(sed -n 's/^project(sealmaker VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+
+echo "== the installed program, headless"
+is_png() { [[ $(head -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]]; }
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" render round -o "$work/seal.png"
+is_png "$work/seal.png" || fail "render round wrote no PNG"
+"$program" render round -t "$presets/company-42mm.tpl" -o "$work/company.png"
+is_png "$work/company.png" || fail "render round -t PRESET wrote no PNG"
+cmp -s "$work/seal.png" "$work/company.png" && fail "the preset made no difference"
+
+echo "== bash completion"
+completion=$prefix/share/bash-completion/completions/sealmaker
+complete_words() { # WORD... : the completions of the last word
+  bash -c 'shopt -s extglob; source "$1"; shift
+           COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _sealmaker
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+[[ $(complete_words "$program" re) == render ]] || fail "no command completed"
+[[ $(complete_words "$program" render "") == $'round\nsquare' ]] || fail "no tab completed"
+for tab in round square; do
+  expected=$("$program" settings $tab | cut -f1 | sed 's/$/=/')
+  [[ $(complete_words "$program" render $tab --set "") == "$expected" ]] ||
+    fail "--set does not complete the $tab settings"
+done
+
+if [[ -n $tree_test ]]; then
+  echo "== the window and the icon, from PREFIX/bin"
+  copy=$prefix/bin/$(basename "$tree_test")
+  cp "$tree_test" "$copy"
+  status=0
+  SEALMAKER_INSTALL_PREFIX=$prefix "$copy" || status=$?
+  rm "$copy"
+  ((status == 0)) || fail "installed_tree_test failed"
+fi
+echo "the installed tree is complete"
