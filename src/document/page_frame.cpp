@@ -23,9 +23,11 @@ QSizeF PageFrame::SizeMm() const {
 }
 
 bool PageFrame::Contains(const QPointF& pointMm) const {
+  // The edges themselves count, though the size in millimetres is rounded in its last bits.
+  constexpr double kEdgeMm = 1e-6;
   const QSizeF size = SizeMm();
-  return pointMm.x() >= 0 && pointMm.y() >= 0 && pointMm.x() <= size.width() &&
-         pointMm.y() <= size.height();
+  return pointMm.x() >= -kEdgeMm && pointMm.y() >= -kEdgeMm &&
+         pointMm.x() <= size.width() + kEdgeMm && pointMm.y() <= size.height() + kEdgeMm;
 }
 
 QTransform PageFrame::ShownMmToUser() const {

@@ -2,7 +2,6 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -33,6 +32,17 @@ std::string BoxArray(const QRectF& box) {
          gfx::pdf::Number(box.bottom()).toStdString() + "]";
 }
 
+// A stream of `data` compressed with Flate, so that the document's own streams can be written
+// exactly as they were while the new ones stay small.
+QPDFObjectHandle NewStream(QPDF& pdf, const QByteArray& data) {
+  // qCompress puts the length in 4 bytes before the zlib stream that FlateDecode reads.
+  const QByteArray zlib = qCompress(data).mid(4);
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, zlib.toStdString());
+  stream.replaceDict(QPDFObjectHandle::parse("<< /Filter /FlateDecode >>"));
+  stream.getDict().replaceKey("/Length", QPDFObjectHandle::newInteger(zlib.size()));
+  return stream;
+}
+
 QRectF RectangleOf(QPDFObjectHandle array) {
   if (!array.isRectangle()) return {};
   const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
@@ -42,13 +52,45 @@ QRectF RectangleOf(QPDFObjectHandle array) {
 // A form XObject of `content` (working pixels) over `box`, with `dictionary` entries added.
 QPDFObjectHandle NewForm(QPDF& pdf, const QByteArray& content, const QRectF& box,
                          const std::string& entries) {
-  QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, content.toStdString());
+  QPDFObjectHandle form = NewStream(pdf, content);
   QPDFObjectHandle dictionary = form.getDict();
   QPDFObjectHandle extra = QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox " +
                                                    BoxArray(box) + " " + entries + " >>");
   for (const std::string& key : extra.getKeys())
     dictionary.replaceKey(key, extra.getKey(key));
   return form;
+}
+
+// Whether the form field `field` or one below it is a signature field that holds a signature.
+// The type is inherited down the tree; the depth bounds a tree that loops back on itself.
+bool HoldsSignature(QPDFObjectHandle field, std::string type, int depth) {
+  constexpr int kDeepestField = 32;
+  if (depth > kDeepestField || !field.isDictionary()) return false;
+  QPDFObjectHandle ownType = field.getKey("/FT");
+  if (ownType.isName()) type = ownType.getName();
+  if (type == "/Sig" && field.getKey("/V").isDictionary()) return true;
+  QPDFObjectHandle kids = field.getKey("/Kids");
+  if (!kids.isArray()) return false;
+  for (QPDFObjectHandle& kid : kids.getArrayAsVector()) {
+    if (HoldsSignature(kid, type, depth + 1)) return true;
+  }
+  return false;
+}
+
+// A document is signed when a signature field holds a signature, or when its catalog carries
+// the permissions of a certifying or usage-rights signature.
+bool IsSigned(QPDF& pdf) {
+  QPDFObjectHandle root = pdf.getRoot();
+  if (root.getKey("/Perms").isDictionary()) return true;
+  // Asking a non-dictionary for a key would count as a warning about the document.
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  if (!form.isDictionary()) return false;
+  QPDFObjectHandle fields = form.getKey("/Fields");
+  if (!fields.isArray()) return false;
+  for (QPDFObjectHandle& field : fields.getArrayAsVector()) {
+    if (HoldsSignature(field, "", 0)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,18 +134,22 @@ struct PdfStamper::Document {
   }
 
   QPDFObjectHandle SealForm(const SealPdf& seal) {
-    std::string extGStates;
+    QPDFObjectHandle extGStates = QPDFObjectHandle::newDictionary();
     for (const gfx::PdfSoftMask& mask : seal.softMasks) {
-      QPDFObjectHandle maskForm =
-          NewForm(pdf, mask.content, mask.box, "/Group << /S /Transparency /CS /DeviceGray >>");
-      extGStates += "/" + mask.name.toStdString() +
-                    " << /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G " +
-                    maskForm.unparse() + " >> >> ";
+      QPDFObjectHandle softMask = QPDFObjectHandle::parse("<< /Type /Mask /S /Luminosity >>");
+      softMask.replaceKey(
+          "/G", pdf.makeIndirectObject(NewForm(pdf, mask.content, mask.box,
+                                               "/Group << /S /Transparency /CS /DeviceGray >>")));
+      QPDFObjectHandle state = QPDFObjectHandle::parse("<< /Type /ExtGState >>");
+      state.replaceKey("/SMask", softMask);
+      extGStates.replaceKey("/" + mask.name.toStdString(), state);
       softMasks = true;
     }
-    const std::string resources =
-        extGStates.empty() ? "<< >>" : "<< /ExtGState << " + extGStates + ">> >>";
-    return pdf.makeIndirectObject(NewForm(pdf, seal.content, seal.view, "/Resources " + resources));
+    QPDFObjectHandle form = NewForm(pdf, seal.content, seal.view, "");
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    if (!seal.softMasks.empty()) resources.replaceKey("/ExtGState", extGStates);
+    form.getDict().replaceKey("/Resources", resources);
+    return pdf.makeIndirectObject(form);
   }
 
   // Draws `form` on page `index` through `matrix`, clipped to `clip` (form coordinates) when it
@@ -138,11 +184,11 @@ struct PdfStamper::Document {
     const bool firstOnPage = wrappedPages.insert(index).second;
     const QByteArray tail = firstOnPage ? "Q\n" + operators : operators;
     if (!object.hasKey("/Contents") || object.getKey("/Contents").isNull()) {
-      object.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, operators.toStdString()));
+      object.replaceKey("/Contents", NewStream(pdf, operators));
       return;
     }
-    if (firstOnPage) page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-    page.addPageContents(QPDFObjectHandle::newStream(&pdf, tail.toStdString()), false);
+    if (firstOnPage) page.addPageContents(NewStream(pdf, "q\n"), true);
+    page.addPageContents(NewStream(pdf, tail), false);
   }
 };
 
@@ -173,15 +219,9 @@ PdfStamper::PdfStamper(const QByteArray& pdf, const QString& name, bool allowUns
     throw DocumentError(d.name + " is encrypted; stamping needs the document without encryption");
   }
   if (d.pages.empty()) throw DocumentError(d.name + " has no pages");
-  if (!allowUnsigning) {
-    bool isSigned = d.pdf.getRoot().getKey("/Perms").isDictionary();
-    for (QPDFFormFieldObjectHelper& field : QPDFAcroFormDocumentHelper(d.pdf).getFormFields()) {
-      isSigned = isSigned || (field.getFieldType() == "/Sig" && !field.getValue().isNull());
-    }
-    if (isSigned) {
-      throw SignedDocumentError(d.name +
-                                " carries a digital signature; stamping would invalidate it");
-    }
+  if (!allowUnsigning && IsSigned(d.pdf)) {
+    throw SignedDocumentError(d.name +
+                              " carries a digital signature; stamping would invalidate it");
   }
 }
 
@@ -247,8 +287,9 @@ QByteArray PdfStamper::Write() {
   try {
     QPDFWriter writer(d.pdf);
     writer.setOutputMemory();
-    // Streams are copied as they are, not decoded and compressed again.
+    // The document's streams are copied as they are: not decoded, not compressed.
     writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
     // Soft masks are PDF 1.4.
     if (d.softMasks) writer.setMinimumPDFVersion("1.4");
     writer.write();

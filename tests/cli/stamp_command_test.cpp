@@ -112,29 +112,29 @@ TEST_F(StampCommand, PutsTheSealAtItsPlaceAndSizeOnThePageAsShown) {
     int shownIndex = 0;  // the page that gets the seal, from 0
     QPointF atMm;
   };
-  const TextPage twoColumns{testing::kA4Points, std::nullopt, 0, ContractLines(60), 2, true};
+  TextPage twoColumns = testing::Page(testing::kA4Points, 0, ContractLines(60));
+  twoColumns.columns = 2;
+  twoColumns.link = true;
+  TextPage cropped = testing::Page(testing::kA4Points, -90, ContractLines(20));
+  cropped.cropBox = QRectF(50, 60, 450, 640);
   const Case cases[] = {
       {"A4, two columns", {twoColumns}, "1", 0, {150, 240}},
-      {"letter", {{testing::kLetterPoints, std::nullopt, 0, ContractLines(10)}}, "1", 0, {60, 50}},
+      {"letter", {testing::Page(testing::kLetterPoints, 0, ContractLines(10))}, "1", 0, {60, 50}},
       // Shown landscape, 297 x 210 mm.
       {"turned a quarter",
-       {{testing::kA4Points, std::nullopt, 90, ContractLines(10)}},
+       {testing::Page(testing::kA4Points, 90, ContractLines(10))},
        "1",
        0,
        {250, 40}},
-      {"turned back, cropped",
-       {{testing::kA4Points, QRectF(50, 60, 450, 640), -90, ContractLines(20)}},
-       "1",
-       0,
-       {30, 120}},
+      {"turned back, cropped", {cropped}, "1", 0, {30, 120}},
       {"upside down",
-       {{testing::kLetterPoints, std::nullopt, 180, ContractLines(10)}},
+       {testing::Page(testing::kLetterPoints, 180, ContractLines(10))},
        "1",
        0,
        {100, 30}},
       {"the last page",
-       {{testing::kA4Points, std::nullopt, 0, ContractLines(5)},
-        {testing::kLetterPoints, std::nullopt, 0, ContractLines(5)}},
+       {testing::Page(testing::kA4Points, 0, ContractLines(5)),
+        testing::Page(testing::kLetterPoints, 0, ContractLines(5))},
        "last",
        1,
        {180, 250}},
@@ -164,7 +164,9 @@ TEST_F(StampCommand, PutsTheSealAtItsPlaceAndSizeOnThePageAsShown) {
     for (int i = 0; i < original->numPages(); ++i) {
       EXPECT_EQ(stamped->page(i)->text(QRectF()), original->page(i)->text(QRectF())) << i;
       EXPECT_EQ(stamped->page(i)->links().size(), original->page(i)->links().size()) << i;
-      if (i != c.shownIndex) EXPECT_TRUE(InkBoxMm(RenderPage(*stamped, i)).isEmpty()) << i;
+      if (i != c.shownIndex) {
+        EXPECT_TRUE(InkBoxMm(RenderPage(*stamped, i)).isEmpty()) << i;
+      }
     }
     EXPECT_EQ(ImageCount(output), 0);
   }
@@ -172,8 +174,8 @@ TEST_F(StampCommand, PutsTheSealAtItsPlaceAndSizeOnThePageAsShown) {
 
 TEST_F(StampCommand, SquareSealAndSealOnEveryPage) {
   const QString input =
-      Write("in.pdf", TextPdf({{testing::kA4Points, std::nullopt, 0, ContractLines(8)},
-                               {testing::kA4Points, std::nullopt, 90, ContractLines(8)}}));
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(8)),
+                               testing::Page(testing::kA4Points, 90, ContractLines(8))}));
   ASSERT_EQ(Run({input, "--shape", "square", "--set", "RBred=True", "--page", "all", "--at",
                  "100,100", "-o", Path("out.pdf")}),
             kExitDone)
@@ -195,7 +197,7 @@ TEST_F(StampCommand, CrossPageStripsMakeTheWholeSeal) {
   constexpr double kDotsPerInch = 127;
   constexpr int kPerMm = 5;
   const QRectF pageBox(0, 0, 200 * 72 / 25.4, 150 * 72 / 25.4);  // 200 x 150 mm
-  std::vector<TextPage> pages(4, TextPage{pageBox, std::nullopt, 0, ContractLines(5)});
+  std::vector<TextPage> pages(4, testing::Page(pageBox, 0, ContractLines(5)));
   const QString input = Write("in.pdf", TextPdf(pages));
   ASSERT_EQ(Run(QStringList{input} + kFortyMillimetreSeal +
                 QStringList{"--cross-page", "--pages", "1-4", "--cross-y", "70", "-o",
@@ -203,7 +205,7 @@ TEST_F(StampCommand, CrossPageStripsMakeTheWholeSeal) {
             kExitDone)
       << err_.toStdString();
   // The seal whole on a blank page of the same size, its left edge at 100 mm.
-  const QString blank = Write("blank.pdf", TextPdf({TextPage{pageBox, std::nullopt, 0, {}}}));
+  const QString blank = Write("blank.pdf", TextPdf({testing::Page(pageBox, 0, QStringList())}));
   ASSERT_EQ(Run(QStringList{blank} + kFortyMillimetreSeal +
                 QStringList{"--page", "1", "--at", "120,70", "-o", Path("whole.pdf")}),
             kExitDone)
@@ -236,14 +238,13 @@ TEST_F(StampCommand, CrossPageStripsMakeTheWholeSeal) {
 }
 
 TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
-  const QByteArray plain =
-      TextPdf({TextPage{testing::kA4Points, std::nullopt, 0, ContractLines(3)}});
+  const QByteArray plain = TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))});
   PdfBuilder signedParts;
   const int field = signedParts.Add(
       "<< /FT /Sig /T (Signature1) /V << /Type /Sig /Filter /Adobe.PPKLite /SubFilter "
       "/adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >> >>");
   const QByteArray signedPdf =
-      TextPdf({TextPage{testing::kA4Points, std::nullopt, 0, ContractLines(3)}}, signedParts,
+      TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}, signedParts,
               "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] /SigFlags 3 >>");
   const auto encrypted = [&plain](const char* userPassword) {
     QPDF pdf;
@@ -308,8 +309,8 @@ TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {
   PdfBuilder parts;
   const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
   const QString input =
-      Write("in.pdf", TextPdf({TextPage{testing::kA4Points, std::nullopt, 0, ContractLines(3)}},
-                              parts, "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] >>"));
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}, parts,
+                              "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] >>"));
   ASSERT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "--allow-unsigning",
                  "-o", Path("out.pdf")}),
             kExitDone)

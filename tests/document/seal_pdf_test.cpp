@@ -40,8 +40,9 @@ double UnmatchedInk(const QImage& a, const QImage& b) {
 }
 
 QByteArray BlankPage(const QByteArray& drawing = {}) {
-  return testing::TextPdf(
-      {testing::TextPage{testing::kA4Points, std::nullopt, 0, {}, 1, false, drawing}});
+  testing::TextPage page = testing::Page(testing::kA4Points, 0, {});
+  page.drawing = drawing;
+  return testing::TextPdf({page});
 }
 
 // The page with `seal` stamped so that its top-left corner lies 1 inch from the page's, rendered

@@ -64,6 +64,15 @@ struct TextPage {
   QByteArray drawing;  // operators drawn before the text
 };
 
+// A page of `lines` on `mediaBox`, turned by `rotate` degrees.
+inline TextPage Page(const QRectF& mediaBox, int rotate, const QStringList& lines) {
+  TextPage page;
+  page.mediaBox = mediaBox;
+  page.rotate = rotate;
+  page.lines = lines;
+  return page;
+}
+
 // A document of text pages in the standard Helvetica font; `catalogEntries` go into its
 // catalog, `extraObjects` (given their numbers from `builder`) are added before the pages.
 inline QByteArray TextPdf(const std::vector<TextPage>& pages, PdfBuilder builder = {},
