@@ -36,7 +36,8 @@ const char kUsage[] =
     "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n"
     "       sealmaker stamp IN.pdf (-t SEAL.tpl | --shape round|square) [--set NAME=VALUE]...\n"
-    "         --page N|last|all --at X,Y [--cross-page [--pages A-B] [--cross-y Y]] -o OUT.pdf\n";
+    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
+    "         [--allow-unsigning] -o OUT.pdf\n";
 
 // What a render or template command was given.
 struct SealArguments {

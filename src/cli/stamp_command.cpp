@@ -233,7 +233,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out) {
     throw UsageError(parser.errorText().toStdString());
   }
   if (parser.isSet(helpOption)) {
-    out << parser.helpText();
+    // The parser names the program by its path; the usage names the command.
+    QString help = parser.helpText();
+    help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: sealmaker stamp [options] IN.pdf"));
+    out << help;
     out.flush();
     return kExitDone;
   }

@@ -123,6 +123,9 @@ struct PdfStamper::Document {
     CheckPage(index);
     QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
     const QRectF media = RectangleOf(page.getMediaBox());
+    if (media.isEmpty()) {
+      throw DocumentError(name + " is damaged: page " + std::to_string(index + 1) + " has no size");
+    }
     const QRectF crop = RectangleOf(page.getCropBox());
     // Readers show the crop box as far as it lies within the media box.
     const QRectF shown = crop.isEmpty() ? media : crop.intersected(media);
