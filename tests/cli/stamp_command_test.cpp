@@ -89,6 +89,7 @@ class StampCommand : public ::testing::Test {
     QTextStream errStream(&err_);
     return RunCommand(QStringList{"stamp"} + arguments, outStream, errStream);
   }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QString Write(const QString& name, const QByteArray& bytes) {
     QFile file(Path(name));
@@ -316,6 +317,50 @@ TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {
             kExitDone)
       << err_.toStdString();
   EXPECT_FALSE(InkBoxMm(RenderPage(*OpenPdf(Path("out.pdf")), 0)).isEmpty());
+}
+
+// A template says which seal it is: 55 lines a round one, 15 a square one.
+TEST_F(StampCommand, TemplateNamesTheShape) {
+  const QString input =
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}));
+  const QString round = QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl");
+  ASSERT_EQ(Run({input, "-t", round, "--page", "1", "--at", "100,100", "-o", Path("round.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("round.pdf")), 0)).width(), 42, 0.3);
+
+  QString out;
+  QTextStream outStream(&out);
+  QTextStream errStream(&err_);
+  ASSERT_EQ(RunCommand({"template", "square", "--set", "RBred=True", "-o", Path("square.tpl")},
+                       outStream, errStream),
+            kExitDone);
+  ASSERT_EQ(Run({input, "-t", Path("square.tpl"), "--page", "1", "--at", "100,100", "-o",
+                 Path("square.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  // As wide as the ink of the square tab's picture, taken at 96 pixels per inch.
+  ASSERT_EQ(RunCommand({"render", "square", "-t", Path("square.tpl"), "-o", Path("square.png")},
+                       outStream, errStream),
+            kExitDone);
+  const QImage picture(Path("square.png"));
+  int left = picture.width(), right = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!IsInk(picture.pixel(x, y))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("square.pdf")), 0)).width(),
+              (right - left + 1) * 25.4 / 96, 0.3);
+
+  Write("odd.tpl", "not a template\n");
+  EXPECT_EQ(
+      Run({input, "-t", Path("odd.tpl"), "--page", "1", "--at", "100,100", "-o", Path("odd.pdf")}),
+      kExitError);
+  EXPECT_TRUE(err_.contains(QStringLiteral("--shape"))) << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("odd.pdf")));
 }
 
 TEST_F(StampCommand, UsageMistakesExitWithTwo) {
