@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #ifdef SEALMAKER_WITH_WINDOW
 #include "app/main_window.h"
+#include "app/window_messages.h"
 #endif
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 int RunWindow(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
   QApplication app(argc, argv);
+  sealmaker::app::InstallQtTranslations(QLocale::system());
   sealmaker::app::TFrmCorvelin window;
   window.show();
   return QApplication::exec();
@@ -38,6 +40,11 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
 
 int RunCommand(int argc, char** argv) {
   qInstallMessageHandler(DropRuntimeFolderWarning);
+  if (const QString refusal = sealmaker::cli::NonUtf8ArgumentMessage(argc, argv);
+      !refusal.isEmpty()) {
+    std::fputs(("sealmaker: " + refusal + '\n').toUtf8().constData(), stderr);
+    return sealmaker::cli::kExitError;
+  }
   // A command runs without a display: Qt's offscreen platform unless one is set or available.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {

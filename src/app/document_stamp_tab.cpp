@@ -21,6 +21,7 @@
 #include <exception>
 #include <utility>
 
+#include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
@@ -297,7 +298,7 @@ void DocumentStampTab::OpenDocument() {
   request.filter = kPdfFilter;
   const std::optional<QString> name = dialogs_.AskOpenFileName(request);
   if (!name) return;
-  const picture::Bytes bytes = picture::ReadWholeFile(*name);
+  const picture::Bytes bytes = picture::ReadWholeFile(*name, document::kDocumentFileLimit);
   QByteArray document(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<qsizetype>(bytes.size()));
   // Read for its pages whether signed or not; saving asks about the signature.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "template/template_file.h"
 
 #include "app/square_seal_tab.h"
+#include "app/window_messages.h"
 #include "seal/square/square_seal_settings.h"
 
 namespace sealmaker::app {
@@ -139,8 +141,17 @@ void TFrmCorvelin::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_->ShowMessage(QString::fromUtf8(error.what()));
+    ShowError(*dialogs_, error);
   }
+}
+
+QString TFrmCorvelin::TemplateSaveFolder() const {
+  const QString presets = QFileInfo(PresetFolder()).canonicalFilePath();
+  if (!lastTemplateFolder_.isEmpty() &&
+      QFileInfo(lastTemplateFolder_).canonicalFilePath() != presets) {
+    return lastTemplateFolder_;
+  }
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
@@ -150,12 +161,14 @@ std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   request.defaultSuffix = QStringLiteral("tpl");
   QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
   request.initialName = remembered;
-  request.initialFolder = PresetFolder();
+  request.initialFolder = saving ? TemplateSaveFolder() : lastTemplateFolder_;
+  if (request.initialFolder.isEmpty()) request.initialFolder = PresetFolder();
   request.confirmOverwrite = saving;
   const std::optional<QString> name =
       saving ? dialogs_->AskSaveFileName(request) : dialogs_->AskOpenFileName(request);
   if (!name || name->isEmpty()) return std::nullopt;
   remembered = *name;
+  lastTemplateFolder_ = QFileInfo(*name).absolutePath();
   return name;
 }
 
@@ -185,27 +198,31 @@ void TFrmCorvelin::SaveSquareTemplate() {
 void TFrmCorvelin::OpenSquareTemplate() {
   const auto name = AskTemplateName(false);
   if (!name) return;
-  const seal::SquareSealSettings settings = templates::ApplySquareTemplate(
-      squareTab_->Composer().Settings(), templates::ReadTemplateFile(*name));
-  // Line by line, as the controls take their values: each change runs its handler.
-  for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
-    squareTab_->SetControlText(QString::fromLatin1(row.name), seal::SettingText(settings, row));
-  }
-  squareTab_->PaintbtClick();
+  // The same application as the command line's: every value takes its handler's effect, also
+  // one the control already holds, and the seal is composed once.
+  squareTab_->ApplyTemplate(templates::ReadTemplateFile(*name));
 }
 
 void TFrmCorvelin::ExportSeal(bool roundSeal) {
   FileDialogRequest request;
   request.caption = QStringLiteral("导出");
   request.filter = QStringLiteral("PNG图像(*.png)|*.png|SVG图像(*.svg)|*.svg");
+  request.initialFilter = lastExportType_;
   request.initialName = roundTab_->SealName();
   request.confirmOverwrite = true;
   const std::optional<WindowDialogs::Choice> choice = dialogs_->AskSaveFileAndType(request);
   if (!choice || choice->fileName.trimmed().isEmpty()) return;
-  // The type chosen in the dialog decides the format; a bare name takes its extension.
-  const bool svg = choice->filterIndex == 1;
+  // A name typed with ".svg" or ".png" is written in that format whatever type is chosen, so the
+  // bytes always match the name; any other name takes the chosen type and its extension.
   QString name = choice->fileName;
-  if (QFileInfo(name).suffix().isEmpty()) name += svg ? u".svg" : u".png";
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  bool svg = choice->filterIndex == 1;
+  if (suffix == u"svg" || suffix == u"png") {
+    svg = suffix == u"svg";
+  } else {
+    name += svg ? u".svg" : u".png";
+  }
+  lastExportType_ = svg ? 1 : 0;
   QByteArray document;
   picture::Bytes bytes;
   if (roundSeal) {

@@ -43,8 +43,11 @@ class TFrmCorvelin : public QWidget {
   void SetDesignControlsEnabled(bool enabled);
 
   // "保存模板" and "选择模板" of both tabs. The two template dialogs are shared by the tabs and
-  // each remembers the name chosen last in it.
+  // each remembers the name chosen last in it. The open dialog starts in the preset templates
+  // the first time; the save dialog never does (installed, that folder is read-only): it starts
+  // in the folder used last, else in the user's documents.
   std::optional<QString> AskTemplateName(bool saving);
+  QString TemplateSaveFolder() const;
   void SaveRoundTemplate();
   void OpenRoundTemplate();
   void SaveSquareTemplate();
@@ -65,6 +68,8 @@ class TFrmCorvelin : public QWidget {
   bool shown_ = false;
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name
+  QString lastTemplateFolder_;  // the folder of the template opened or saved last
+  int lastExportType_ = 0;      // the export dialog's entry of the format written last
 };
 
 }  // namespace sealmaker::app

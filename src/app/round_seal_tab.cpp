@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "app/draggable_ruler.h"
 #include "app/seal_saving.h"
+#include "app/window_messages.h"
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
 #include "controls/spin_edit.h"
@@ -24,6 +26,7 @@
 #include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/measures.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::app {
 namespace {
@@ -77,6 +80,21 @@ class RowCursor {
   int x_;
 };
 
+// The preview picture. An import disables the panel it sits in, and Qt paints a disabled label's
+// pixmap greyed; the picture is shown in its own colours whatever the panel's state, stretched to
+// the label as the import squeezes a large picture into the panel.
+class PreviewPicture final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // only a squeezed import scales
+    painter.drawPixmap(contentsRect(), pixmap());
+  }
+};
+
 QFrame* Separator(QWidget* parent, int top) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);
@@ -116,8 +134,11 @@ gfx::ColorRef CaptionColor(const QString& name) {
 
 }  // namespace
 
-RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), renderer_(seal::PatternLibrary::Shared()) {
+RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent,
+                           const seal::PatternProvider* patterns)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      renderer_(patterns != nullptr ? *patterns : seal::PatternLibrary::Shared()) {
   setObjectName(QStringLiteral("ts1"));
   CreateControls();
   LayOutRows();
@@ -151,7 +172,9 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
   QString designClass;
   switch (row.kind) {
     case seal::ControlKind::Text: {
-      widget = new QLineEdit(value, parent);
+      auto* edit = new QLineEdit(value, parent);
+      edit->setMaxLength(text::kMaxSettingTextLength);
+      widget = edit;
       designClass = QStringLiteral("TTntEdit");
       break;
     }
@@ -209,6 +232,7 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
     case seal::ControlKind::Index: {
       auto* combo = new QComboBox(parent);
       combo->setIconSize(QSize(seal::kPatternSide, seal::kPatternSide));
+      combo->setMaxVisibleItems(8);  // the drop-down shows eight patterns at a time
       for (int i = 0; i < seal::kPatternCount; ++i)
         combo->addItem(QString());
       widget = combo;
@@ -396,7 +420,7 @@ void RoundSealTab::LayOutRightSide() {
   white.setColor(QPalette::Window, Qt::white);
   panel->setPalette(white);
   controls_.insert(panel->objectName(), panel);
-  signImg_ = new QLabel(panel);
+  signImg_ = new PreviewPicture(panel);
   signImg_->setObjectName(QStringLiteral("SignImg"));
   signImg_->setScaledContents(true);  // an imported picture is squeezed into the panel
   controls_.insert(signImg_->objectName(), signImg_);
@@ -496,7 +520,7 @@ void RoundSealTab::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_.ShowMessage(QString::fromUtf8(error.what()));
+    ShowError(dialogs_, error);
   }
 }
 
@@ -510,6 +534,11 @@ void RoundSealTab::CombFontChange(QWidget* sender) {
 }
 
 void RoundSealTab::CheckBox2Click() {
+  ShowPatternListOfCheckedColour();
+  RenderRoundSeal();
+}
+
+void RoundSealTab::ShowPatternListOfCheckedColour() {
   const std::pair<const char*, seal::PatternColor> lists[] = {
       {"Red", seal::PatternColor::Red},
       {"Blue", seal::PatternColor::Blue},
@@ -518,7 +547,6 @@ void RoundSealTab::CheckBox2Click() {
   for (const auto& [name, color] : lists) {
     if (Named<QRadioButton>(name)->isChecked()) ShowPatternList(color);
   }
-  RenderRoundSeal();
 }
 
 void RoundSealTab::ShowPatternList(seal::PatternColor color) {
@@ -628,6 +656,9 @@ void RoundSealTab::ApplySettings(const S& settings) {
     }
   }
   rendersHeld_ = false;
+  // While the values went in, the old colour and the new one were both checked for a moment; the
+  // list follows the colour the template leaves checked.
+  ShowPatternListOfCheckedColour();
   RenderRoundSeal();
 }
 
@@ -652,7 +683,14 @@ void RoundSealTab::RenderRoundSeal() {
 
 void RoundSealTab::RenderOnce() {
   const S settings = ReadSettings();
-  renderer_.RenderRoundSeal(settings);
+  try {
+    renderer_.RenderRoundSeal(settings);
+  } catch (...) {
+    // The pass enables its controls before it draws what they set: a pass that fails later still
+    // leaves them usable, so the user can correct the value that fails.
+    ApplyEnabledGroups(renderer_.EnabledGroups());
+    throw;
+  }
   ApplyEnabledGroups(renderer_.EnabledGroups());
   shownPicture_ = picture::Bitmap::FromQImage(renderer_.Preview());
   ShowPicture(shownPicture_, renderer_.PreviewPosition(), renderer_.Preview().size());

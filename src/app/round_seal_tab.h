@@ -33,7 +33,9 @@ class RoundSealTab : public QWidget {
   Q_OBJECT
 
  public:
-  RoundSealTab(WindowDialogs& dialogs, QWidget* parent = nullptr);
+  // `patterns` stands in for the shipped pattern library when given (tests); not owned.
+  RoundSealTab(WindowDialogs& dialogs, QWidget* parent = nullptr,
+               const seal::PatternProvider* patterns = nullptr);
   ~RoundSealTab() override;
 
   // The control with the object name `name` (a name of the round settings table, or one of the
@@ -82,6 +84,7 @@ class RoundSealTab : public QWidget {
   void RadioButton1Click();
   void RadioButton2Click();
   void ShowPatternList(seal::PatternColor color);
+  void ShowPatternListOfCheckedColour();
   void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
   void RenderOnce();

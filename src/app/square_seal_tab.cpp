@@ -9,15 +9,20 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "app/seal_saving.h"
+#include "app/window_messages.h"
 #include "controls/spin_edit.h"
 #include "gfx/font_faces.h"
 #include "picture/seal_picture_files.h"
 #include "seal/square/square_seal_settings.h"
+#include "template/square_template.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::app {
 namespace {
@@ -120,7 +125,9 @@ void SquareSealTab::CreateRowControl(const SquareSettingRow& row) {
   QWidget* widget = nullptr;
   switch (row.kind) {
     case SquareControlKind::Text: {
-      widget = new QLineEdit(value, this);
+      auto* edit = new QLineEdit(value, this);
+      edit->setMaxLength(text::kMaxSettingTextLength);
+      widget = edit;
       break;
     }
     case SquareControlKind::SpinEdit: {
@@ -207,7 +214,7 @@ void SquareSealTab::RunEvent(const std::function<void()>& event) {
     event();
   } catch (const std::exception& error) {
     RefreshPanel();
-    dialogs_.ShowMessage(QString::fromUtf8(error.what()));
+    ShowError(dialogs_, error);
     return;
   }
   RefreshPanel();
@@ -230,6 +237,28 @@ void SquareSealTab::TntButton5Click() {
     SaveSealPicture(dialogs_, sealName_(),
                     [this] { return picture::EncodeSquareSealGif(composer_.Picture()); });
   });
+}
+
+void SquareSealTab::ApplyTemplate(const QStringList& lines) {
+  try {
+    templates::ApplySquareTemplate(composer_, lines);
+  } catch (...) {
+    ShowComposerSettings();
+    throw;
+  }
+  ShowComposerSettings();
+}
+
+void SquareSealTab::ShowComposerSettings() {
+  // All quiet at once: checking one colour button unchecks another, whose handler must not run.
+  std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+  for (QWidget* control : std::as_const(controls_))
+    quiet.push_back(std::make_unique<QSignalBlocker>(control));
+  for (const SquareSettingRow& row : seal::SquareSettingRows()) {
+    const QString name = QLatin1StringView(row.name);
+    SetControlText(name, composer_.ControlText(name));
+  }
+  RefreshPanel();
 }
 
 bool SquareSealTab::SetControlText(QStringView name, const QString& value) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,10 @@ class SquareSealTab : public QWidget {
   bool SetControlText(QStringView name, const QString& value);
   // The text the control called `name` holds, as a template line keeps it.
   QString ControlText(QStringView name) const;
+  // Applies a template's lines as the command line does (every value takes its handler's effect,
+  // then one redraw) and shows the result in the controls. A template that does not fit throws
+  // TemplateError with nothing changed; a frame too large to draw throws after the values are in.
+  void ApplyTemplate(const QStringList& lines);
   // The redraw of the hidden "生成印章" button: composes the square seal again.
   void PaintbtClick();
 
@@ -79,6 +84,8 @@ class SquareSealTab : public QWidget {
   void TntButton5Click();
   void RunEvent(const std::function<void()>& event);
   void RefreshPanel();
+  // Brings every control in line with the composer's settings without running their handlers.
+  void ShowComposerSettings();
   QWidget* Control(const char* name) const;
 
   WindowDialogs& dialogs_;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 
@@ -33,6 +34,8 @@ std::optional<WindowDialogs::Choice> RunDialog(QWidget* parent, const FileDialog
   dialog.setOptions(DialogOptions(request));
   const QStringList filters = QtNameFilters(request.filter);
   dialog.setNameFilters(filters);
+  if (request.initialFilter > 0 && request.initialFilter < filters.size())
+    dialog.selectNameFilter(filters[request.initialFilter]);
   dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
   if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
@@ -63,7 +66,17 @@ std::optional<WindowDialogs::Choice> QtWindowDialogs::AskSaveFileAndType(
 }
 
 void QtWindowDialogs::ShowMessage(const QString& text) {
-  QMessageBox::information(parent_, QStringLiteral("vadodudid"), text);
+  // The control being edited keeps the focus through the message: the window is activated
+  // again and the control gets the focus back, so that leaving it afterwards runs its exit check
+  // (a spin edit clamps its value). Without that, a window left inactive when the box closes
+  // keeps no focus, and the user has to enter and leave the control once more.
+  const QPointer<QWidget> editing = parent_->window()->focusWidget();
+  // Every message of the window reports an error that ended what the user asked for.
+  QMessageBox::warning(parent_, QStringLiteral("vadodudid"), text);
+  if (editing != nullptr && editing->isVisible()) {
+    parent_->window()->activateWindow();
+    editing->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 }  // namespace sealmaker::app

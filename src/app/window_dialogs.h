@@ -12,8 +12,9 @@ namespace sealmaker::app {
 struct FileDialogRequest {
   QString caption;
   // Entries as "description|pattern" pairs joined by "|", for example
-  // "GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"; the first entry is selected.
+  // "GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp".
   QString filter;
+  int initialFilter = 0;          // the entry selected when the dialog opens, 0 for the first
   QString defaultSuffix;          // appended to a name typed without an extension ("gif"), or empty
   QString initialName;            // the file name filled in, or empty
   QString initialFolder;          // the folder shown when no name is filled in, or empty

@@ -1,8 +1,10 @@
 #include "cli/batch_command.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -15,9 +17,14 @@
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
 #include "text/csv_reader.h"
+#include "text/excerpt.h"
 
 namespace sealmaker::cli {
 namespace {
+
+// A batch is a list of seals, a few hundred bytes a row; the file is read whole, so its size is
+// bounded well above any real batch.
+constexpr picture::ReadLimit kCsvFileLimit{std::size_t{16} << 20, "a CSV file"};
 
 // The output pattern cut at its {NAME} places: literal text and column names, alternating,
 // starting and ending with literal text (possibly empty).
@@ -33,10 +40,10 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
     const qsizetype open = pattern.indexOf(u'{', from);
     if (open < 0) break;
     const qsizetype close = pattern.indexOf(u'}', open + 1);
-    if (close < 0) throw Error(QStringLiteral("the output name has a \"{\" without \"}\""));
+    if (close < 0) throw UsageError("the output name has a \"{\" without \"}\"");
     const QString name = pattern.mid(open + 1, close - open - 1);
     if (name.isEmpty() || name.contains(u'{')) {
-      throw Error(QStringLiteral("the output name's {...} must hold a column name"));
+      throw UsageError("the output name's {...} must hold a column name");
     }
     parsed.literals.append(pattern.mid(from, open - from));
     parsed.names.append(name);
@@ -46,8 +53,26 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
   return parsed;
 }
 
-// The output name of one row. A value that is empty, holds "/" or ".." is refused, so that a
-// row can neither escape the pattern's folder nor reach another one.
+// The folder the pattern writes to, when no {NAME} decides it: it must exist before the first row
+// is drawn, or every row would fail the same way.
+void CheckOutputFolder(const QString& outputPattern) {
+  const qsizetype slash = outputPattern.lastIndexOf(u'/');
+  const QString folder = slash < 0 ? QStringLiteral(".") : outputPattern.left(slash + 1);
+  if (folder.contains(u'{')) return;
+  if (!QFileInfo(folder).isDir()) {
+    throw Error(
+        QStringLiteral("the output folder \"%1\" does not exist").arg(text::Excerpt(folder)));
+  }
+}
+
+bool HoldsControlCharacter(const QString& value) {
+  return std::any_of(value.cbegin(), value.cend(),
+                     [](QChar ch) { return ch.category() == QChar::Other_Control; });
+}
+
+// The output name of one row. A value that is empty, holds "/", ".." or a control character (a
+// zero character would cut the name short) is refused, so that a row can neither escape the
+// pattern's folder, nor reach another one, nor write under another name.
 QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& values) {
   QString name = pattern.literals.first();
   for (qsizetype i = 0; i < pattern.names.size(); ++i) {
@@ -58,7 +83,11 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
     }
     if (value.contains(u'/') || value.contains(QStringLiteral(".."))) {
       throw Error(QStringLiteral("{%1} value \"%2\" holds \"/\" or \"..\"; a file name cannot")
-                      .arg(column, value));
+                      .arg(column, text::Excerpt(value)));
+    }
+    if (HoldsControlCharacter(value)) {
+      throw Error(QStringLiteral("{%1} value \"%2\" holds a control character; a file name cannot")
+                      .arg(column, text::Excerpt(value)));
     }
     name += value + pattern.literals[i + 1];
   }
@@ -76,7 +105,7 @@ class SealMaker {
 
 class RoundSealMaker : public SealMaker {
  public:
-  explicit RoundSealMaker(const QStringList& templateLines)
+  explicit RoundSealMaker(const std::optional<QStringList>& templateLines)
       : base_(RoundSealFromTemplate(templateLines)) {}
 
   bool IsSetting(const QString& name) const override {
@@ -98,7 +127,8 @@ class RoundSealMaker : public SealMaker {
 
 class SquareSealMaker : public SealMaker {
  public:
-  explicit SquareSealMaker(QStringList templateLines) : templateLines_(std::move(templateLines)) {
+  explicit SquareSealMaker(std::optional<QStringList> templateLines)
+      : templateLines_(std::move(templateLines)) {
     // Applied once here so that a template that does not fit fails the whole batch at once.
     NewComposer();
   }
@@ -125,11 +155,11 @@ class SquareSealMaker : public SealMaker {
     return composer;
   }
 
-  QStringList templateLines_;
+  std::optional<QStringList> templateLines_;
 };
 
 std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate) {
-  const QStringList lines = TemplateFileLines(baseTemplate);
+  const std::optional<QStringList> lines = TemplateFileLines(baseTemplate);
   if (tab == u"round") return std::make_unique<RoundSealMaker>(lines);
   return std::make_unique<SquareSealMaker>(lines);
 }
@@ -143,10 +173,11 @@ void CheckColumns(const SealMaker& maker, const QString& tab, const QStringList&
       throw Error(
           QStringLiteral("the CSV file's first row names \"%1\", no setting (see: sealmaker "
                          "settings %2)")
-              .arg(name, tab));
+              .arg(text::Excerpt(name), tab));
     }
     if (seen.contains(name)) {
-      throw Error(QStringLiteral("the CSV file's first row names \"%1\" twice").arg(name));
+      throw Error(
+          QStringLiteral("the CSV file's first row names \"%1\" twice").arg(text::Excerpt(name)));
     }
     seen.insert(name);
   }
@@ -157,15 +188,14 @@ void CheckColumns(const SealMaker& maker, const QString& tab, const QStringList&
   }
 }
 
-// The rows below the first, each made and written on its own; returns whether all were written.
-bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const OutputPattern& pattern,
-              SealFile kind, QTextStream& err) {
-  const QStringList& names = rows.first();
-  const qsizetype total = rows.size() - 1;
+// The rows below the first, each made and written on its own as the reader gives it; returns
+// whether all were written.
+bool MakeRows(const SealMaker& maker, text::CsvRowReader& reader, const QStringList& names,
+              qsizetype total, const OutputPattern& pattern, SealFile kind, QTextStream& err) {
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
   bool allWritten = true;
   for (qsizetype n = 1; n <= total; ++n) {
-    const QStringList& values = rows[n];
+    const QStringList values = reader.NextRow().value_or(QStringList());
     try {
       if (values.size() != names.size()) {
         throw Error(QStringLiteral("%1 fields where the first row has %2")
@@ -180,7 +210,9 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
       if (const auto earlier = written.constFind(key); earlier != written.cend()) {
         throw Error(QStringLiteral("%1 was already written by row %2").arg(output).arg(*earlier));
       }
-      picture::WriteFileAtomically(output, maker.Make(names, values, kind));
+      // A row never writes through a link: a link in the folder could lead anywhere.
+      picture::WriteFileAtomically(output, maker.Make(names, values, kind),
+                                   picture::OutputLinks::kRefuse);
       written.insert(key, n);
       err << '[' << n << '/' << total << "] " << output << '\n';
     } catch (const std::exception& e) {
@@ -192,6 +224,15 @@ bool MakeRows(const SealMaker& maker, const QList<QStringList>& rows, const Outp
   return allWritten;
 }
 
+// The rows after the first; reading them all first also finds a CSV error before any seal.
+qsizetype CountSealRows(QByteArrayView csv) {
+  text::CsvRowReader reader(csv);
+  qsizetype rows = -1;
+  while (reader.NextRow())
+    ++rows;
+  return rows;
+}
+
 }  // namespace
 
 int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
@@ -200,17 +241,23 @@ int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csv
     const SealFile kind = SealFileForPath(
         outputPattern, tab == u"round" ? SealShape::kRound : SealShape::kSquare, transparent);
     const OutputPattern pattern = ParseOutputPattern(outputPattern);
+    CheckOutputFolder(outputPattern);
     const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate);
-    const picture::Bytes bytes = picture::ReadWholeFile(csvPath);
-    const QList<QStringList> rows = text::ReadCsv(QByteArrayView(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    if (rows.size() < 2) {
+    const picture::Bytes bytes = picture::ReadWholeFile(csvPath, kCsvFileLimit);
+    const QByteArrayView csv(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
+    const qsizetype total = CountSealRows(csv);
+    if (total < 1) {
       throw Error(
           QStringLiteral("the CSV file needs a first row of setting names and a row "
                          "for each seal"));
     }
-    CheckColumns(*maker, tab, rows.first(), pattern);
-    return MakeRows(*maker, rows, pattern, kind, err) ? kExitDone : kExitError;
+    text::CsvRowReader reader(csv);
+    const QStringList names = *reader.NextRow();
+    CheckColumns(*maker, tab, names, pattern);
+    return MakeRows(*maker, reader, names, total, pattern, kind, err) ? kExitDone : kExitError;
+  } catch (const UsageError&) {
+    throw;  // the command line prints it with the usage, exit status 2
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';
     err.flush();

@@ -15,8 +15,10 @@ namespace sealmaker::cli {
 // `tab` is "round" or "square". Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for
 // each file written and "sealmaker: row N: MESSAGE" for a row that fails (N counts the rows below
 // the first, as the progress does); the other rows go on. A problem of the whole batch (the CSV
-// file, its first row, the template, the output pattern) prints "sealmaker: MESSAGE" and writes
-// nothing. Returns kExitDone when every row was written, otherwise kExitError.
+// file, its first row, the template, a missing output folder) prints "sealmaker: MESSAGE" and
+// writes nothing. Returns kExitDone when every row was written, otherwise kExitError. A mistake in
+// the command itself (the output's extension, its {...}) throws UsageError. A row never writes
+// through a symbolic link.
 // With `transparent`, PNGs have no background, as `render --transparent` writes them.
 int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
              const QString& outputPattern, QTextStream& err, bool transparent = false);

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "template/round_template.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
+#include "text/excerpt.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -49,7 +51,8 @@ struct SealArguments {
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
   if (equals <= 0) {
-    throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
+    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
+                     "\"");
   }
   return {assignment.left(equals), assignment.mid(equals + 1)};
 }
@@ -62,8 +65,8 @@ seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
     const auto [name, value] = SplitAssignment(assignment);
     const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
     if (row == nullptr) {
-      throw Error(
-          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
+                      .arg(text::Excerpt(name)));
     }
     seal::ApplySettingText(settings, *row, value);
   }
@@ -77,8 +80,8 @@ void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArgument
   for (const QString& assignment : arguments.assignments) {
     const auto [name, value] = SplitAssignment(assignment);
     if (seal::FindSquareSetting(name) == nullptr) {
-      throw Error(
-          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)").arg(name));
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
+                      .arg(text::Excerpt(name)));
     }
     SetSquareControl(composer, name, value);
   }
@@ -143,7 +146,8 @@ seal::PatternColor PatternColorNamed(const QString& name) {
   for (const auto& [colorName, color] : colors) {
     if (name == QStringView(colorName)) return color;
   }
-  throw UsageError("--color takes red, blue, green or purple, not \"" + name.toStdString() + "\"");
+  throw UsageError("--color takes red, blue, green or purple, not \"" +
+                   text::Excerpt(name).toStdString() + "\"");
 }
 
 int WritePatternSheet(const QString& colorName, const QString& output) {
@@ -177,7 +181,14 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   parser.addOptions(
       {outputOption, setOption, templateOption, colorOption, transparentOption, csvOption});
   if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
-    throw UsageError(parser.errorText().toStdString());
+    throw UsageError(text::Excerpt(parser.errorText(), 80).toStdString());
+  }
+  for (const QCommandLineOption& single : {outputOption, templateOption, colorOption, csvOption}) {
+    if (parser.values(single).size() > 1) {
+      const QString name = single.names().constFirst();
+      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
+                       " is given more than once");
+    }
   }
   const QStringList positional = parser.positionalArguments();
   const QString command = positional.value(0);
@@ -210,6 +221,26 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 }
 
 }  // namespace
+
+QString NonUtf8ArgumentMessage(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArrayView argument(argv[i]);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString decoded = decoder.decode(argument);  // sets hasError()
+    if (!decoder.hasError()) continue;
+    // The bytes outside ASCII shown as \xFF, since they are no text.
+    QString shown;
+    for (const char byte : argument) {
+      const auto value = static_cast<unsigned char>(byte);
+      shown += value < 0x80 ? QString(QChar(value))
+                            : QStringLiteral("\\x") + QString::number(value, 16).toUpper();
+    }
+    return QStringLiteral(
+               "the argument \"%1\" is not UTF-8 text; file names and values must be UTF-8")
+        .arg(text::Excerpt(shown));
+  }
+  return {};
+}
 
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   try {

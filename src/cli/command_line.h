@@ -15,4 +15,9 @@ inline constexpr int kExitUsage = 2;
 // written when a command fails.
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
+// The message for the first of the program's arguments (argv[1] on, as bytes) that is not UTF-8
+// text, or an empty text when all are. Qt turns such bytes into U+FFFD, so a file name that holds
+// them (a legacy GBK name) would name another file: the command refuses it instead.
+QString NonUtf8ArgumentMessage(int argc, const char* const* argv);
+
 }  // namespace sealmaker::cli

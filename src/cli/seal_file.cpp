@@ -10,6 +10,7 @@
 #include "template/round_template.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
+#include "text/excerpt.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -37,8 +38,8 @@ std::runtime_error TemplateFailure(const templates::TemplateError& error) {
   return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
 }
 
-QStringList TemplateFileLines(const QString& path) {
-  if (path.isEmpty()) return {};
+std::optional<QStringList> TemplateFileLines(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
   try {
     return templates::ReadTemplateFile(path);
   } catch (const templates::TemplateError& error) {
@@ -46,22 +47,23 @@ QStringList TemplateFileLines(const QString& path) {
   }
 }
 
-seal::RoundSealSettings RoundSealFromTemplate(const QStringList& templateLines) {
+seal::RoundSealSettings RoundSealFromTemplate(const std::optional<QStringList>& templateLines) {
   const seal::RoundSealSettings defaults =
       seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  if (templateLines.isEmpty()) return defaults;
+  if (!templateLines) return defaults;
   try {
-    return templates::ApplyRoundTemplate(defaults, templateLines);
+    return templates::ApplyRoundTemplate(defaults, *templateLines);
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
   }
 }
 
-void StartSquareSeal(seal::SquareSealComposer& composer, const QStringList& templateLines) {
+void StartSquareSeal(seal::SquareSealComposer& composer,
+                     const std::optional<QStringList>& templateLines) {
   composer.ts2Show();
-  if (templateLines.isEmpty()) return;
+  if (!templateLines) return;
   try {
-    templates::ApplySquareTemplate(composer, templateLines);
+    templates::ApplySquareTemplate(composer, *templateLines);
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
   }
@@ -70,7 +72,7 @@ void StartSquareSeal(seal::SquareSealComposer& composer, const QStringList& temp
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value) {
   if (!composer.SetControlText(name, value)) {
-    throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, value));
+    throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, text::Excerpt(value)));
   }
 }
 

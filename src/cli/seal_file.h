@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 #include "picture/byte_buffer.h"
@@ -24,17 +25,19 @@ std::runtime_error Error(const QString& message);
 // A template that cannot be read or does not fit the tab: its message, then why.
 std::runtime_error TemplateFailure(const templates::TemplateError& error);
 
-// The lines of the template file `path`; none for an empty path. A file that cannot be read
-// fails with TemplateFailure.
-QStringList TemplateFileLines(const QString& path);
+// The lines of the template file `path`; no value for an empty path (no template). A file that
+// cannot be read fails with TemplateFailure. An empty file is a template of no lines, which
+// fits no tab.
+std::optional<QStringList> TemplateFileLines(const QString& path);
 
-// The round tab's defaults with `templateLines` applied (none: the defaults). A template that
-// does not fit fails with TemplateFailure and nothing applied.
-seal::RoundSealSettings RoundSealFromTemplate(const QStringList& templateLines);
+// The round tab's defaults with `templateLines` applied (no value: the defaults). A template
+// that does not fit fails with TemplateFailure and nothing applied.
+seal::RoundSealSettings RoundSealFromTemplate(const std::optional<QStringList>& templateLines);
 
-// Sets `composer` to the square tab as first shown, then applies `templateLines` (none: left as
-// shown). A template that does not fit fails with TemplateFailure and nothing applied.
-void StartSquareSeal(seal::SquareSealComposer& composer, const QStringList& templateLines);
+// Sets `composer` to the square tab as first shown, then applies `templateLines` (no value: left
+// as shown). A template that does not fit fails with TemplateFailure and nothing applied.
+void StartSquareSeal(seal::SquareSealComposer& composer,
+                     const std::optional<QStringList>& templateLines);
 
 // Sets one control of the square tab as typing into it would; throws when a list control has no
 // item `value`.

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/seal_file.h"
+#include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
@@ -16,6 +17,7 @@
 #include "seal/square/square_seal_settings.h"
 #include "template/round_template.h"
 #include "template/square_template.h"
+#include "text/excerpt.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -45,7 +47,7 @@ double ParseNumber(const QString& text, const char* option) {
   const double value = text.trimmed().toDouble(&ok);
   if (!ok) {
     throw UsageError(std::string(option) + " takes a number of millimetres, not \"" +
-                     text.toStdString() + "\"");
+                     text::Excerpt(text).toStdString() + "\"");
   }
   return value;
 }
@@ -55,7 +57,7 @@ int ParsePageNumber(const QString& text, const char* option) {
   const int number = text.trimmed().toInt(&ok);
   if (!ok) {
     throw UsageError(std::string(option) + " takes page numbers from 1, not \"" +
-                     text.toStdString() + "\"");
+                     text::Excerpt(text).toStdString() + "\"");
   }
   return number;
 }
@@ -69,7 +71,8 @@ PageChoice ParsePage(const QString& text) {
 QPointF ParsePosition(const QString& text) {
   const QStringList parts = text.split(u',');
   if (parts.size() != 2) {
-    throw UsageError("--at takes X,Y in millimetres, not \"" + text.toStdString() + "\"");
+    throw UsageError("--at takes X,Y in millimetres, not \"" + text::Excerpt(text).toStdString() +
+                     "\"");
   }
   return {ParseNumber(parts[0], "--at"), ParseNumber(parts[1], "--at")};
 }
@@ -79,7 +82,7 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
   if (text.isEmpty()) return {0, pageCount - 1};
   const QStringList parts = text.split(u'-');
   if (parts.size() != 2) {
-    throw UsageError("--pages takes A-B, not \"" + text.toStdString() + "\"");
+    throw UsageError("--pages takes A-B, not \"" + text::Excerpt(text).toStdString() + "\"");
   }
   const auto index = [pageCount](const QString& part) {
     return part.trimmed() == u"last" ? pageCount - 1 : ParsePageNumber(part, "--pages") - 1;
@@ -90,38 +93,41 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
   if (equals <= 0) {
-    throw UsageError("--set takes NAME=VALUE, not \"" + assignment.toStdString() + "\"");
+    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
+                     "\"");
   }
   return {assignment.left(equals), assignment.mid(equals + 1)};
 }
 
 // The shape named by --shape, else the one whose template the file holds.
-QString SealShape(const StampOptions& options, const QStringList& templateLines) {
+QString SealShape(const StampOptions& options, const std::optional<QStringList>& templateLines) {
   if (!options.shape.isEmpty()) {
     if (options.shape != u"round" && options.shape != u"square") {
-      throw UsageError("--shape takes round or square, not \"" + options.shape.toStdString() +
-                       "\"");
+      throw UsageError("--shape takes round or square, not \"" +
+                       text::Excerpt(options.shape).toStdString() + "\"");
     }
     return options.shape;
   }
-  if (options.templateFile.isEmpty()) throw UsageError("stamp needs -t SEAL or --shape");
-  if (templateLines.size() == templates::kRoundTemplateLineCount) return QStringLiteral("round");
-  if (templateLines.size() == templates::kSquareTemplateLineCount) return QStringLiteral("square");
+  if (!templateLines) throw UsageError("stamp needs -t SEAL or --shape");
+  if (templateLines->size() == templates::kRoundTemplateLineCount) return QStringLiteral("round");
+  if (templateLines->size() == templates::kSquareTemplateLineCount) {
+    return QStringLiteral("square");
+  }
   throw Error(QStringLiteral("%1 is neither a round nor a square seal's template; give --shape")
-                  .arg(options.templateFile));
+                  .arg(text::Excerpt(options.templateFile)));
 }
 
 // The seal as the tab draws it from its defaults, the template and each --set in order.
 document::SealPdf MakeSeal(const StampOptions& options) {
-  const QStringList lines = TemplateFileLines(options.templateFile);
+  const std::optional<QStringList> lines = TemplateFileLines(options.templateFile);
   if (SealShape(options, lines) == u"round") {
     seal::RoundSealSettings settings = RoundSealFromTemplate(lines);
     for (const QString& assignment : options.assignments) {
       const auto [name, value] = SplitAssignment(assignment);
       const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
       if (row == nullptr) {
-        throw Error(
-            QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)").arg(name));
+        throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
+                        .arg(text::Excerpt(name)));
       }
       seal::ApplySettingText(settings, *row, value);
     }
@@ -132,8 +138,8 @@ document::SealPdf MakeSeal(const StampOptions& options) {
   for (const QString& assignment : options.assignments) {
     const auto [name, value] = SplitAssignment(assignment);
     if (seal::FindSquareSetting(name) == nullptr) {
-      throw Error(
-          QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)").arg(name));
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
+                      .arg(text::Excerpt(name)));
     }
     SetSquareControl(composer, name, value);
   }
@@ -170,7 +176,7 @@ picture::ByteView View(const QByteArray& bytes) {
 }
 
 QByteArray ReadInput(const QString& path) {
-  const picture::Bytes bytes = picture::ReadWholeFile(path);
+  const picture::Bytes bytes = picture::ReadWholeFile(path, document::kDocumentFileLimit);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<qsizetype>(bytes.size()));
 }
@@ -230,7 +236,15 @@ int RunStamp(const QStringList& arguments, QTextStream& out) {
   parser.addOptions({helpOption, outputOption, templateOption, shapeOption, setOption, pageOption,
                      atOption, crossOption, pagesOption, crossYOption, unsignOption});
   if (!parser.parse(QStringList{QStringLiteral("sealmaker stamp")} + arguments)) {
-    throw UsageError(parser.errorText().toStdString());
+    throw UsageError(text::Excerpt(parser.errorText(), 80).toStdString());
+  }
+  for (const QCommandLineOption& single : {outputOption, templateOption, shapeOption, pageOption,
+                                           atOption, pagesOption, crossYOption}) {
+    if (parser.values(single).size() > 1) {
+      const QString name = single.names().constFirst();
+      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
+                       " is given more than once");
+    }
   }
   if (parser.isSet(helpOption)) {
     // The parser names the program by its path; the usage names the command.

@@ -105,7 +105,8 @@ QString ToExponentForm(const DecimalDigits& number, QChar separator) {
 
 }  // namespace
 
-QString FormatDecimal(long double value, int decimals, QChar separator) {
+QString FormatDecimal(long double value, int decimals) {
+  constexpr QChar separator = u'.';
   decimals = std::clamp(decimals, 0, kMaxDecimals);
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");

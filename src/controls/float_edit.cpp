@@ -14,6 +14,9 @@ namespace sealmaker::controls {
 namespace {
 
 constexpr QChar kMinus = u'-';
+// The separator the control writes. Typing "," enters it as well, so a decimal comma keyboard
+// works, and reading takes either.
+constexpr QChar kPoint = u'.';
 // The key filter looks at no more than this many characters after the selection. Only pasted or
 // program-set texts are that long, and the focus exit still refuses them when they do not read.
 constexpr qsizetype kTailCharsExamined = 500;
@@ -29,10 +32,7 @@ bool IsDigit(QChar ch) {
 
 }  // namespace
 
-TFloatEdit::TFloatEdit(QWidget* parent)
-    : QLineEdit(parent),
-      FDecimalChar(CurrentDecimalSeparator()),
-      FMaxLength(QLineEdit::maxLength()) {
+TFloatEdit::TFloatEdit(QWidget* parent) : QLineEdit(parent), FMaxLength(QLineEdit::maxLength()) {
   // Numbers need no input method; without one, every typed character goes through the key filter.
   setAttribute(Qt::WA_InputMethodEnabled, false);
   SetValue(0.0L);
@@ -66,7 +66,7 @@ void TFloatEdit::SetMax(long double max) {
 
 long double TFloatEdit::Value() {
   ApplyEmptyTextRule();
-  return text::ReadFloatEditValue(text(), FMin, FMax, CurrentDecimalSeparator());
+  return text::ReadFloatEditValue(text(), FMin, FMax);
 }
 
 void TFloatEdit::SetValue(long double value) {
@@ -134,6 +134,12 @@ void TFloatEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 TFloatEdit::KeyVerdict TFloatEdit::FilterKey(QChar key) {
+  if (text::IsDecimalSeparator(key) && key != kPoint) {
+    // The comma key types the point the control writes; the filter below decides as for ".".
+    const KeyVerdict verdict = FilterKey(kPoint);
+    if (verdict == KeyVerdict::kPassOn && !TypingLimitReached()) insert(QString(kPoint));
+    return verdict == KeyVerdict::kDiscard ? verdict : KeyVerdict::kConsumed;
+  }
   const QString current = text();
   const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
   const qsizetype selected = hasSelectedText() ? selectionLength() : 0;
@@ -142,12 +148,12 @@ TFloatEdit::KeyVerdict TFloatEdit::FilterKey(QChar key) {
   const QString remaining = before + after;
   const QString next = before + key + after;
 
-  if (!IsDigit(key) && key != FDecimalChar && key != kMinus) return KeyVerdict::kDiscard;
-  if (key == FDecimalChar && remaining.contains(FDecimalChar)) return KeyVerdict::kDiscard;
+  if (!IsDigit(key) && key != kPoint && key != kMinus) return KeyVerdict::kDiscard;
+  if (key == kPoint && remaining.contains(kPoint)) return KeyVerdict::kDiscard;
   if (key == kMinus && remaining.contains(kMinus)) return KeyVerdict::kDiscard;
   if (key == kMinus && FMin >= 0) return KeyVerdict::kDiscard;
-  if (key == FDecimalChar && FDigits == 0) return KeyVerdict::kDiscard;
-  const qsizetype separatorAt = next.indexOf(FDecimalChar);
+  if (key == kPoint && FDigits == 0) return KeyVerdict::kDiscard;
+  const qsizetype separatorAt = next.indexOf(kPoint);
   if (separatorAt >= 0 && next.size() - separatorAt - 1 > FDigits) return KeyVerdict::kDiscard;
   if (key == kMinus && start != 0) return KeyVerdict::kDiscard;
   if (next == kMinus) {
@@ -156,9 +162,9 @@ TFloatEdit::KeyVerdict TFloatEdit::FilterKey(QChar key) {
     setSelection(1, 1);
     return KeyVerdict::kConsumed;
   }
-  if (next == FDecimalChar) {
+  if (next == kPoint) {
     // "0.0" with the last 0 selected, for the same reason.
-    setText(QString(u'0') + FDecimalChar + u'0');
+    setText(QString(u'0') + kPoint + u'0');
     setSelection(2, 1);
     return KeyVerdict::kConsumed;
   }
@@ -186,9 +192,8 @@ void TFloatEdit::EnterControl() {
 }
 
 void TFloatEdit::ExitControl() {
-  const QChar separator = CurrentDecimalSeparator();
   // The raw text is checked here, so a lone "-" is refused although it reads as 0.
-  const std::optional<long double> typed = text::ParseDecimal(text(), separator);
+  const std::optional<long double> typed = text::ParseDecimal(text());
   if (!typed || *typed < FMin || *typed > FMax) {
     ShowErrorMessage();
     RestoreEntryValue();
@@ -199,7 +204,7 @@ void TFloatEdit::ExitControl() {
     return;
   }
   setText(Format(*typed));
-  SetValue(text::ParseDecimal(text(), separator).value_or(*typed));
+  SetValue(text::ParseDecimal(text()).value_or(*typed));
 }
 
 void TFloatEdit::ShowErrorMessage() {
@@ -215,7 +220,7 @@ void TFloatEdit::ShowMessage(const QString& text) {
 }
 
 QString TFloatEdit::Format(long double value) const {
-  return FormatDecimal(value, FDigits, CurrentDecimalSeparator());
+  return FormatDecimal(value, FDigits);
 }
 
 }  // namespace sealmaker::controls

@@ -84,8 +84,6 @@ class TFloatEdit : public QLineEdit {
   QString FErrorMessage{kNoErrorMessage.toString()};
   // The value read when the control last got the focus; restored by Escape and a refused exit.
   long double FEntryValue = 0.0L;
-  // The user's decimal separator when the control was created; the key filter accepts this one.
-  QChar FDecimalChar;
   int FMaxLength;
   // True from focus entry until a focus exit that let the user go.
   bool FEntered = false;

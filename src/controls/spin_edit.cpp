@@ -11,13 +11,24 @@
 #include "text/number_parsing.h"
 
 namespace sealmaker::controls {
+namespace {
+
+// The arrow pair inside the edit's right end, in pixels: narrower than a free-standing pair, so
+// that the small boxes of the seal's rows show their longest values whole.
+constexpr int kArrowsWidth = 12;
+// QLineEdit keeps this many pixels free on either side of its text; the spin edit gives them back.
+constexpr int kEditTextInset = 2;
+
+}  // namespace
+
 TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent), arrows_(new TSpinButton(this)) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
   arrows_->SetFocusControl(this);
   arrows_->setCursor(Qt::ArrowCursor);
   connect(arrows_, &TSpinButton::UpClick, this, [this] { StepBy(1); });
   connect(arrows_, &TSpinButton::DownClick, this, [this] { StepBy(-1); });
-  setTextMargins(0, 0, arrows_->sizeHint().width(), 0);
+  // The text starts against the frame and ends at the arrows: a 38-pixel box holds "-100".
+  setTextMargins(-kEditTextInset, 0, kArrowsWidth - kEditTextInset, 0);
   setText(QStringLiteral("0"));
 }
 
@@ -90,8 +101,7 @@ bool TSpinEdit::IsAcceptedCharacter(QChar ch) const {
 
 void TSpinEdit::PlaceArrows() {
   const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-  const int arrowsWidth = arrows_->sizeHint().width();
-  arrows_->setGeometry(width() - frame - arrowsWidth, frame, arrowsWidth, height() - 2 * frame);
+  arrows_->setGeometry(width() - frame - kArrowsWidth, frame, kArrowsWidth, height() - 2 * frame);
 }
 
 }  // namespace sealmaker::controls

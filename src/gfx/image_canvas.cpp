@@ -1,5 +1,6 @@
 #include "gfx/image_canvas.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +18,42 @@ QRectF NormalizedRectF(const Rect& r) {
   const int left = std::min(r.left, r.right);
   const int top = std::min(r.top, r.bottom);
   return QRectF(left, top, std::abs(r.Width()), std::abs(r.Height()));
+}
+
+// The characters of a text that can show on a canvas: the first one, how many, and the natural
+// advance before the first.
+struct TextSpan {
+  qsizetype from = 0;
+  qsizetype length = 0;
+  double offset = 0.0;
+};
+
+// The part of `text` that reaches into 0..`width` when its cells start at `left` and advance by
+// their natural width times `scale`. A text that fits is whole; a text far wider than the canvas
+// (a rider of a thousand characters) is outlined only where it can be seen, so that its cost does
+// not grow with its length. A glyph may reach past its cell, hence the margin of an em.
+TextSpan VisibleSpan(const QFont& font, const QString& text, int left, int textWidth, double scale,
+                     int width) {
+  if (left >= 0 && left + textWidth <= width) return {0, text.size(), 0.0};
+  const QFontMetricsF metrics(font);
+  const double margin = font.pixelSize();
+  TextSpan span{-1, 0, 0.0};
+  double x = 0.0;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const double advance = metrics.horizontalAdvance(text.sliced(i, units));
+    if (left + x * scale > width + margin) break;
+    if (span.from < 0 && left + (x + advance) * scale >= -margin) {
+      span.from = i;
+      span.offset = x;
+    }
+    x += advance;
+    i += units;
+  }
+  if (span.from < 0) return {};
+  span.length = i - span.from;
+  return span;
 }
 
 }  // namespace
@@ -205,10 +242,15 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   if (image_.isNull() || text.isEmpty()) return;
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const int textWidth = static_cast<int>(std::lround(outline.advance * WidthScale(Font())));
+  const QFont qfont = GlyphOutlines::ToQFont(Font());
+  const double scale = WidthScale(Font());
+  const int textWidth =
+      static_cast<int>(std::lround(QFontMetricsF(qfont).horizontalAdvance(text) * scale));
   const int left = (r.left + r.right - textWidth) / 2;
-  const QPainterPath path = GlyphTransform(left, r.top).map(outline.path);
+  const TextSpan span = VisibleSpan(qfont, text, left, textWidth, scale, image_.width());
+  QPainterPath outline = outlines_.Get(Font(), text.sliced(span.from, span.length)).path;
+  if (span.offset != 0.0) outline.translate(span.offset, 0.0);
+  const QPainterPath path = GlyphTransform(left, r.top).map(outline);
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (!BrushClear()) {

@@ -2,17 +2,53 @@
 
 #include "picture/byte_buffer.h"
 
+#include <sys/types.h>
 #include <QString>
+#include <cstddef>
 
 namespace sealmaker::picture {
 
-// Replaces (or creates) `fileName` with `bytes` as one step: the bytes go to a temporary file in
-// the same folder, which is renamed over the target only once it is complete. A failure (no
-// permission, a full disk) leaves no partial file and the old file, if any, untouched. Fails with
-// "Cannot create file "NAME". REASON" or "Cannot write file "NAME". REASON".
-void WriteFileAtomically(const QString& fileName, ByteView bytes);
+// What the writer does when the output name is a symbolic link.
+enum class OutputLinks {
+  // A link to a regular file: that file's content is replaced, as editors do.
+  kWriteThrough,
+  // A link is refused: a batch row never writes through one.
+  kRefuse,
+};
 
-// All bytes of `fileName`; fails with "Cannot open file "NAME". REASON" (a folder included).
-Bytes ReadWholeFile(const QString& fileName);
+// Replaces (or creates) `fileName` with `bytes` as one step: the bytes go to a temporary file in
+// the same folder, which is renamed over the target only once every byte is written, synced and
+// the file closed without error. A failure (no permission, a full disk) leaves no temporary file
+// and the old file, if any, untouched. Only a regular file (or nothing) is replaced: a folder, a
+// device, a FIFO or a socket is refused, and so is a link as `links` says. Fails with
+// "Cannot create file "NAME". REASON" or "Cannot write file "NAME". REASON", REASON naming the
+// cause ("No space left on device").
+void WriteFileAtomically(const QString& fileName, ByteView bytes,
+                         OutputLinks links = OutputLinks::kWriteThrough);
+
+// The call that puts the bytes into the temporary file. Tests replace it to fail the device under
+// the writer where they cannot fill a real file system; nullptr restores ::write. Returns the
+// call that was set before.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+WriteCall SetWriteCallForTesting(WriteCall call);
+
+// The native (UTF-8) form of a file name. A name holding U+FFFD, which stands where Qt met bytes
+// that are not UTF-8, or a zero character cannot name the file the user meant: fails with
+// "Cannot use file name "NAME": ...".
+QByteArray NativeFileName(const QString& fileName);
+
+// How many bytes a kind of input file may hold, and what to call it in the message.
+struct ReadLimit {
+  std::size_t maxBytes;
+  const char* kind;  // "a template file", "a picture", "a CSV file"
+};
+
+// A picture file read on import or by `convert`: far above any photo of a seal.
+inline constexpr ReadLimit kPictureFileLimit{std::size_t{256} << 20, "a picture"};
+
+// All bytes of `fileName`. A regular file larger than the limit is refused before it is read; a
+// FIFO or a device is read up to the limit and refused beyond it. Fails with "Cannot open file
+// "NAME". REASON" (a folder included) or "Cannot read file "NAME". REASON".
+Bytes ReadWholeFile(const QString& fileName, ReadLimit limit = kPictureFileLimit);
 
 }  // namespace sealmaker::picture

@@ -28,11 +28,21 @@ struct JumpingErrorManager {
 // goes.
 void KeepQuiet(j_common_ptr) {}
 
+// libjpeg's own memory for one picture: a progressive file keeps all its coefficients, about
+// two bytes a sample; a file that needs more than this fails rather than taking gigabytes.
+constexpr long kMaxLibjpegMemory = 256L << 20;
+
+// A progressive file may repeat scans without end, each one a pass over the whole picture; real
+// files have about ten.
+constexpr int kMaxScans = 200;
+
 // Owns libjpeg's decompressor so that it is released on every path, an exception included.
 struct JpegSession {
   jpeg_decompress_struct info{};
   JumpingErrorManager errors{};
+  jpeg_progress_mgr progress{};
   bool created = false;
+  bool tooManyScans = false;
 
   JpegSession() = default;
   JpegSession(const JpegSession&) = delete;
@@ -44,6 +54,15 @@ struct JpegSession {
 
 std::uint8_t Scale(int a, int b) {
   return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// Called by libjpeg as it goes: ends the decoding of a file with too many scans.
+void LimitScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number <= kMaxScans) return;
+  auto* session = reinterpret_cast<JpegSession*>(info->client_data);
+  session->tooManyScans = true;
+  JumpOut(common);
 }
 
 // One decoded row (RGB, or CMYK as libjpeg gives it) into row `y` of the 24-bit picture.
@@ -81,6 +100,10 @@ bool DecodeWithLibjpeg(ByteView file, JpegSession& session, Bitmap& picture, Byt
 
   jpeg_create_decompress(&info);
   session.created = true;
+  info.mem->max_memory_to_use = kMaxLibjpegMemory;
+  info.client_data = &session;
+  session.progress.progress_monitor = LimitScans;
+  info.progress = &session.progress;
   jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
   jpeg_read_header(&info, TRUE);
   CheckPictureSize(info.image_width, info.image_height);
@@ -109,6 +132,9 @@ Bitmap DecodeJpeg(ByteView file) {
   Bitmap picture;
   Bytes row;
   if (!DecodeWithLibjpeg(file, session, picture, row)) {
+    if (session.tooManyScans) {
+      throw PictureError(QStringLiteral("JPEG error: more than %1 scans").arg(kMaxScans));
+    }
     throw PictureError(QStringLiteral("JPEG error #%1").arg(session.errors.base.msg_code));
   }
   return picture;

@@ -19,7 +19,7 @@ Bitmap DecodeImportedGif(ByteView bytes) {
   TGIFImage gif;
   gif.LoadFromBytes(bytes);
   Bitmap picture;
-  gif.AssignTo(picture);
+  gif.MoveTo(picture);
   // The preview shows every pixel in its own colour: the transparent mark does not last there.
   if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   picture.SetTransparent(false);
@@ -58,7 +58,7 @@ Bitmap DecodeImportedPicture(ByteView bytes, ImportKind kind) {
 std::optional<Bitmap> ReadImportedPicture(const QString& path) {
   const std::optional<ImportKind> kind = ImportKindForPath(path);
   if (!kind) return std::nullopt;
-  const Bytes bytes = ReadWholeFile(path);
+  const Bytes bytes = ReadWholeFile(path, kPictureFileLimit);
   return DecodeImportedPicture(bytes, *kind);
 }
 

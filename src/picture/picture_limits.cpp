@@ -15,6 +15,13 @@ void CheckPictureSize(long long width, long long height) {
                            .arg(height)
                            .arg(kMaxPictureSide));
   }
+  if (width * height > kMaxPicturePixels) {
+    throw PictureError(QStringLiteral("Picture too large: %1 x %2 pixels (at most %3 million "
+                                      "pixels)")
+                           .arg(width)
+                           .arg(height)
+                           .arg(kMaxPicturePixels / 1'000'000));
+  }
 }
 
 }  // namespace sealmaker::picture

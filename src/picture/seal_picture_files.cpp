@@ -8,6 +8,7 @@
 #include "picture/tgif_image.h"
 
 #include <QBuffer>
+#include <utility>
 
 namespace sealmaker::picture {
 namespace {
@@ -22,9 +23,9 @@ Bytes EncodePng(const Bitmap& picture) {
 
 }  // namespace
 
-Bytes EncodeGif(const Bitmap& picture) {
+Bytes EncodeGif(Bitmap picture) {
   TGIFImage gif;
-  gif.Assign(picture);
+  gif.Assign(std::move(picture));
   return gif.SaveToBytes();
 }
 
@@ -56,15 +57,17 @@ std::optional<PictureFileFormat> OutputFormatForPath(const QString& path) {
   return std::nullopt;
 }
 
-Bytes EncodePictureFile(const Bitmap& picture, PictureFileFormat format) {
+Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
+  // Taken by value and handed on: a converted picture is never held in more than two full-size
+  // copies (the picture and its encoded rows).
   if (format == PictureFileFormat::kGif) {
-    Bitmap opaque = picture;
-    opaque.SetTransparent(false);
-    return EncodeGif(opaque);
+    picture.SetTransparent(false);
+    return EncodeGif(std::move(picture));
   }
   if (picture.IsEmpty()) throw PictureError("No picture data to write");
   if (format == PictureFileFormat::kPng) return EncodePng(picture);
-  return EncodeBmp(picture.ConvertedTo24Bit());
+  if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
+  return EncodeBmp(picture);
 }
 
 void ConvertPictureFile(const QString& input, const QString& output) {
@@ -74,13 +77,13 @@ void ConvertPictureFile(const QString& input, const QString& output) {
         QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
             .arg(output));
   }
-  const std::optional<Bitmap> picture = ReadImportedPicture(input);
+  std::optional<Bitmap> picture = ReadImportedPicture(input);
   if (!picture) {
     throw PictureError(
         QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
             .arg(input));
   }
-  const Bytes file = EncodePictureFile(*picture, *format);
+  const Bytes file = EncodePictureFile(std::move(*picture), *format);
   WriteFileAtomically(output, file);
 }
 

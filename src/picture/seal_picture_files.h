@@ -15,7 +15,7 @@ namespace sealmaker::picture {
 
 // Any bitmap as the GIF encoder saves it: one frame, white transparent unless the bitmap is
 // marked transparent. "No GIF Data to write" for an empty bitmap.
-Bytes EncodeGif(const Bitmap& picture);
+Bytes EncodeGif(Bitmap picture);
 
 // The round seal's GIF: the preview (any QImage format, normally Format_RGB888 of
 // FSealPxWidth x FSealPxHeight) reduced to 256 colours, white transparent.
@@ -41,7 +41,7 @@ std::optional<PictureFileFormat> OutputFormatForPath(const QString& path);
 
 // `picture` in `format`: GIF by the system's encoder (white transparent, as the round seal), PNG,
 // or a 24-bit BMP. An empty picture fails ("No GIF Data to write" for GIF).
-Bytes EncodePictureFile(const Bitmap& picture, PictureFileFormat format);
+Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format);
 
 // Reads `input` as the import reads it (.gif first frame, .jpg, .bmp) and writes `output` (.gif,
 // .png, .bmp 24-bit) atomically. The output is encoded before its file is created.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace sealmaker::picture {
 namespace {
@@ -57,14 +58,14 @@ void TGIFFrame::ClearFrame() {
   FDisposal = 0;
 }
 
-void TGIFFrame::AssignPicture(const Bitmap& source) {
+void TGIFFrame::AssignPicture(Bitmap source) {
   ClearFrame();
   if (source.IsEmpty()) {
     FFramePicture.reset();
     return;
   }
-  FFramePicture = source;
   if (source.IsTransparent()) FKeyColor = source.TransparentColor();
+  FFramePicture = std::move(source);
 }
 
 void TGIFFrame::EncodeFrame(TGIFData& shared) {

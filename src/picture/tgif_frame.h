@@ -34,7 +34,7 @@ class TGIFFrame {
   void ClearFrame();
   // Takes a copy of `source` as the frame's picture (an empty source leaves none). A source that
   // is marked transparent gives its transparent colour as the key colour.
-  void AssignPicture(const Bitmap& source);
+  void AssignPicture(Bitmap source);
 
   // Codes the picture into FCoded: a picture of 1, 4 or 8 bits through its BMP form, any other
   // through ReduceTo8Bit. A frame's first table becomes the global table when that is empty.

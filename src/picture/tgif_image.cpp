@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <utility>
 
 namespace sealmaker::picture {
 namespace {
@@ -27,15 +28,15 @@ void TGIFImage::ResetImage() {
   FLogicalWidth = FLogicalHeight = 0;
 }
 
-void TGIFImage::Assign(const Bitmap& source) {
+void TGIFImage::Assign(Bitmap source) {
   ResetImage();
-  AppendFrame(source);
+  AppendFrame(std::move(source));
 }
 
-void TGIFImage::AppendFrame(const Bitmap& source) {
+void TGIFImage::AppendFrame(Bitmap source) {
   FFrameList.emplace_back();
   FCurrentFrame = static_cast<int>(FFrameList.size()) - 1;
-  FFrameList.back().AssignPicture(source);
+  FFrameList.back().AssignPicture(std::move(source));
   if (FGifVersion == 0) FGifVersion = 1;
   if (FFrameList.size() > 1) FGifVersion = 2;
   RecalcScreenSize();
@@ -145,13 +146,26 @@ void TGIFImage::LoadFromBytes(ByteView bytes) {
 }
 
 void TGIFImage::AssignTo(Bitmap& dest) {
+  HandOverPicture(dest, false);
+}
+
+void TGIFImage::MoveTo(Bitmap& dest) {
+  HandOverPicture(dest, true);
+}
+
+void TGIFImage::HandOverPicture(Bitmap& dest, bool move) {
   if (FCurrentFrame < 0 || FCurrentFrame >= static_cast<int>(FFrameList.size())) {
     dest = Bitmap();
     return;
   }
   TGIFFrame& frame = FFrameList[static_cast<std::size_t>(FCurrentFrame)];
   frame.DecodeFramePicture();
-  dest = *frame.FFramePicture;
+  if (move) {
+    dest = std::move(*frame.FFramePicture);
+    frame.FFramePicture.reset();
+  } else {
+    dest = *frame.FFramePicture;
+  }
   if (frame.FKeyColor != kClNone) {
     // On a true-colour display the nearest colour is the colour itself, without the marker.
     dest.SetTransparentColor(frame.FKeyColor & 0x00FFFFFF);

@@ -27,7 +27,7 @@ class TGIFImage {
 
   // Becomes a one-frame image of `source`: white is the frame's transparent colour unless the
   // source is marked transparent, in which case its own transparent colour is.
-  void Assign(const Bitmap& source);
+  void Assign(Bitmap source);
   // Empties the image.
   void ResetImage();
 
@@ -48,6 +48,9 @@ class TGIFImage {
   // Copies the current frame's picture into `dest` (empty when there is no frame). When the frame
   // has a key colour, `dest` is marked transparent with that colour.
   void AssignTo(Bitmap& dest);
+  // As AssignTo, but hands the picture over rather than copying it, for a caller that is done with
+  // the image: a large picture is then not held twice. The frame decodes it again if asked.
+  void MoveTo(Bitmap& dest);
 
   // The current frame's picture size in pixels, 0 without a frame.
   int Width() const;
@@ -68,7 +71,8 @@ class TGIFImage {
  private:
   friend class GifStreamReader;
 
-  void AppendFrame(const Bitmap& source);
+  void AppendFrame(Bitmap source);
+  void HandOverPicture(Bitmap& dest, bool move);
   void RecalcScreenSize();
   void GrowScreenSize(const TGIFFrame& frame);
   void EncodeFrames();

@@ -81,7 +81,7 @@ QStringList TemplateFileLines(QByteArrayView bytes) {
 QStringList ReadTemplateFile(const QString& fileName) {
   picture::Bytes bytes;
   try {
-    bytes = picture::ReadWholeFile(fileName);
+    bytes = picture::ReadWholeFile(fileName, kTemplateFileLimit);
   } catch (const picture::PictureError& error) {
     throw TemplateError::Mismatch(QString::fromUtf8(error.what()));
   }

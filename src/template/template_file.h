@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "picture/file_io.h"
+
 namespace sealmaker::templates {
+
+// A saved template is about 540 bytes; a file larger than this is refused before it is read.
+inline constexpr picture::ReadLimit kTemplateFileLimit{std::size_t{1} << 20, "a template file"};
 
 // A template file is UTF-16LE text with a byte-order mark: FF FE, then the lines, each followed
 // by CR LF (the last one too), and nothing after the last line. Files made by hand or by other

@@ -26,28 +26,25 @@ QString DecodeUtf8(QByteArrayView bytes) {
 
 }  // namespace
 
-QList<QStringList> ReadCsv(QByteArrayView bytes) {
-  const QString text = DecodeUtf8(bytes);
-  QList<QStringList> rows;
+CsvRowReader::CsvRowReader(QByteArrayView bytes) : text_(DecodeUtf8(bytes)) {}
+
+std::optional<QStringList> CsvRowReader::NextRow() {
   QStringList row;
   QString field;
   bool rowHasContent = false;  // a field was written, a comma or a quote seen on this row
-  int line = 1;                // for messages: the line of the file being read, 1-based
-  const qsizetype size = text.size();
+  const qsizetype size = text_.size();
+  qsizetype& i = at_;
+  int& line = line_;
 
-  const auto endRow = [&] {
-    if (rowHasContent) {
-      row.append(field);
-      rows.append(row);
-    }
-    row.clear();
-    field.clear();
-    rowHasContent = false;
+  // The end of a line: the row, unless the line was empty.
+  const auto endRow = [&]() -> bool {
+    if (!rowHasContent) return false;
+    row.append(field);
+    return true;
   };
 
-  qsizetype i = 0;
   while (i < size) {
-    const QChar c = text[i];
+    const QChar c = text_[i];
     if (c == kQuote) {
       if (!field.isEmpty())
         throw ErrorAt(line, "a quote inside a field that does not start with one");
@@ -56,9 +53,9 @@ QList<QStringList> ReadCsv(QByteArrayView bytes) {
       ++i;
       for (;;) {
         if (i >= size) throw ErrorAt(openedOn, "a quoted field has no closing quote");
-        const QChar q = text[i];
+        const QChar q = text_[i];
         if (q == kQuote) {
-          if (i + 1 < size && text[i + 1] == kQuote) {
+          if (i + 1 < size && text_[i + 1] == kQuote) {
             field.append(kQuote);
             i += 2;
             continue;
@@ -71,8 +68,8 @@ QList<QStringList> ReadCsv(QByteArrayView bytes) {
         ++i;
       }
       // After the closing quote only a separator or the end of the row may follow.
-      if (i < size && text[i] != kComma && text[i] != kLineFeed &&
-          !(text[i] == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed)) {
+      if (i < size && text_[i] != kComma && text_[i] != kLineFeed &&
+          !(text_[i] == kCarriageReturn && i + 1 < size && text_[i + 1] == kLineFeed)) {
         throw ErrorAt(line, "text after a closing quote");
       }
       continue;
@@ -84,17 +81,25 @@ QList<QStringList> ReadCsv(QByteArrayView bytes) {
       ++i;
       continue;
     }
-    if (c == kLineFeed || (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed)) {
-      endRow();
+    if (c == kLineFeed || (c == kCarriageReturn && i + 1 < size && text_[i + 1] == kLineFeed)) {
       i += c == kLineFeed ? 1 : 2;
       ++line;
+      if (endRow()) return row;
       continue;
     }
     field.append(c);
     rowHasContent = true;
     ++i;
   }
-  endRow();
+  if (endRow()) return row;
+  return std::nullopt;
+}
+
+QList<QStringList> ReadCsv(QByteArrayView bytes) {
+  CsvRowReader reader(bytes);
+  QList<QStringList> rows;
+  while (std::optional<QStringList> row = reader.NextRow())
+    rows.append(std::move(*row));
   return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace sealmaker::text {
@@ -22,5 +23,20 @@ class CsvError : public std::runtime_error {
 // blanks included. Throws CsvError for bytes that are not UTF-8, a quote inside an unquoted field,
 // text after a closing quote and a quoted field that never ends.
 QList<QStringList> ReadCsv(QByteArrayView bytes);
+
+// The rows of such a CSV text one at a time, so that a large file costs its text and one row,
+// not a string for every field at once.
+class CsvRowReader {
+ public:
+  // Throws CsvError for bytes that are not UTF-8.
+  explicit CsvRowReader(QByteArrayView bytes);
+  // The next row, or nothing after the last one. Throws CsvError as ReadCsv does.
+  std::optional<QStringList> NextRow();
+
+ private:
+  QString text_;
+  qsizetype at_ = 0;  // where the next row starts in text_
+  int line_ = 1;      // the line of the file at at_, 1-based, for messages
+};
 
 }  // namespace sealmaker::text

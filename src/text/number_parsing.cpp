@@ -37,7 +37,11 @@ std::optional<std::int32_t> ParseWholeNumber(const QString& text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::optional<long double> ParseDecimal(const QString& text, QChar separator) {
+bool IsDecimalSeparator(QChar ch) {
+  return ch == u'.' || ch == u',';
+}
+
+std::optional<long double> ParseDecimal(const QString& text) {
   // Validate by hand, then let strtold convert a plain C-locale copy.
   std::string plain;
   qsizetype i = 0;
@@ -51,7 +55,7 @@ std::optional<long double> ParseDecimal(const QString& text, QChar separator) {
   for (; i < n; ++i) {
     if (IsDigit(text[i])) {
       plain += static_cast<char>(text[i].unicode());
-    } else if (text[i] == separator && !sawSeparator) {
+    } else if (IsDecimalSeparator(text[i]) && !sawSeparator) {
       sawSeparator = true;
       plain += '.';
     } else {
@@ -94,11 +98,11 @@ std::int32_t ReadSpinEditValue(const QString& text, std::int32_t minValue) {
   return ParseWholeNumber(text).value_or(minValue);
 }
 
-long double ReadFloatEditValue(const QString& text, long double minValue, long double maxValue,
-                               QChar separator) {
+long double ReadFloatEditValue(const QString& text, long double minValue, long double maxValue) {
   QString s = text.trimmed();
-  if (s.isEmpty() || s == u"-" || s == QString(separator)) s = QStringLiteral("0");
-  long double value = ParseDecimal(s, separator).value_or(minValue);
+  if (s.isEmpty() || s == u"-" || (s.size() == 1 && IsDecimalSeparator(s.front())))
+    s = QStringLiteral("0");
+  long double value = ParseDecimal(s).value_or(minValue);
   if (value < minValue) value = minValue;
   if (value > maxValue) value = maxValue;
   return value;

@@ -42,9 +42,9 @@ TEST_F(ExportButtons, RoundSealAsTransparentPngOrSvgByTheChosenType) {
   EXPECT_EQ(png.dotsPerMeterX(), qRound(96 / 0.0254));
 
   dialogs_.chosenFilter = 1;
-  dialogs_.answers = {Path("seal.png")};  // the SVG type wins over the typed extension
+  dialogs_.answers = {Path("seal")};
   Button("BtnExport")->click();
-  QFile svg(Path("seal.png"));
+  QFile svg(Path("seal.svg"));
   ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
   EXPECT_TRUE(svg.readAll().contains("<svg"));
   EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();

@@ -171,10 +171,9 @@ TEST_F(RoundTab, Rider3ModeSwitchesCaptionAndAngleControl) {
 }
 
 TEST_F(RoundTab, RenderErrorsAreShownAndThePreviewKept) {
-  Get<QLineEdit>("EdtCircleSpace")->setText(QStringLiteral("0"));
-  dialogs_.messages.clear();
-  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("0"));
-  EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Floating point division by zero")});
+  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("99999"));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("印章太大，无法绘制")));
   EXPECT_EQ(Tab().SignImg()->size(), QSize(151, 151));
 }
 

@@ -47,7 +47,7 @@ TEST_F(TemplateButtons, SavingAtStartThenOpeningChangesNothingAndDrawsOnce) {
   EXPECT_EQ(dialogs_.requests[0].filter, QStringLiteral("模板文件(*.tpl)|*.tpl"));
   EXPECT_EQ(dialogs_.requests[0].defaultSuffix, QStringLiteral("tpl"));
   EXPECT_TRUE(dialogs_.requests[0].confirmOverwrite);
-  EXPECT_TRUE(dialogs_.requests[0].initialFolder.endsWith(QStringLiteral("/presets")));
+  EXPECT_FALSE(dialogs_.requests[0].initialFolder.endsWith(QStringLiteral("/presets")));
   const QString text = templates::RoundTemplateText(Round().ReadSettings());
   const QByteArray bytes = FileBytes(Path("start.tpl"));
   EXPECT_EQ(bytes.size(), 2 + 2 * (text.size()));  // the text holds every CR LF already

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -22,10 +24,15 @@ class Batch : public ::testing::Test {
     file.write(bytes);
   }
 
+  // The batch command as the user runs it, so that a usage error gives its exit status.
   int RunBatch(const QString& tab, const QString& pattern, const QString& base = {}) {
     err_.clear();
+    QString out;
+    QTextStream outStream(&out);
     QTextStream err(&err_);
-    return cli::RunBatch(tab, base, Path("rows.csv"), Path(pattern), err);
+    QStringList arguments{"batch", tab, "--csv", Path("rows.csv"), "-o", Path(pattern)};
+    if (!base.isEmpty()) arguments << "-t" << base;
+    return RunCommand(arguments, outStream, err);
   }
 
   // The file `render` writes for the same tab and values, for comparison.
@@ -155,11 +162,14 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   const Case cases[] = {
       {"x,False,40", "3 fields where the first row has 4"},
       {"x,maybe,40,5", "Blue takes True or False"},
-      {"x,False,0,0", "Floating point division by zero"},
+      {"x,False,99999,5", "The seal is too large to draw"},
       {"a/b,False,40,5", "{TntEdit1} value \"a/b\" holds \"/\" or \"..\""},
       {"..,False,40,5", "{TntEdit1} value \"..\" holds \"/\" or \"..\""},
       {",False,40,5", "{TntEdit1} is empty, so the row has no file name"},
       {"good,True,40,5", "good.png was already written by row 1"},
+      {"tab\there,False,40,5", "{TntEdit1} value \"tab?here\" holds a control character"},
+      {QByteArray("nul\0cut,False,40,5", 18),
+       "{TntEdit1} value \"nul?cut\" holds a control character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -181,13 +191,33 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   }
 }
 
-// A problem of the whole batch writes nothing.
+// A row never writes through a link in its folder, wherever the link leads; the other rows go on.
+TEST_F(Batch, ARowNeverWritesThroughALink) {
+  QFile outside(Path("outside.png"));
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.write("old");
+  outside.close();
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+  ASSERT_TRUE(QFile::link(Path("outside.png"), Path("out/evil.png")));
+  WriteCsv("TntEdit1\nevil\nfine\n");
+  EXPECT_EQ(RunBatch("round", "out/{TntEdit1}.png"), kExitError);
+  EXPECT_TRUE(err_.contains(QStringLiteral("sealmaker: row 1: Cannot create file \"%1\". It is a "
+                                           "symbolic link")
+                                .arg(Path("out/evil.png"))))
+      << err_.toStdString();
+  EXPECT_EQ(Read("outside.png"), "old");
+  EXPECT_TRUE(QFileInfo(Path("out/evil.png")).isSymLink());
+  EXPECT_EQ(QImage(Path("out/fine.png")).size(), QSize(151, 151));
+}
+
+// A problem of the whole batch writes nothing; a mistake in the command is a usage error.
 TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
   struct Case {
     const char* tab;
     QByteArray csv;
     const char* pattern;
     const char* message;
+    int status = kExitError;
   };
   const Case cases[] = {
       {"round", "Nope\n1\n", "{Nope}.png",
@@ -198,20 +228,28 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
        "sealmaker: the CSV file's first row names \"TntEdit1\" twice"},
       {"round", "TntEdit1\n1\n", "{Title}.png",
        "sealmaker: the output name's {Title} is no column of the CSV file"},
-      {"round", "TntEdit1\n1\n", "{TntEdit1.png", "sealmaker: the output name has a \"{\""},
-      {"round", "TntEdit1\n1\n", "{}.png", "sealmaker: the output name's {...} must hold"},
-      {"round", "TntEdit1\n1\n", "{TntEdit1}.jpg", "sealmaker: the output's extension"},
+      {"round", "TntEdit1\n1\n", "{TntEdit1.png", "sealmaker: the output name has a \"{\"",
+       kExitUsage},
+      {"round", "TntEdit1\n1\n", "{}.png", "sealmaker: the output name's {...} must hold",
+       kExitUsage},
+      {"round", "TntEdit1\n1\n", "{TntEdit1}.jpg", "sealmaker: the output's extension", kExitUsage},
       {"square", "Edit1\n1\n", "{Edit1}.bmp",
-       "sealmaker: the output's extension picks the format: .png, .gif or .svg"},
+       "sealmaker: the output's extension picks the format: .png, .gif or .svg", kExitUsage},
+      {"round", "TntEdit1\n1\n", "missing/{TntEdit1}.png", "sealmaker: the output folder \""},
       {"round", "TntEdit1\n", "{TntEdit1}.png", "sealmaker: the CSV file needs"},
       {"round", "TntEdit1\n\"1\n", "{TntEdit1}.png", "sealmaker: CSV line 2:"},
   };
   for (const Case& c : cases) {
     WriteCsv(c.csv);
-    EXPECT_EQ(RunBatch(c.tab, c.pattern), kExitError) << c.message;
+    EXPECT_EQ(RunBatch(c.tab, c.pattern), c.status) << c.message;
     EXPECT_TRUE(err_.startsWith(QString::fromUtf8(c.message))) << err_.toStdString();
     EXPECT_EQ(Files(), QStringList());
   }
+
+  WriteCsv("TntEdit1\n" + QByteArray((16 << 20) + 1, 'a'));
+  EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
+  EXPECT_TRUE(err_.contains("File too large: a CSV file may hold at most 16 MB"))
+      << err_.toStdString();
 
   WriteCsv("TntEdit1\n1\n");
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png", Path("missing.tpl")), kExitError);

@@ -78,10 +78,9 @@ TEST_F(CommandLine, FailuresExplainThemselvesAndWriteNothing) {
       {{"render", "round", "--set", "CheckBox3=yes", "-o", Path("a.png")},
        kExitError,
        "sealmaker: CheckBox3 takes True or False"},
-      {{"render", "round", "--set", "SpinEdit4=0", "--set", "EdtCircleSpace=0", "-o",
-        Path("a.png")},
+      {{"render", "round", "--set", "SpinEdit4=99999", "-o", Path("a.png")},
        kExitError,
-       "sealmaker: Floating point division by zero"},
+       "sealmaker: The seal is too large to draw"},
       {{"render", "round", "--set", "SpinEdit4", "-o", Path("a.png")},
        kExitUsage,
        "sealmaker: --set takes NAME=VALUE"},
@@ -106,12 +105,37 @@ TEST_F(CommandLine, AFailedRenderKeepsTheFileItWasToReplace) {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
   }();
-  EXPECT_EQ(Run({"render", "round", "--set", "SpinEdit4=0", "--set", "EdtCircleSpace=0", "-o",
-                 Path("keep.png")}),
+  EXPECT_EQ(Run({"render", "round", "--set", "SpinEdit4=99999", "-o", Path("keep.png")}),
             kExitError);
   QFile after(Path("keep.png"));
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
+}
+
+// Legal values that shrink an arc's reference ellipse to nothing on a small seal: that arc text
+// is left out, the ring and the main text are drawn, and the command succeeds.
+TEST_F(CommandLine, AnArcWithZeroRadiusIsLeftOutOfALegalSeal) {
+  const QStringList cases[] = {
+      {"--set", "CheckBox3=True", "--set", "EdtCircleSpace3=38"},
+      {"--set", "RadioButton2=True", "--set", "SpinEdit7=22"},
+  };
+  for (const QStringList& settings : cases) {
+    SCOPED_TRACE(settings.join(u' ').toStdString());
+    ASSERT_EQ(Run(QStringList{"render", "round", "--set", "SpinEdit4=20", "--set", "SpinEdit5=20"} +
+                  settings + QStringList{"-o", Path("small.png")}),
+              kExitDone)
+        << err_.toStdString();
+    EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
+    const QImage seal(Path("small.png"));
+    ASSERT_EQ(seal.size(), QSize(76, 76));
+    EXPECT_EQ(seal.pixel(1, 38) & 0xFFFFFF, 0xFF0000u);  // the ring's left edge
+    int mainTextInk = 0;  // red pixels between the ring and the centre pattern, above it
+    for (int y = 6; y < 22; ++y) {
+      for (int x = 10; x < 66; ++x)
+        mainTextInk += qRed(seal.pixel(x, y)) > 200 && qGreen(seal.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(mainTextInk, 20);
+  }
 }
 
 TEST_F(CommandLine, PatternsWritesTheSheetOfAColourList) {
@@ -177,7 +201,7 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
   EXPECT_EQ(qAlpha(QImage(Path("clear-finance.png")).pixel(2, 2)), 0);
   EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{TntEdit1}.gif"),
                  "--transparent"}),
-            kExitError);
+            kExitUsage);
 }
 
 TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {

@@ -300,6 +300,9 @@ TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
   EXPECT_EQ(Run({input, "--shape", "round", "--page", "3", "--at", "50,50", "-o", Path("out.pdf")}),
             kExitError);
   EXPECT_EQ(ReadFile(Path("out.pdf")), "kept");
+  // Only a regular file is written: a folder is refused.
+  EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", dir_.path()}),
+            kExitError);
   // Stamping into the document itself would change it.
   EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", input}),
             kExitError);
@@ -373,6 +376,8 @@ TEST_F(StampCommand, UsageMistakesExitWithTwo) {
       {input, "--shape", "round", "--page", "one", "--at", "50,50", "-o", Path("out.pdf")},
       {input, "--shape", "round", "--page", "1", "--at", "50,50"},  // no -o
       {input, "--shape", "round", "--pages", "1-2", "--page", "1", "--at", "5,5", "-o", "x.pdf"},
+      {input, "--shape", "round", "--page", "1", "--page", "2", "--at", "5,5", "-o",
+       Path("out.pdf")},  // an option that takes one value, given twice
   };
   for (const QStringList& arguments : cases) {
     EXPECT_EQ(Run(arguments), kExitUsage) << arguments.join(' ').toStdString();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "controls/qt_printers.h"
 #include "text/number_parsing.h"
 
@@ -31,19 +33,24 @@ TEST(FormatDecimal, WritesFixedNotationWithExactlyTheGivenDecimals) {
       {1.0L, 25, "1.000000000000000000"},  // at most 18 decimals
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatDecimal(c.value, c.decimals, u'.'), QString::fromLatin1(c.expected))
+    EXPECT_EQ(FormatDecimal(c.value, c.decimals), QString::fromLatin1(c.expected))
         << static_cast<double>(c.value) << " with " << c.decimals << " decimals";
   }
 }
 
-TEST(FormatDecimal, UsesTheGivenSeparator) {
-  EXPECT_EQ(FormatDecimal(-1.5L, 3, u','), QStringLiteral("-1,500"));
+TEST(FormatDecimal, WritesAPointInEveryLocale) {
+  for (const char* name : {"de_DE", "fr_FR", "ru_RU", "zh_CN", "C"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    EXPECT_EQ(FormatDecimal(-1.5L, 3), QStringLiteral("-1.500")) << name;
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST(FormatDecimal, HugeValuesTakeAnExponentThatReadsBack) {
-  const QString text = FormatDecimal(1.25e20L, 2, u',');
-  EXPECT_EQ(text, QStringLiteral("1,25000000000000000E+20"));
-  EXPECT_EQ(text::ParseDecimal(text, u','), 1.25e20L);
+  const QString text = FormatDecimal(1.25e20L, 2);
+  EXPECT_EQ(text, QStringLiteral("1.25000000000000000E+20"));
+  EXPECT_EQ(text::ParseDecimal(text), 1.25e20L);
+  EXPECT_EQ(text::ParseDecimal(QString(text).replace(u'.', u',')), 1.25e20L);
 }
 
 }  // namespace

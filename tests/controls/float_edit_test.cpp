@@ -316,23 +316,28 @@ TEST_F(FloatEditTest, RangeSettersWarnAboutAnInvertedRangeWhateverErrorMessageSa
   EXPECT_EQ(messages_.messages, (QStringList{kMinAboveMax, kMaxBelowMin}));
 }
 
-// The separator follows the user's locale; restores the default locale afterwards.
+// Whatever the locale writes, the edit writes a point and takes a typed comma as one; restores the
+// default locale afterwards.
 class FloatEditLocaleTest : public ::testing::Test {
  protected:
   void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-TEST_F(FloatEditLocaleTest, TypesReadsAndWritesTheLocaleSeparator) {
+TEST_F(FloatEditLocaleTest, TypesEitherSeparatorAndWritesAPoint) {
   TFloatEdit edit;
   edit.SetDigits(3);
   edit.SetMin(-10.0L);
-  edit.setText(QString());
-  QTest::keyClicks(&edit, ".,5");
-  EXPECT_EQ(edit.text(), QStringLiteral("0,5"));
-  EXPECT_EQ(edit.Value(), 0.5L);
+  for (const char* typed : {".,5", ",.5", ",5"}) {
+    edit.setText(QString());
+    QTest::keyClicks(&edit, QString::fromLatin1(typed));
+    EXPECT_EQ(edit.text(), QStringLiteral("0.5")) << typed;
+    EXPECT_EQ(edit.Value(), 0.5L);
+  }
+  edit.setText(QStringLiteral("-1,25"));
+  EXPECT_EQ(edit.Value(), -1.25L);
   edit.SetValue(-1.25L);
-  EXPECT_EQ(edit.text(), QStringLiteral("-1,250"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-1.250"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "picture/picture_error.h"
 #include "picture/picture_import.h"
+#include "picture/picture_limits.h"
 #include "picture_fuzz_input.h"
 #include "picture_test_support.h"
 
@@ -36,7 +37,42 @@ TEST(FixtureFiles, FuzzCorpusAndRegressionFilesDecodeOrAreRefusedCleanly) {
       ++files;
     }
   }
-  EXPECT_GE(files, 13);
+  EXPECT_GE(files, 16);
+}
+
+// A few bytes that declare a picture of hundreds of millions of pixels are refused by their
+// declared size, before any pixel buffer exists, whatever the format.
+TEST(FixtureFiles, HostilePictureSizesAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* file;
+    ImportKind kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"gif/regression-huge-frame.gif", ImportKind::kGif,
+       "Picture too large: 16384 x 16384 pixels (at most 50 million pixels)"},
+      {"jpeg/regression-huge-progressive.jpg", ImportKind::kJpeg,
+       "Picture too large: 16384 x 16384 pixels (at most 50 million pixels)"},
+      {"bmp/regression-huge-rle8.bmp", ImportKind::kBmp,
+       "Picture too large: 16384 x 16384 pixels (at most 50 million pixels)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes bytes = testing::FixtureBytes(c.file);
+    EXPECT_LE(bytes.size(), 300u);
+    try {
+      DecodeImportedPicture(bytes, c.kind);
+      ADD_FAILURE() << "decoded";
+    } catch (const PictureError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(FixtureFiles, PixelLimitLiesAtFiftyMillion) {
+  EXPECT_NO_THROW(CheckPictureSize(10000, 5000));
+  EXPECT_THROW(CheckPictureSize(10000, 5001), PictureError);
+  EXPECT_THROW(CheckPictureSize(5001, 10000), PictureError);
 }
 
 // Files written by another program read as that program's reader (Qt's) reads them: the first

@@ -44,15 +44,15 @@ TEST(Decimal, ParsesLikeTheFloatEdit) {
     std::optional<long double> value;
   };
   const Case cases[] = {
-      {u"0.000", 0.0L}, {u" -1.5 ", -1.5L}, {u"5", 5.0L},     {u"1e3", 1000.0L}, {u".5", 0.5L},
-      {u".", 0.0L},     {u"-", {}},         {u"", {}},        {u"1.2.3", {}},    {u"1,5", {}},
-      {u"abc", {}},     {u"1e", {}},        {u"1e99999", {}},
+      {u"0.000", 0.0L}, {u" -1.5 ", -1.5L}, {u"5", 5.0L},     {u"1e3", 1000.0L},  {u".5", 0.5L},
+      {u".", 0.0L},     {u"-", {}},         {u"", {}},        {u"1.2.3", {}},     {u"1,5", 1.5L},
+      {u"abc", {}},     {u"1e", {}},        {u"1e99999", {}}, {u"-0,25", -0.25L}, {u",5", 0.5L},
+      {u"1,2.3", {}},   {u"1,234,5", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDecimal(QString::fromUtf16(c.text)), c.value)
         << QString::fromUtf16(c.text).toStdString();
   }
-  EXPECT_EQ(ParseDecimal(QStringLiteral("1,5"), u','), 1.5L);
 }
 
 TEST(FloatEditValue, EmptyAndLoneSignsReadZeroOtherGarbageTheMinimumAndValuesAreClamped) {
@@ -62,6 +62,8 @@ TEST(FloatEditValue, EmptyAndLoneSignsReadZeroOtherGarbageTheMinimumAndValuesAre
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("  "), lo, hi), 0.0L);
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("-"), lo, hi), 0.0L);
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("."), lo, hi), 0.0L);
+  EXPECT_EQ(ReadFloatEditValue(QStringLiteral(","), lo, hi), 0.0L);
+  EXPECT_EQ(ReadFloatEditValue(QStringLiteral("-9999,998"), lo, hi), -9999.998L);
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("x"), lo, hi), lo);
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("12345"), lo, hi), hi);
   EXPECT_EQ(ReadFloatEditValue(QStringLiteral("0.001"), lo, hi), 0.001L);

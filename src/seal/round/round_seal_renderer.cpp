@@ -202,7 +202,9 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
       static_cast<float>((cx - arc.inset * static_cast<long double>(gScale_)) - hang);
   const float radiusY =
       static_cast<float>((cy - arc.inset * static_cast<long double>(gScale_)) - hang);
-  if (radiusX == 0.0f || radiusY == 0.0f) throw RenderError("Floating point division by zero");
+  // A text whose reference ellipse has shrunk to a line (an inset of half the seal, legal for a
+  // small seal) has no arc to follow: it is left out, and the rest of the seal is drawn.
+  if (radiusX == 0.0f || radiusY == 0.0f) return;
   // The angular width of the character width at the radius, plus a little: about half a
   // character, so that a character straddles its angle.
   const long double widthPx = arc.widthUnits * static_cast<long double>(gScale_);

@@ -11,7 +11,7 @@
 
 namespace sealmaker::seal {
 
-// A render pass that cannot finish (a zero radius, a seal too large to draw). The preview keeps
+// A render pass that cannot finish (a seal too large to draw). The preview keeps
 // the picture of the last complete pass.
 class RenderError : public std::runtime_error {
  public:

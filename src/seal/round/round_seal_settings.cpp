@@ -3,7 +3,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "text/excerpt.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -152,6 +154,7 @@ QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& ro
 void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
                       const QString& value) {
   if (const auto* text = std::get_if<QString S::*>(&row.field)) {
+    text::CheckSettingTextLength(row.name, value);
     settings.** text = value;
     return;
   }
@@ -159,7 +162,7 @@ void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
     const std::optional<bool> checked = text::ParseBoolean(value);
     if (!checked) {
       throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
-                                      .arg(QLatin1StringView(row.name), value)
+                                      .arg(QLatin1StringView(row.name), text::Excerpt(value))
                                       .toStdString());
     }
     if (*checked && row.radioGroup != nullptr) {

@@ -5,7 +5,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "text/excerpt.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -93,7 +95,7 @@ void ApplyBoolean(SquareSealSettings& settings, const SquareSettingRow& row, con
   const std::optional<bool> checked = text::ParseBoolean(value);
   if (!checked) {
     throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
-                                    .arg(QLatin1StringView(row.name), value)
+                                    .arg(QLatin1StringView(row.name), text::Excerpt(value))
                                     .toStdString());
   }
   if (*checked) {
@@ -152,9 +154,11 @@ bool ApplySettingText(SquareSealSettings& settings, const SquareSettingRow& row,
   switch (row.kind) {
     case K::Text:
     case K::SpinEdit:
+      text::CheckSettingTextLength(row.name, value);
       settings.*std::get<QString S::*>(row.field) = value;
       return true;
     case K::FontName:
+      text::CheckSettingTextLength(row.name, value);
       if (!IsInstalledFamily(value)) return false;
       settings.*std::get<QString S::*>(row.field) = value;
       return true;

@@ -197,7 +197,7 @@ TEST_F(SquareSealTabTest, AFrameTooLargeIsReportedNotDrawn) {
   right->selectAll();
   QTest::keyClicks(right, QStringLiteral("99999"));
   ASSERT_FALSE(dialogs_.messages.isEmpty());
-  EXPECT_TRUE(dialogs_.messages.last().startsWith(QStringLiteral("The frame is too large")))
+  EXPECT_TRUE(dialogs_.messages.last().startsWith(QStringLiteral("边框太大，无法绘制")))
       << dialogs_.messages.last().toStdString();
   EXPECT_TRUE(tab_.Composer().Picture().isNull());
 }

@@ -346,13 +346,47 @@ TEST_F(RoundSealPass, ComparisonLineIsRedFourPixelsAtTheFirstCharacter) {
   EXPECT_EQ(canvas.ellipses[0].penColor, kSealBlue);
 }
 
-TEST_F(RoundSealPass, ZeroRadiusAbandonsThePassAndKeepsThePreview) {
-  Render();
-  const QImage before = renderer_->Preview();
-  settings_.SpinEdit4 = QStringLiteral("0");  // typed outside the range: no width at all
-  settings_.EdtCircleSpace = QStringLiteral("0");
-  EXPECT_THROW(Render(), RenderError);
-  EXPECT_EQ(renderer_->Preview().size(), before.size());
+// On a 20 mm seal an inset of 38 (or 22 plus the hanging cell of rider 3) shrinks an arc's
+// reference ellipse to nothing, with every value in range: that text is left out and the rest of
+// the seal is drawn.
+TEST_F(RoundSealPass, AnArcTextWithZeroRadiusIsLeftOutAndTheRestDrawn) {
+  struct Case {
+    const char* arc;
+    void (*set)(S&);
+    bool mainTextDrawn;
+  };
+  const Case cases[] = {
+      {"main text", [](S& s) { s.EdtCircleSpace = QStringLiteral("38"); }, false},
+      {"inner text",
+       [](S& s) {
+         s.CheckBox3 = true;
+         s.EdtCircleSpace3 = QStringLiteral("38");
+       },
+       true},
+      {"rider 3 on the arc",
+       [](S& s) {
+         s.RadioButton1 = false;
+         s.RadioButton2 = true;
+         s.SpinEdit7 = QStringLiteral("22");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arc);
+    settings_ = S::Defaults(QStringLiteral("Noto Serif CJK SC"));
+    settings_.SpinEdit4 = settings_.SpinEdit5 = QStringLiteral("20");
+    c.set(settings_);
+    auto canvas = std::make_unique<RecordingCanvas>();
+    canvas_ = canvas.get();
+    renderer_ = std::make_unique<RoundSealRenderer>(patterns_, std::move(canvas));
+    ASSERT_NO_THROW(Render());
+    EXPECT_EQ(canvas_->glyphs.size(),
+              c.mainTextDrawn ? static_cast<std::size_t>(settings_.EdtSignTitle.size()) : 0u);
+    EXPECT_FALSE(canvas_->ellipses.empty());  // the rings
+    EXPECT_EQ(canvas_->blits.size(), 1u);     // the centre pattern
+    EXPECT_GE(canvas_->texts.size(), 2u);     // the straight riders
+    EXPECT_EQ(renderer_->Preview().size(), QSize(76, 76));
+  }
 }
 
 TEST_F(RoundSealPass, AbsurdTypedValuesDoNotBreakThePass) {

@@ -1,0 +1,487 @@
+// The window's own paths, driven as a user drives them: pictures imported in their colours,
+// templates applied as the command line applies them, numbers read alike in every locale, the
+// export and template dialogs, the readable number boxes and the window's messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/round_seal_tab.h"
+#include "app/square_seal_tab.h"
+#include "app/window_messages.h"
+#include "cli/command_line.h"
+#include "controls/float_edit.h"
+#include "controls/spin_button.h"
+#include "controls/spin_edit.h"
+#include "gfx/gdi_types.h"
+#include "picture/seal_picture_files.h"
+#include "scripted_dialogs.h"
+#include "seal/patterns/pattern_library.h"
+#include "seal/round/measures.h"
+#include "seal/round/round_seal_renderer.h"
+#include "template/round_template.h"
+#include "template/template_file.h"
+
+namespace sealmaker::app {
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window shown on the offscreen platform, its dialogs answered from a script.
+class WindowPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  RoundSealTab& Round() { return window_->RoundTab(); }
+  SquareSealTab& Square() { return window_->SquareTab(); }
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* control = qobject_cast<T*>(Round().Control(QString::fromLatin1(name)));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Path(const char* name) const { return Path(QString::fromUtf8(name)); }
+  QImage Shown() { return Round().ShownPicture().ToQImage(); }
+  // "保存模板" of the round tab, to `name`.
+  QString SaveRoundTemplate(const char* name) {
+    dialogs_.answers = {Path(name)};
+    Click("TntButton1");
+    return Path(name);
+  }
+  void OpenRoundTemplate(const QString& path) {
+    dialogs_.answers = {path};
+    Click("TntButton2");
+  }
+
+  QTemporaryDir dir_;
+  testing::ScriptedDialogs dialogs_;
+  std::unique_ptr<TFrmCorvelin> window_ = std::make_unique<TFrmCorvelin>(&dialogs_);
+};
+
+// --- imported pictures -------------------------------------------------------------------------
+
+// A picture of four coloured quarters and a grey stripe, written as `format`.
+QString WriteColourPicture(const QString& path, const char* format) {
+  QImage image(48, 30, QImage::Format_RGB888);
+  image.fill(QColor(250, 200, 0));
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      image.setPixelColor(x, y, QColor(220, 20, 30));
+      image.setPixelColor(x + 24, y, QColor(20, 160, 40));
+      image.setPixelColor(x, y + 15, QColor(30, 60, 210));
+    }
+  }
+  for (int x = 0; x < 48; ++x)
+    image.setPixelColor(x, 14, QColor(128, 128, 128));
+  if (QByteArrayView(format) == "GIF") {
+    const picture::Bytes bytes = picture::EncodeRoundSealGif(image);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  } else {
+    image.save(path, format, 95);
+  }
+  return path;
+}
+
+TEST_F(WindowPaths, AnImportedPictureShowsInItsOwnColoursWhileThePanelIsDisabled) {
+  for (const char* format : {"GIF", "JPEG", "BMP"}) {
+    SCOPED_TRACE(format);
+    const QString extension = QByteArrayView(format) == "JPEG" ? "jpg" : QString(format).toLower();
+    dialogs_.answers = {WriteColourPicture(Path("colours." + extension), format)};
+    Click("TntButton3");
+    ASSERT_TRUE(Round().FPictureImported());
+    QWidget* panel = Get("PnlBack");
+    EXPECT_FALSE(panel->isEnabled());  // still unresponsive while the picture is shown
+
+    const QImage picture = Shown().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(48, 30));
+    const QImage view = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = Round().SignImg()->pos();
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x)
+        differing += view.pixel(at + QPoint(x, y)) != picture.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    Click("TntButton4");
+  }
+}
+
+// --- templates -----------------------------------------------------------------------------------
+
+// The square seal's GIF that "保存签章" writes after "选择模板" opened a template is the file that
+// `sealmaker render square -t` makes of it: every value takes its handler's effect, also one the
+// control already holds.
+TEST(WindowSquareTemplate, OpenedInTheWindowGivesTheCommandLinesSeal) {
+  QTemporaryDir dir;
+  const auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+  {  // the start template, and one with other values, saved from the tab
+    testing::ScriptedDialogs dialogs;
+    TFrmCorvelin window(&dialogs);
+    window.show();
+    window.Tabs()->setCurrentIndex(1);
+    SquareSealTab& tab = window.SquareTab();
+    dialogs.answers = {path("start.tpl"), path("changed.tpl")};
+    tab.SaveTemplateButton()->click();
+    tab.SetControlText(u"Edit1", QStringLiteral("合同专用章"));
+    tab.SetControlText(u"RBblue", QStringLiteral("True"));
+    tab.SetControlText(u"SpinEdit19", QStringLiteral("120"));
+    tab.SaveTemplateButton()->click();
+  }
+  const QString roundPreset = QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl");
+  for (const QString& tpl : {path("start.tpl"), path("changed.tpl"), roundPreset}) {
+    SCOPED_TRACE(tpl.toStdString());
+    testing::ScriptedDialogs dialogs;
+    TFrmCorvelin window(&dialogs);
+    window.show();
+    window.Tabs()->setCurrentIndex(1);
+    dialogs.answers = {tpl, path("window.gif")};
+    window.SquareTab().OpenTemplateButton()->click();
+    window.SquareTab().findChild<QPushButton*>(QStringLiteral("TntButton5"))->click();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    ASSERT_EQ(cli::RunCommand({"render", "square", "-t", tpl, "-o", path("cli.gif")}, outStream,
+                              errStream),
+              cli::kExitDone)
+        << err.toStdString();
+    EXPECT_EQ(FileBytes(path("window.gif")), FileBytes(path("cli.gif")));
+  }
+}
+
+struct Colour {
+  const char* button;
+  seal::PatternColor list;
+  gfx::ColorRef seal;
+};
+constexpr Colour kColours[] = {
+    {"Red", seal::PatternColor::Red, seal::kSealRed},
+    {"Blue", seal::PatternColor::Blue, seal::kSealBlue},
+    {"Green", seal::PatternColor::Green, seal::kSealGreen},
+    {"Purple", seal::PatternColor::Purple, seal::kSealPurple},
+};
+
+QImage PatternPicture(seal::PatternColor color, int index) {
+  QImage picture;
+  seal::PatternLibrary::Shared().GetBitmap(color, index, picture);
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(WindowPaths, ATemplatesColourDrawsTheSealAndShowsItsPatternList) {
+  Get<QComboBox>("ComboBoxEx1")->setCurrentIndex(7);  // the map: every list tints it apart
+  for (const Colour& to : kColours) {
+    Get<QRadioButton>(to.button)->click();
+    const QString tpl = SaveRoundTemplate(to.button);
+    for (const Colour& from : kColours) {
+      SCOPED_TRACE(std::string(from.button) + " -> " + to.button);
+      Get<QRadioButton>(from.button)->click();
+      OpenRoundTemplate(tpl);
+      for (const Colour& each : kColours)
+        EXPECT_EQ(Get<QRadioButton>(each.button)->isChecked(), &each == &to) << each.button;
+      EXPECT_EQ(Shown().pixel(0, 75) & 0xFFFFFF, gfx::ToQColor(to.seal).rgb() & 0xFFFFFF);
+      auto* patterns = Get<QComboBox>("ComboBoxEx1");
+      const QImage shownList = patterns->itemIcon(7)
+                                   .pixmap(seal::kPatternSide, seal::kPatternSide)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shownList, PatternPicture(to.list, 7));
+    }
+  }
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+}
+
+// --- decimals ------------------------------------------------------------------------------------
+
+class LocaleScope {
+ public:
+  explicit LocaleScope(const char* name) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+  }
+  ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+// The offset's arrows, its typed comma, the template it saves and one made with a decimal comma
+// give the same texts, bytes and seal in every locale.
+TEST(WindowDecimals, ReadAndWriteAlikeInEveryLocale) {
+  QByteArray chineseTemplate;
+  QImage chineseSeal;
+  QTemporaryDir dir;
+  for (const char* locale : {"zh_CN", "de_DE", "fr_FR", "ru_RU"}) {
+    SCOPED_TRACE(locale);
+    const LocaleScope scope(locale);
+    testing::ScriptedDialogs dialogs;
+    TFrmCorvelin window(&dialogs);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    RoundSealTab& tab = window.RoundTab();
+    auto* offset = qobject_cast<controls::TFloatEdit*>(tab.Control(QStringLiteral("FloatEdit1")));
+    auto* arrows = qobject_cast<controls::TSpinButton*>(tab.Control(QStringLiteral("SpinButton1")));
+    emit arrows->UpClick();
+    EXPECT_EQ(offset->text(), QStringLiteral("0.001"));
+    EXPECT_EQ(tab.ReadSettings().Float(&seal::RoundSealSettings::FloatEdit1), 0.001L);
+
+    auto* inner = qobject_cast<controls::TFloatEdit*>(tab.Control(QStringLiteral("FloatEdit2")));
+    qobject_cast<QCheckBox*>(tab.Control(QStringLiteral("CheckBox3")))->click();
+    inner->setFocus();
+    inner->selectAll();
+    QTest::keyClicks(inner, QStringLiteral("0,25"));  // a decimal comma keyboard
+    EXPECT_EQ(inner->text(), QStringLiteral("0.25"));
+    QTest::keyClick(inner, Qt::Key_Tab);
+    EXPECT_EQ(inner->text(), QStringLiteral("0.250"));
+
+    dialogs.answers = {dir.filePath(QStringLiteral("seal.tpl"))};
+    qobject_cast<QPushButton*>(tab.Control(QStringLiteral("TntButton1")))->click();
+    const QByteArray saved = FileBytes(dir.filePath(QStringLiteral("seal.tpl")));
+    const QImage seal = tab.ShownPicture().ToQImage();
+    if (chineseTemplate.isEmpty()) {
+      chineseTemplate = saved;
+      chineseSeal = seal;
+    }
+    EXPECT_EQ(saved, chineseTemplate);
+    EXPECT_EQ(seal, chineseSeal);
+
+    // A template written where the offsets read "0,001" and "0,25" opens as the same seal.
+    QStringList lines = templates::ReadTemplateFile(dir.filePath(QStringLiteral("seal.tpl")));
+    for (QString& line : lines) {
+      if (line == u"0.001") line = QStringLiteral("0,001");
+      if (line == u"0.250") line = QStringLiteral("0,25");
+    }
+    templates::SaveTemplateFile(dir.filePath(QStringLiteral("comma.tpl")),
+                                lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    offset->setText(QStringLiteral("3.000"));
+    dialogs.answers = {dir.filePath(QStringLiteral("comma.tpl"))};
+    qobject_cast<QPushButton*>(tab.Control(QStringLiteral("TntButton2")))->click();
+    EXPECT_EQ(tab.ShownPicture().ToQImage(), chineseSeal);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+  }
+}
+
+// --- enabled states --------------------------------------------------------------------------
+
+// Hands out the shipped patterns until told to fail, then throws as a broken pass step would.
+class FailingPatterns final : public seal::PatternProvider {
+ public:
+  bool GetBitmap(seal::PatternColor color, int index, QImage& picture) const override {
+    if (failing) throw seal::RenderError("the centre pattern cannot be drawn");
+    return seal::PatternLibrary::Shared().GetBitmap(color, index, picture);
+  }
+  bool failing = false;
+};
+
+// The pass enables the inner ring's controls before it draws the inner text: a pass that fails
+// afterwards still leaves them usable.
+TEST(WindowEnabledStates, APassThatFailsLaterHasEnabledItsControls) {
+  testing::ScriptedDialogs dialogs;
+  FailingPatterns patterns;
+  RoundSealTab tab(dialogs, nullptr, &patterns);
+  tab.show();
+  tab.ts1Show();
+  QWidget* innerWrap = tab.Control(QStringLiteral("EdtCircleSpace3"));
+  ASSERT_FALSE(innerWrap->isEnabled());
+
+  patterns.failing = true;
+  qobject_cast<QCheckBox*>(tab.Control(QStringLiteral("CheckBox3")))->click();
+  EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("the centre pattern cannot be drawn")});
+  EXPECT_TRUE(innerWrap->isEnabled());
+  EXPECT_TRUE(tab.Control(QStringLiteral("FloatEdit2"))->isEnabled());
+}
+
+// --- the spin edit after a message ------------------------------------------------------------
+
+// The window's real message box, closed by the user's OK as soon as it shows.
+TEST(WindowSpinEdit, LeavingAfterTheTooLargeMessageClampsAsWithoutIt) {
+  TFrmCorvelin window;  // the real dialogs
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QStringList shown;
+  QTimer userPressesOk;
+  QObject::connect(&userPressesOk, &QTimer::timeout, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown << box->text();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  userPressesOk.start(5);
+
+  auto* width =
+      qobject_cast<controls::TSpinEdit*>(window.RoundTab().Control(QStringLiteral("SpinEdit4")));
+  width->setFocus();
+  width->selectAll();
+  QTest::keyClicks(width, QStringLiteral("99999"));
+  ASSERT_EQ(shown.size(), 2);  // at 9999 and at 99999
+  EXPECT_EQ(width->text(), QStringLiteral("99999"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));  // the events after the box closed
+  EXPECT_EQ(QApplication::focusWidget(), width);
+  QTest::keyClick(width, Qt::Key_Tab);
+  EXPECT_EQ(width->text(), QStringLiteral("100"));
+  EXPECT_EQ(window.RoundTab().ShownPicture().Width(), 378);  // 100 mm at 96 DPI
+}
+
+// --- export and template dialogs ---------------------------------------------------------------
+
+TEST_F(WindowPaths, AnExportNameWithAKnownExtensionDecidesTheFormat) {
+  struct Case {
+    const char* typed;
+    int chosenType;  // 0 PNG, 1 SVG
+    const char* written;
+    bool svg;
+  };
+  const Case cases[] = {
+      {"a.svg", 0, "a.svg", true},    {"b.png", 1, "b.png", false}, {"c", 1, "c.svg", true},
+      {"d.v2", 0, "d.v2.png", false}, {"E.SVG", 0, "E.SVG", true},
+  };
+  int lastType = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs_.answers = {Path(c.typed)};
+    dialogs_.chosenFilter = c.chosenType;
+    Click("BtnExport");
+    EXPECT_EQ(dialogs_.requests.back().initialFilter, lastType);  // the type written last
+    const QByteArray bytes = FileBytes(Path(c.written));
+    EXPECT_EQ(bytes.contains("<svg"), c.svg);
+    EXPECT_EQ(bytes.startsWith("\x89PNG"), !c.svg);
+    lastType = c.svg ? 1 : 0;
+  }
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+}
+
+TEST_F(WindowPaths, TheSaveTemplateDialogNeverStartsInThePresets) {
+  const QString presets = QDir(QStringLiteral(SEALMAKER_PRESETS_DIR)).absolutePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  dialogs_.answers = {QString()};  // cancelled
+  Click("TntButton2");
+  EXPECT_EQ(QDir(dialogs_.requests.back().initialFolder).absolutePath(), presets);
+  dialogs_.answers = {QString()};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, documents);
+
+  OpenRoundTemplate(presets + "/company-42mm.tpl");  // a preset opened: still not there
+  dialogs_.answers = {QString()};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, documents);
+
+  SaveRoundTemplate("mine.tpl");  // the folder used last
+  dialogs_.answers = {QString()};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, dir_.path());
+  dialogs_.answers = {QString()};
+  Click("TntButton2");
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, dir_.path());
+}
+
+// --- readable boxes ------------------------------------------------------------------------------
+
+// The width a line edit has for its text, as QLineEdit lays it out: the style's contents
+// rectangle less the text margins and the edit's own two pixels on each side.
+int TextRoomOf(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  option.features = QStyleOptionFrame::None;
+  const QRect contents = edit->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                             .marginsRemoved(edit->textMargins());
+  return contents.width() - 2 * 2;
+}
+
+TEST_F(WindowPaths, EveryNumberBoxShowsItsLongestValueWhole) {
+  std::vector<QLineEdit*> boxes;
+  for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
+    if (qobject_cast<controls::TSpinEdit*>(edit) || qobject_cast<controls::TFloatEdit*>(edit))
+      boxes.push_back(edit);
+  }
+  ASSERT_GE(boxes.size(), 40u);
+  for (QLineEdit* edit : boxes) {
+    QStringList longest;
+    if (auto* spin = qobject_cast<controls::TSpinEdit*>(edit)) {
+      longest = {QString::number(spin->MaxValue()), QString::number(spin->MinValue())};
+    } else {
+      longest = {QStringLiteral("0.000"), QStringLiteral("-0.001")};
+    }
+    for (const QString& text : longest) {
+      EXPECT_LE(edit->fontMetrics().horizontalAdvance(text), TextRoomOf(edit))
+          << edit->objectName().toStdString() << " \"" << text.toStdString() << "\" in "
+          << edit->width();
+    }
+  }
+  EXPECT_EQ(window_->size(), QSize(718, 506));
+}
+
+TEST_F(WindowPaths, ThePatternBoxDropsEightRows) {
+  EXPECT_EQ(Get<QComboBox>("ComboBoxEx1")->maxVisibleItems(), 8);
+}
+
+// --- messages ------------------------------------------------------------------------------------
+
+TEST(WindowMessages, TheProgramsOwnMessagesAreChineseAndThePartsTextsStay) {
+  struct Case {
+    const char* english;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"The seal is too large to draw: 3780 x 151 pixels", "印章太大，无法绘制：3780 × 151 像素"},
+      {"The frame is too large to draw: 20000 x 88 pixels at (18, 18)",
+       "边框太大，无法绘制：20000 × 88 像素，位于 (18, 18)"},
+      {"Not enough memory for a bitmap of 9000 x 9000 pixels",
+       "内存不足，无法创建 9000 × 9000 像素的位图"},
+      {"Stream read error", "Stream read error"},
+      {"Cannot create file \"/x/a.gif\". No such file or directory",
+       "Cannot create file \"/x/a.gif\". No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowMessageText(QString::fromUtf8(c.english)), QString::fromUtf8(c.shown));
+  }
+}
+
+TEST_F(WindowPaths, ARenderErrorIsShownInChinese) {
+  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("99999"));
+  EXPECT_EQ(dialogs_.messages,
+            QStringList{QStringLiteral("印章太大，无法绘制：377949 × 151 像素")});
+}
+
+TEST(WindowTranslations, QtsOwnTextsAreChineseOnAChineseSystemOnly) {
+  EXPECT_FALSE(InstallQtTranslations(QLocale(QStringLiteral("de_DE"))));
+  ASSERT_TRUE(InstallQtTranslations(QLocale(QStringLiteral("zh_CN"))));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+}  // namespace
+}  // namespace sealmaker::app
