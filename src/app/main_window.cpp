@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/document_stamp_tab.h"
 #include "app/round_seal_tab.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
@@ -66,6 +67,14 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
       *dialogs_, [this] { return roundTab_->SealName(); }, pgc1_);
   connect(squareTab_, &SquareSealTab::closeRequested, this, &QWidget::close);
   pgc1_->addTab(squareTab_, QStringLiteral("方形章"));
+  pgc1_->addTab(new DocumentStampTab(
+                    *dialogs_, [this] { return RoundStampSeal(roundTab_->ReadSettings()); },
+                    [this] {
+                      squareTab_->ts2Show();  // the square seal is composed once it is shown
+                      return SquareStampSeal(squareTab_->Composer());
+                    },
+                    pgc1_),
+                QStringLiteral("文档盖章"));
   const auto onClick = [this](QWidget* button, void (TFrmCorvelin::*handler)()) {
     connect(qobject_cast<QPushButton*>(button), &QPushButton::clicked, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -109,7 +118,9 @@ void TFrmCorvelin::showEvent(QShowEvent* event) {
 }
 
 void TFrmCorvelin::TabChanged(int index) {
-  const QSize client = index == 0 ? kRoundClientSize : kSquareClientSize;
+  const QSize client = index == 0   ? kRoundClientSize
+                       : index == 1 ? kSquareClientSize
+                                    : DocumentStampTab::kClientSize;
   setFixedSize(client);
   pgc1_->resize(client.width(), client.height() - kFooterHeight);
   if (auto* footer = findChild<QWidget*>(QStringLiteral("Panel5"))) {
@@ -119,7 +130,7 @@ void TFrmCorvelin::TabChanged(int index) {
     roundTab_->ts1Show();
     return;
   }
-  squareTab_->ts2Show();
+  if (index == 1) squareTab_->ts2Show();
 }
 
 void TFrmCorvelin::SetDesignControlsEnabled(bool enabled) {

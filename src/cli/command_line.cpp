@@ -2,6 +2,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/seal_file.h"
+#include "cli/stamp_command.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -35,7 +36,10 @@ const char kUsage[] =
     "[--transparent]\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
-    "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n";
+    "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n"
+    "       sealmaker stamp IN.pdf (-t SEAL.tpl | --shape round|square) [--set NAME=VALUE]...\n"
+    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
+    "         [--allow-unsigning] -o OUT.pdf\n";
 
 // What a render or template command was given.
 struct SealArguments {
@@ -165,6 +169,7 @@ int Convert(const QStringList& positional) {
 }
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  if (arguments.value(0) == u"stamp") return RunStamp(arguments.mid(1), out);
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");

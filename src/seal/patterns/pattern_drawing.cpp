@@ -108,8 +108,7 @@ QString PlacementTransform(const PatternEntry& entry, const QRectF& viewBox,
 
 }  // namespace
 
-QString PatternDrawingElements(PatternColor color, int index, const QRectF& destination,
-                               const QString& maskId) {
+PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& destination) {
   if (index < 0 || index >= kPatternCount) return {};
   const PatternEntry& entry = PatternCatalogue()[static_cast<std::size_t>(index)];
   if (entry.drawing == nullptr) return {};
@@ -129,17 +128,28 @@ QString PatternDrawingElements(PatternColor color, int index, const QRectF& dest
   });
 
   // Paint without a fill of its own is black in the drawing, so the groups start from ink.
-  const QString drawing =
+  PatternDrawingLayers layers;
+  layers.drawing =
       QStringLiteral(R"(<g transform="%1" fill="%2">%3</g>)").arg(transform, pure, coloured);
-  if (!hasWhite) return drawing + u'\n';
+  if (hasWhite) {
+    layers.mask = QStringLiteral(R"(<g transform="%1" fill="#ffffff">%2</g>)").arg(transform, mask);
+  }
+  return layers;
+}
+
+QString PatternDrawingElements(PatternColor color, int index, const QRectF& destination,
+                               const QString& maskId) {
+  const PatternDrawingLayers layers = PatternLayers(color, index, destination);
+  if (layers.drawing.isEmpty()) return {};
+  if (layers.mask.isEmpty()) return layers.drawing + u'\n';
   return QStringLiteral(R"(<defs><mask id="%1" maskUnits="userSpaceOnUse" )"
                         R"(x="%2" y="%3" width="%4" height="%5">)"
-                        R"(<g transform="%6" fill="#ffffff">%7</g></mask></defs>)"
+                        R"(%6</mask></defs>)"
                         "\n"
-                        R"X(<g mask="url(#%1)">%8</g>)X"
+                        R"X(<g mask="url(#%1)">%7</g>)X"
                         "\n")
       .arg(maskId, Number(destination.x()), Number(destination.y()), Number(destination.width()),
-           Number(destination.height()), transform, mask, drawing);
+           Number(destination.height()), layers.mask, layers.drawing);
 }
 
 }  // namespace sealmaker::seal

@@ -21,4 +21,14 @@ namespace sealmaker::seal {
 QString PatternDrawingElements(PatternColor color, int index, const QRectF& destination,
                                const QString& maskId);
 
+// The two layers of that drawing, each a group of SVG elements placed over `destination`: the
+// coloured drawing (white parts painted white), and the mask that paints white where the drawing
+// shows and black where it is left out, empty when nothing is left out. Both empty where
+// PatternDrawingElements is empty.
+struct PatternDrawingLayers {
+  QString drawing;
+  QString mask;
+};
+PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& destination);
+
 }  // namespace sealmaker::seal

@@ -334,11 +334,17 @@ QByteArray SquareSealComposer::SvgDrawing() const {
   if (picture_.isNull()) return {};
   const QRect source = SourceRect();
   gfx::SvgCanvas canvas;
+  DrawVector(canvas);
+  constexpr double kMmPerPixel = 25.4 / 96;
+  return canvas.Document(picture_.width() * kMmPerPixel, picture_.height() * kMmPerPixel, source);
+}
+
+void SquareSealComposer::DrawVector(gfx::Canvas& canvas) const {
+  if (picture_.isNull()) return;
+  const QRect source = SourceRect();
   canvas.Resize(source.right() + 1, source.bottom() + 1);
   DrawFrame(canvas, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
   RectTextout(canvas, text::ToCp936(settings_.Edit1));
-  constexpr double kMmPerPixel = 25.4 / 96;
-  return canvas.Document(picture_.width() * kMmPerPixel, picture_.height() * kMmPerPixel, source);
 }
 
 QImage SquareSealComposer::PanelView() const {

@@ -129,6 +129,10 @@ class SquareSealComposer {
   // millimetres at 96 pixels per inch; the white background and cells stay transparent. Empty
   // when the last redraw captured nothing.
   QByteArray SvgDrawing() const;
+  // Draws that drawing on a vector `canvas` sized to the paint box up to the source rectangle:
+  // the frame and the text cells in paint-box coordinates. Draws nothing when the last redraw
+  // captured nothing.
+  void DrawVector(gfx::Canvas& canvas) const;
 
   // The text and frame colour of a colour button: red, blue, green (0, 128, 0), purple
   // (128, 0, 128), tested in that order; black when none is checked.

@@ -1,0 +1,415 @@
+#include "app/document_stamp_tab.h"
+
+#include <poppler-qt6.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "document/document_file.h"
+#include "document/pdf_stamper.h"
+#include "picture/file_io.h"
+#include "seal/export/seal_export.h"
+
+namespace sealmaker::app {
+
+// Where the cross-page seal's strip of the page shown lies: strip `index` of `count`.
+struct CrossStrip {
+  int index = 0;
+  int count = 1;
+};
+
+// The page shown, the seal over it at its size against the page, and the cross-page seal's strip
+// at the page's right edge. Pressing or dragging on the page moves the seal's centre there.
+class StampPageView final : public QWidget {
+ public:
+  using MoveHandler = std::function<void(const QPointF& centreMm)>;
+
+  StampPageView(MoveHandler onMove, QWidget* parent) : QWidget(parent), onMove_(std::move(onMove)) {
+    setObjectName(QStringLiteral("PageView"));
+    setFixedSize(kSize);
+  }
+
+  static constexpr QSize kSize{700, 600};
+
+  // `page` rendered to fit the view, the page as shown measuring `sizeMm`.
+  void SetPage(const QImage& page, const QSizeF& sizeMm) {
+    page_ = page;
+    pageMm_ = sizeMm;
+    update();
+  }
+  void SetSeal(const QImage& picture, const QSizeF& sizeMm, std::optional<QPointF> centreMm,
+               std::optional<CrossStrip> strip, double crossYMm) {
+    seal_ = picture;
+    sealMm_ = sizeMm;
+    centreMm_ = centreMm;
+    strip_ = strip;
+    crossYMm_ = crossYMm;
+    update();
+  }
+  // The page's top-left corner in the view and its pixels per millimetre.
+  QPointF PageOrigin() const {
+    return {(width() - page_.width()) / 2.0, (height() - page_.height()) / 2.0};
+  }
+  double PixelsPerMm() const { return pageMm_.width() > 0 ? page_.width() / pageMm_.width() : 0; }
+  QPointF ViewPoint(const QPointF& mm) const { return PageOrigin() + mm * PixelsPerMm(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(128, 128, 128));
+    if (page_.isNull()) return;
+    painter.drawImage(PageOrigin(), page_);
+    if (seal_.isNull() || sealMm_.isEmpty()) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF sealSize = sealMm_ * PixelsPerMm();
+    if (centreMm_) {
+      const QPointF centre = ViewPoint(*centreMm_);
+      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
+                        seal_);
+    }
+    if (strip_) {
+      // Strip i's right edge on the page's right edge, as the document gets it.
+      const double stripMm = sealMm_.width() / strip_->count;
+      const QPointF centre = ViewPoint(QPointF(
+          pageMm_.width() - (strip_->index + 1) * stripMm + sealMm_.width() / 2, crossYMm_));
+      painter.setClipRect(QRectF(ViewPoint(QPointF(pageMm_.width() - stripMm, 0)),
+                                 QSizeF(stripMm * PixelsPerMm(), page_.height())));
+      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
+                        seal_);
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override { Drag(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
+
+ private:
+  void Drag(QMouseEvent* event) {
+    if (page_.isNull() || !(event->buttons() & Qt::LeftButton) || PixelsPerMm() <= 0) return;
+    const QPointF mm = (event->position() - PageOrigin()) / PixelsPerMm();
+    onMove_(QPointF(std::clamp(mm.x(), 0.0, pageMm_.width()),
+                    std::clamp(mm.y(), 0.0, pageMm_.height())));
+  }
+
+  MoveHandler onMove_;
+  QImage page_;
+  QSizeF pageMm_;
+  QImage seal_;
+  QSizeF sealMm_;
+  std::optional<QPointF> centreMm_;
+  std::optional<CrossStrip> strip_;
+  double crossYMm_ = 0;
+};
+
+namespace {
+
+const QString kPdfFilter = QStringLiteral("PDF文档(*.pdf)|*.pdf");
+
+QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
+  auto* edit = new QDoubleSpinBox(parent);
+  edit->setObjectName(name);
+  edit->setDecimals(1);
+  edit->setSuffix(QStringLiteral(" mm"));
+  edit->setRange(0, 0);
+  return edit;
+}
+
+}  // namespace
+
+StampSeal RoundStampSeal(const seal::RoundSealSettings& settings) {
+  return {document::RoundSealPdf(settings), seal::TransparentRoundSeal(settings)};
+}
+
+StampSeal SquareStampSeal(const seal::SquareSealComposer& composer) {
+  return {document::SquareSealPdf(composer), seal::TransparentSquareSeal(composer)};
+}
+
+DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
+                                   SealSource squareSeal, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      roundSeal_(std::move(roundSeal)),
+      squareSeal_(std::move(squareSeal)) {
+  setObjectName(QStringLiteral("ts3"));
+  CreateControls();
+  Wire();
+  UpdateView();
+}
+
+DocumentStampTab::~DocumentStampTab() = default;
+
+void DocumentStampTab::CreateControls() {
+  auto* panel = new QWidget(this);
+  panel->setFixedWidth(230);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* openButton = new QPushButton(QStringLiteral("打开PDF…"), panel);
+  openButton->setObjectName(QStringLiteral("BtnOpenPdf"));
+  connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { OpenDocument(); }); });
+  fileLabel_ = new QLabel(QStringLiteral("未打开文档"), panel);
+  fileLabel_->setObjectName(QStringLiteral("LblDocument"));
+  fileLabel_->setWordWrap(true);
+  auto* pages = new QHBoxLayout;
+  previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
+  previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
+  nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
+  nextButton_->setObjectName(QStringLiteral("BtnNextPage"));
+  pages->addWidget(previousButton_);
+  pages->addWidget(nextButton_);
+  pageLabel_ = new QLabel(panel);
+  pageLabel_->setObjectName(QStringLiteral("LblPage"));
+
+  auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
+  auto* sealRows = new QVBoxLayout(sealBox);
+  roundButton_ = new QRadioButton(QStringLiteral("圆形章"), sealBox);
+  roundButton_->setObjectName(QStringLiteral("RbRoundSeal"));
+  roundButton_->setChecked(true);
+  squareButton_ = new QRadioButton(QStringLiteral("方形章"), sealBox);
+  squareButton_->setObjectName(QStringLiteral("RbSquareSeal"));
+  auto* takeButton = new QPushButton(QStringLiteral("取用当前印章"), sealBox);
+  takeButton->setObjectName(QStringLiteral("BtnTakeSeal"));
+  connect(takeButton, &QPushButton::clicked, this, [this] { Guarded([this] { TakeSeal(); }); });
+  sealRows->addWidget(roundButton_);
+  sealRows->addWidget(squareButton_);
+  sealRows->addWidget(takeButton);
+
+  auto* placeBox = new QGroupBox(QStringLiteral("盖章位置（拖动页面上的印章）"), panel);
+  auto* placeRows = new QGridLayout(placeBox);
+  pageSealBox_ = new QCheckBox(QStringLiteral("盖在本页"), placeBox);
+  pageSealBox_->setObjectName(QStringLiteral("CbPageSeal"));
+  pageSealBox_->setChecked(true);
+  xEdit_ = MillimetreEdit(QStringLiteral("SpinSealX"), placeBox);
+  yEdit_ = MillimetreEdit(QStringLiteral("SpinSealY"), placeBox);
+  placeRows->addWidget(pageSealBox_, 0, 0, 1, 2);
+  placeRows->addWidget(new QLabel(QStringLiteral("横向："), placeBox), 1, 0);
+  placeRows->addWidget(xEdit_, 1, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 2, 0);
+  placeRows->addWidget(yEdit_, 2, 1);
+
+  auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
+  auto* crossRows = new QGridLayout(crossGroup);
+  crossBox_ = new QCheckBox(QStringLiteral("加盖骑缝章"), crossGroup);
+  crossBox_->setObjectName(QStringLiteral("CbCrossPage"));
+  crossFirstEdit_ = new QSpinBox(crossGroup);
+  crossFirstEdit_->setObjectName(QStringLiteral("SpinCrossFirst"));
+  crossLastEdit_ = new QSpinBox(crossGroup);
+  crossLastEdit_->setObjectName(QStringLiteral("SpinCrossLast"));
+  crossYEdit_ = MillimetreEdit(QStringLiteral("SpinCrossY"), crossGroup);
+  crossRows->addWidget(crossBox_, 0, 0, 1, 2);
+  crossRows->addWidget(new QLabel(QStringLiteral("从第几页："), crossGroup), 1, 0);
+  crossRows->addWidget(crossFirstEdit_, 1, 1);
+  crossRows->addWidget(new QLabel(QStringLiteral("到第几页："), crossGroup), 2, 0);
+  crossRows->addWidget(crossLastEdit_, 2, 1);
+  crossRows->addWidget(new QLabel(QStringLiteral("高度："), crossGroup), 3, 0);
+  crossRows->addWidget(crossYEdit_, 3, 1);
+
+  unsignBox_ = new QCheckBox(QStringLiteral("允许使数字签名失效"), panel);
+  unsignBox_->setObjectName(QStringLiteral("CbAllowUnsigning"));
+  saveButton_ = new QPushButton(QStringLiteral("保存PDF…"), panel);
+  saveButton_->setObjectName(QStringLiteral("BtnSavePdf"));
+
+  column->addWidget(openButton);
+  column->addWidget(fileLabel_);
+  column->addLayout(pages);
+  column->addWidget(pageLabel_);
+  column->addWidget(sealBox);
+  column->addWidget(placeBox);
+  column->addWidget(crossGroup);
+  column->addWidget(unsignBox_);
+  column->addWidget(saveButton_);
+  column->addStretch();
+
+  view_ = new StampPageView([this](const QPointF& mm) { MoveSeal(mm); }, this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 8, 8, 8);
+  row->addWidget(panel);
+  row->addWidget(view_);
+}
+
+void DocumentStampTab::Wire() {
+  connect(previousButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ShowPage(pageIndex_ - 1); }); });
+  connect(nextButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ShowPage(pageIndex_ + 1); }); });
+  connect(roundButton_, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) Guarded([this] { TakeSeal(); });
+  });
+  connect(squareButton_, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) Guarded([this] { TakeSeal(); });
+  });
+  for (QDoubleSpinBox* edit : {xEdit_, yEdit_, crossYEdit_}) {
+    connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { UpdateView(); });
+  }
+  for (QSpinBox* edit : {crossFirstEdit_, crossLastEdit_}) {
+    connect(edit, &QSpinBox::valueChanged, this, [this] { UpdateView(); });
+  }
+  for (QCheckBox* box : {pageSealBox_, crossBox_}) {
+    connect(box, &QCheckBox::toggled, this, [this] { UpdateView(); });
+  }
+  connect(saveButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { SaveDocument(); }); });
+}
+
+void DocumentStampTab::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    dialogs_.ShowMessage(QString::fromUtf8(e.what()));
+  }
+}
+
+void DocumentStampTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The seal tabs may have changed the seal while this tab was hidden.
+  if (!event->spontaneous()) Guarded([this] { TakeSeal(); });
+}
+
+int DocumentStampTab::PageCount() const {
+  return pages_ ? pages_->PageCount() : 0;
+}
+
+QPointF DocumentStampTab::SealCentreMm() const {
+  return {xEdit_->value(), yEdit_->value()};
+}
+
+void DocumentStampTab::TakeSeal() {
+  seal_ = roundButton_->isChecked() ? roundSeal_() : squareSeal_();
+  UpdateView();
+}
+
+void DocumentStampTab::OpenDocument() {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("打开PDF文档");
+  request.filter = kPdfFilter;
+  const std::optional<QString> name = dialogs_.AskOpenFileName(request);
+  if (!name) return;
+  const picture::Bytes bytes = picture::ReadWholeFile(*name, document::kDocumentFileLimit);
+  QByteArray document(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+  // Read for its pages whether signed or not; saving asks about the signature.
+  auto pages = std::make_unique<document::PdfStamper>(document, QFileInfo(*name).fileName(), true);
+  std::unique_ptr<Poppler::Document> shown = Poppler::Document::loadFromData(document);
+  if (!shown || shown->isLocked()) {
+    throw document::DocumentError(QFileInfo(*name).fileName().toStdString() + " cannot be shown");
+  }
+  shown->setRenderHint(Poppler::Document::Antialiasing);
+  shown->setRenderHint(Poppler::Document::TextAntialiasing);
+  fileName_ = *name;
+  bytes_ = std::move(document);
+  pages_ = std::move(pages);
+  poppler_ = std::move(shown);
+  fileLabel_->setText(QFileInfo(fileName_).fileName());
+
+  const int count = pages_->PageCount();
+  const QSizeF first = pages_->Frame(0).SizeMm();
+  for (QSpinBox* edit : {crossFirstEdit_, crossLastEdit_})
+    edit->setRange(1, count);
+  crossFirstEdit_->setValue(1);
+  crossLastEdit_->setValue(count);
+  crossYEdit_->setRange(0, first.height());
+  crossYEdit_->setValue(first.height() / 2);
+  pageIndex_ = -1;
+  ShowPage(0);
+  // A company seal usually goes at the lower right, over the signature line.
+  MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
+}
+
+void DocumentStampTab::ShowPage(int index) {
+  if (!pages_) return;
+  index = std::clamp(index, 0, pages_->PageCount() - 1);
+  pageIndex_ = index;
+  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QSize room = StampPageView::kSize - QSize(8, 8);
+  const double dpi =
+      std::min(room.width() / (sizeMm.width() / 25.4), room.height() / (sizeMm.height() / 25.4));
+  const std::unique_ptr<Poppler::Page> page = poppler_->page(index);
+  view_->SetPage(page ? page->renderToImage(dpi, dpi) : QImage(), sizeMm);
+  xEdit_->setRange(0, sizeMm.width());
+  yEdit_->setRange(0, sizeMm.height());
+  UpdateView();
+}
+
+void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
+  const QSignalBlocker blockX(xEdit_);
+  const QSignalBlocker blockY(yEdit_);
+  xEdit_->setValue(centreMm.x());
+  yEdit_->setValue(centreMm.y());
+  UpdateView();
+}
+
+void DocumentStampTab::UpdateView() {
+  const int count = PageCount();
+  pageLabel_->setText(count == 0 ? QString()
+                                 : QStringLiteral("第 %1 / %2 页").arg(pageIndex_ + 1).arg(count));
+  previousButton_->setEnabled(count > 0 && pageIndex_ > 0);
+  nextButton_->setEnabled(pageIndex_ + 1 < count);
+  saveButton_->setEnabled(count > 0);
+  std::optional<QPointF> centre;
+  if (pageSealBox_->isChecked()) centre = SealCentreMm();
+  std::optional<CrossStrip> strip;
+  const int first = crossFirstEdit_->value() - 1;
+  const int last = crossLastEdit_->value() - 1;
+  if (crossBox_->isChecked() && first <= pageIndex_ && pageIndex_ <= last) {
+    strip = CrossStrip{pageIndex_ - first, last - first + 1};
+  }
+  view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
+}
+
+QByteArray DocumentStampTab::StampedDocument() const {
+  document::PdfStamper stamper(bytes_, QFileInfo(fileName_).fileName(), unsignBox_->isChecked());
+  if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, pageIndex_, SealCentreMm());
+  if (crossBox_->isChecked()) {
+    stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
+                               crossLastEdit_->value() - 1, crossYEdit_->value());
+  }
+  return stamper.Write();
+}
+
+void DocumentStampTab::SaveDocument() {
+  if (!pages_) return;
+  if (!pageSealBox_->isChecked() && !crossBox_->isChecked()) {
+    dialogs_.ShowMessage(QStringLiteral("请勾选“盖在本页”或“加盖骑缝章”。"));
+    return;
+  }
+  FileDialogRequest request;
+  request.caption = QStringLiteral("保存盖章后的PDF文档");
+  request.filter = kPdfFilter;
+  request.defaultSuffix = QStringLiteral("pdf");
+  request.initialName = QFileInfo(fileName_).completeBaseName() + QStringLiteral("-盖章.pdf");
+  request.confirmOverwrite = true;
+  const std::optional<QString> name = dialogs_.AskSaveFileName(request);
+  if (!name) return;
+  const QFileInfo output(*name);
+  if (output.exists() && output.canonicalFilePath() == QFileInfo(fileName_).canonicalFilePath()) {
+    dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
+    return;
+  }
+  QByteArray stamped;
+  try {
+    stamped = StampedDocument();
+  } catch (const document::SignedDocumentError&) {
+    dialogs_.ShowMessage(QStringLiteral(
+        "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
+    return;
+  }
+  picture::WriteFileAtomically(
+      *name, picture::ByteView(reinterpret_cast<const std::uint8_t*>(stamped.constData()),
+                               static_cast<std::size_t>(stamped.size())));
+}
+
+}  // namespace sealmaker::app

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/window_dialogs.h"
+#include "document/seal_pdf.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace Poppler {
+class Document;
+}
+
+namespace sealmaker::document {
+class PdfStamper;
+}
+
+namespace sealmaker::app {
+
+class StampPageView;
+
+// A seal as the document tab takes it from a seal tab: its drawing for the document and its
+// picture (transparent) for the page view.
+struct StampSeal {
+  document::SealPdf drawing;
+  QImage picture;
+};
+StampSeal RoundStampSeal(const seal::RoundSealSettings& settings);
+StampSeal SquareStampSeal(const seal::SquareSealComposer& composer);
+
+// The tab "文档盖章": opens a PDF document, shows its pages, takes the seal as the round or
+// square tab draws it at that moment, lets the user drag it on the page (shown at its size
+// against the page) and choose the cross-page seal and its range, and saves a new document. The
+// document opened is never changed.
+class DocumentStampTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  using SealSource = std::function<StampSeal()>;
+  // `roundSeal` and `squareSeal` draw the seal as the round and square tabs show it now.
+  DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal, SealSource squareSeal,
+                   QWidget* parent = nullptr);
+  ~DocumentStampTab() override;
+
+  // The window's client size while this tab is shown.
+  static constexpr QSize kClientSize{960, 700};
+
+  // "打开PDF…": asks for a document and shows its first page.
+  void OpenDocument();
+  // Shows page `index` (from 0), kept within the document.
+  void ShowPage(int index);
+  // Takes the seal of the tab chosen in "印章：" as it draws it now.
+  void TakeSeal();
+  // "保存PDF…": asks for a name and writes the stamped document there.
+  void SaveDocument();
+
+  int PageIndex() const { return pageIndex_; }
+  int PageCount() const;
+  // The seal's centre on the page shown, in millimetres from its top-left corner.
+  QPointF SealCentreMm() const;
+  const StampSeal& Seal() const { return seal_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  void Wire();
+  void UpdateView();
+  void MoveSeal(const QPointF& centreMm);
+  QByteArray StampedDocument() const;
+  // Runs a handler; an error ends it with a message holding its text.
+  void Guarded(const std::function<void()>& handler);
+
+  WindowDialogs& dialogs_;
+  SealSource roundSeal_;
+  SealSource squareSeal_;
+  StampSeal seal_;
+
+  QString fileName_;
+  QByteArray bytes_;
+  std::unique_ptr<document::PdfStamper> pages_;  // the document as read, for its page frames
+  std::unique_ptr<Poppler::Document> poppler_;
+  int pageIndex_ = 0;
+
+  QLabel* fileLabel_ = nullptr;
+  QLabel* pageLabel_ = nullptr;
+  QPushButton* previousButton_ = nullptr;
+  QPushButton* nextButton_ = nullptr;
+  QRadioButton* roundButton_ = nullptr;
+  QRadioButton* squareButton_ = nullptr;
+  QCheckBox* pageSealBox_ = nullptr;
+  QDoubleSpinBox* xEdit_ = nullptr;
+  QDoubleSpinBox* yEdit_ = nullptr;
+  QCheckBox* crossBox_ = nullptr;
+  QSpinBox* crossFirstEdit_ = nullptr;
+  QSpinBox* crossLastEdit_ = nullptr;
+  QDoubleSpinBox* crossYEdit_ = nullptr;
+  QCheckBox* unsignBox_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  StampPageView* view_ = nullptr;
+};
+
+}  // namespace sealmaker::app

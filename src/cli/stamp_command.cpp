@@ -1,0 +1,287 @@
+#include "cli/stamp_command.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <optional>
+#include <utility>
+
+#include "cli/command_line.h"
+#include "cli/seal_file.h"
+#include "document/document_file.h"
+#include "document/pdf_stamper.h"
+#include "document/seal_pdf.h"
+#include "gfx/font_faces.h"
+#include "picture/file_io.h"
+#include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+#include "seal/square/square_seal_settings.h"
+#include "template/round_template.h"
+#include "template/square_template.h"
+#include "text/excerpt.h"
+
+namespace sealmaker::cli {
+namespace {
+
+// Which pages the seal goes on: one page (from 0), the last one, or all.
+struct PageChoice {
+  enum class Kind { kOne, kLast, kAll } kind = Kind::kOne;
+  int index = 0;
+};
+
+struct StampOptions {
+  QString input;
+  QString output;
+  QString templateFile;
+  QString shape;  // "round", "square", or empty: from the template
+  QStringList assignments;
+  std::optional<PageChoice> page;  // none: no seal on a page of its own
+  QPointF atMm;
+  bool crossPage = false;
+  QString crossPages;            // "A-B", empty: all pages
+  std::optional<double> crossY;  // none: half the first page's height
+  bool allowUnsigning = false;
+};
+
+double ParseNumber(const QString& text, const char* option) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  if (!ok) {
+    throw UsageError(std::string(option) + " takes a number of millimetres, not \"" +
+                     text::Excerpt(text).toStdString() + "\"");
+  }
+  return value;
+}
+
+int ParsePageNumber(const QString& text, const char* option) {
+  bool ok = false;
+  const int number = text.trimmed().toInt(&ok);
+  if (!ok) {
+    throw UsageError(std::string(option) + " takes page numbers from 1, not \"" +
+                     text::Excerpt(text).toStdString() + "\"");
+  }
+  return number;
+}
+
+PageChoice ParsePage(const QString& text) {
+  if (text == u"last") return {PageChoice::Kind::kLast, 0};
+  if (text == u"all") return {PageChoice::Kind::kAll, 0};
+  return {PageChoice::Kind::kOne, ParsePageNumber(text, "--page") - 1};
+}
+
+QPointF ParsePosition(const QString& text) {
+  const QStringList parts = text.split(u',');
+  if (parts.size() != 2) {
+    throw UsageError("--at takes X,Y in millimetres, not \"" + text::Excerpt(text).toStdString() +
+                     "\"");
+  }
+  return {ParseNumber(parts[0], "--at"), ParseNumber(parts[1], "--at")};
+}
+
+// The range "A-B" as page indexes from 0; "last" may stand for either number.
+std::pair<int, int> ParseRange(const QString& text, int pageCount) {
+  if (text.isEmpty()) return {0, pageCount - 1};
+  const QStringList parts = text.split(u'-');
+  if (parts.size() != 2) {
+    throw UsageError("--pages takes A-B, not \"" + text::Excerpt(text).toStdString() + "\"");
+  }
+  const auto index = [pageCount](const QString& part) {
+    return part.trimmed() == u"last" ? pageCount - 1 : ParsePageNumber(part, "--pages") - 1;
+  };
+  return {index(parts[0]), index(parts[1])};
+}
+
+std::pair<QString, QString> SplitAssignment(const QString& assignment) {
+  const qsizetype equals = assignment.indexOf(u'=');
+  if (equals <= 0) {
+    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
+                     "\"");
+  }
+  return {assignment.left(equals), assignment.mid(equals + 1)};
+}
+
+// The shape named by --shape, else the one whose template the file holds.
+QString SealShape(const StampOptions& options, const std::optional<QStringList>& templateLines) {
+  if (!options.shape.isEmpty()) {
+    if (options.shape != u"round" && options.shape != u"square") {
+      throw UsageError("--shape takes round or square, not \"" +
+                       text::Excerpt(options.shape).toStdString() + "\"");
+    }
+    return options.shape;
+  }
+  if (!templateLines) throw UsageError("stamp needs -t SEAL or --shape");
+  if (templateLines->size() == templates::kRoundTemplateLineCount) return QStringLiteral("round");
+  if (templateLines->size() == templates::kSquareTemplateLineCount) {
+    return QStringLiteral("square");
+  }
+  throw Error(QStringLiteral("%1 is neither a round nor a square seal's template; give --shape")
+                  .arg(text::Excerpt(options.templateFile)));
+}
+
+// The seal as the tab draws it from its defaults, the template and each --set in order.
+document::SealPdf MakeSeal(const StampOptions& options) {
+  const std::optional<QStringList> lines = TemplateFileLines(options.templateFile);
+  if (SealShape(options, lines) == u"round") {
+    seal::RoundSealSettings settings = RoundSealFromTemplate(lines);
+    for (const QString& assignment : options.assignments) {
+      const auto [name, value] = SplitAssignment(assignment);
+      const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
+      if (row == nullptr) {
+        throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
+                        .arg(text::Excerpt(name)));
+      }
+      seal::ApplySettingText(settings, *row, value);
+    }
+    return document::RoundSealPdf(settings);
+  }
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  StartSquareSeal(composer, lines);
+  for (const QString& assignment : options.assignments) {
+    const auto [name, value] = SplitAssignment(assignment);
+    if (seal::FindSquareSetting(name) == nullptr) {
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
+                      .arg(text::Excerpt(name)));
+    }
+    SetSquareControl(composer, name, value);
+  }
+  return document::SquareSealPdf(composer);
+}
+
+void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
+                const StampOptions& options) {
+  if (options.page) {
+    const int count = stamper.PageCount();
+    switch (options.page->kind) {
+      case PageChoice::Kind::kOne:
+        stamper.PlaceSeal(seal, options.page->index, options.atMm);
+        break;
+      case PageChoice::Kind::kLast:
+        stamper.PlaceSeal(seal, count - 1, options.atMm);
+        break;
+      case PageChoice::Kind::kAll:
+        for (int index = 0; index < count; ++index)
+          stamper.PlaceSeal(seal, index, options.atMm);
+        break;
+    }
+  }
+  if (options.crossPage) {
+    const auto [first, last] = ParseRange(options.crossPages, stamper.PageCount());
+    const double y = options.crossY ? *options.crossY : stamper.Frame(first).SizeMm().height() / 2;
+    stamper.PlaceCrossPageSeal(seal, first, last, y);
+  }
+}
+
+picture::ByteView View(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+          static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray ReadInput(const QString& path) {
+  const picture::Bytes bytes = picture::ReadWholeFile(path, document::kDocumentFileLimit);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+// The input is only ever read: an output that names the same file (by another path, a link)
+// would replace it.
+void CheckOutputIsNotInput(const StampOptions& options) {
+  const QFileInfo input(options.input);
+  const QFileInfo output(options.output);
+  if (output.exists() && input.exists() &&
+      input.canonicalFilePath() == output.canonicalFilePath()) {
+    throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
+                               "name another file")
+                    .arg(options.output));
+  }
+}
+
+int Stamp(const StampOptions& options) {
+  CheckOutputIsNotInput(options);
+  const document::SealPdf seal = MakeSeal(options);
+  const QByteArray input = ReadInput(options.input);
+  try {
+    document::PdfStamper stamper(input, QFileInfo(options.input).fileName(),
+                                 options.allowUnsigning);
+    PlaceSeals(stamper, seal, options);
+    picture::WriteFileAtomically(options.output, View(stamper.Write()));
+  } catch (const document::SignedDocumentError& e) {
+    throw Error(QString::fromUtf8(e.what()) +
+                QStringLiteral(" (--allow-unsigning stamps it all the same)"));
+  }
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunStamp(const QStringList& arguments, QTextStream& out) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
+                     "in millimetres; positions are millimetres from the page's top-left corner "
+                     "as shown to the seal's centre."));
+  parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
+  const QCommandLineOption helpOption({"h", "help"}, "this usage");
+  const QCommandLineOption outputOption({"o", "output"}, "the stamped document", "OUT.pdf");
+  const QCommandLineOption templateOption({"t", "template"}, "the seal's template", "SEAL.tpl");
+  const QCommandLineOption shapeOption("shape", "the seal's tab: round or square", "SHAPE");
+  const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
+  const QCommandLineOption pageOption("page", "the page: N (from 1), last or all", "PAGE");
+  const QCommandLineOption atOption("at", "the seal's centre on the page", "X,Y");
+  const QCommandLineOption crossOption("cross-page", "the cross-page seal on the right edges");
+  const QCommandLineOption pagesOption("pages", "the cross-page seal's pages (default: all)",
+                                       "A-B");
+  const QCommandLineOption crossYOption(
+      "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
+  const QCommandLineOption unsignOption("allow-unsigning",
+                                        "stamp a signed document, invalidating its signature");
+  parser.addOptions({helpOption, outputOption, templateOption, shapeOption, setOption, pageOption,
+                     atOption, crossOption, pagesOption, crossYOption, unsignOption});
+  if (!parser.parse(QStringList{QStringLiteral("sealmaker stamp")} + arguments)) {
+    throw UsageError(text::Excerpt(parser.errorText(), 80).toStdString());
+  }
+  for (const QCommandLineOption& single : {outputOption, templateOption, shapeOption, pageOption,
+                                           atOption, pagesOption, crossYOption}) {
+    if (parser.values(single).size() > 1) {
+      const QString name = single.names().constFirst();
+      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
+                       " is given more than once");
+    }
+  }
+  if (parser.isSet(helpOption)) {
+    // The parser names the program by its path; the usage names the command.
+    QString help = parser.helpText();
+    help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: sealmaker stamp [options] IN.pdf"));
+    out << help;
+    out.flush();
+    return kExitDone;
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1) throw UsageError("stamp takes one IN.pdf");
+  if (!parser.isSet(outputOption)) throw UsageError("stamp needs -o OUT.pdf");
+  StampOptions options;
+  options.input = positional[0];
+  options.output = parser.value(outputOption);
+  options.templateFile = parser.value(templateOption);
+  options.shape = parser.value(shapeOption);
+  options.assignments = parser.values(setOption);
+  options.crossPage = parser.isSet(crossOption);
+  if (parser.isSet(pageOption) != parser.isSet(atOption)) {
+    throw UsageError("--page and --at go together");
+  }
+  if (!parser.isSet(pageOption) && !options.crossPage) {
+    throw UsageError("stamp needs --page N --at X,Y or --cross-page");
+  }
+  if (parser.isSet(pageOption)) {
+    options.page = ParsePage(parser.value(pageOption));
+    options.atMm = ParsePosition(parser.value(atOption));
+  }
+  if ((parser.isSet(pagesOption) || parser.isSet(crossYOption)) && !options.crossPage) {
+    throw UsageError("--pages and --cross-y belong to --cross-page");
+  }
+  options.crossPages = parser.value(pagesOption);
+  if (parser.isSet(crossYOption))
+    options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
+  options.allowUnsigning = parser.isSet(unsignOption);
+  return Stamp(options);
+}
+
+}  // namespace sealmaker::cli

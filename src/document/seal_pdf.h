@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
+#include <vector>
+
+#include "gfx/pdf_canvas.h"
+#include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+
+namespace sealmaker::document {
+
+// A seal as PDF drawing, ready to be placed on pages: the operators of the vector canvas in its
+// working pixels (x right, y down), the part of them that is the seal, and the seal's size.
+struct SealPdf {
+  QByteArray content;
+  std::vector<gfx::PdfSoftMask> softMasks;
+  QRectF view;    // working pixels that make up the seal
+  QSizeF sizeMm;  // what `view` measures on paper
+};
+
+// The round seal as the round tab draws it from `settings`, `view` being the whole working
+// bitmap and its size the width and height typed in millimetres. Throws RenderError as the
+// render pass does.
+SealPdf RoundSealPdf(const seal::RoundSealSettings& settings);
+// The square seal as `composer` last composed it: its picture's source rectangle at 96 pixels
+// per inch. Throws std::runtime_error when the seal has no picture.
+SealPdf SquareSealPdf(const seal::SquareSealComposer& composer);
+
+}  // namespace sealmaker::document

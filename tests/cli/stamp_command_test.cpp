@@ -1,0 +1,389 @@
+// The stamp command on small documents the tests write themselves, checked by what Poppler shows.
+#include <gtest/gtest.h>
+
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "cli/command_line.h"
+#include "support/pdf_fixtures.h"
+
+namespace sealmaker::cli {
+namespace {
+
+using testing::ContractLines;
+using testing::PdfBuilder;
+using testing::TextPage;
+using testing::TextPdf;
+
+constexpr double kDpi = 150;
+constexpr double kPixelsPerMm = kDpi / 25.4;
+
+// The seal's ink on a rendered page: clearly red pixels, which the black text never gives.
+bool IsInk(QRgb pixel) {
+  return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 80;
+}
+
+// The bounding box of the ink, in millimetres on the page as shown; empty without ink.
+QRectF InkBoxMm(const QImage& page) {
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x) {
+      if (!IsInk(row[x])) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return QRectF(left / kPixelsPerMm, top / kPixelsPerMm, (right - left + 1) / kPixelsPerMm,
+                (bottom - top + 1) / kPixelsPerMm);
+}
+
+std::unique_ptr<Poppler::Document> OpenPdf(const QString& path) {
+  auto document = Poppler::Document::load(path);
+  if (document) {
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+  }
+  return document;
+}
+
+QImage RenderPage(const Poppler::Document& document, int index, double dpi = kDpi) {
+  const std::unique_ptr<Poppler::Page> page = document.page(index);
+  return page ? page->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How many image XObjects the document holds, wherever they are.
+int ImageCount(const QString& path) {
+  QPDF pdf;
+  pdf.processFile(path.toStdString().c_str());
+  int images = 0;
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+    if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+      ++images;
+    }
+  }
+  return images;
+}
+
+class StampCommand : public ::testing::Test {
+ protected:
+  int Run(const QStringList& arguments) {
+    err_.clear();
+    QString out;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err_);
+    return RunCommand(QStringList{"stamp"} + arguments, outStream, errStream);
+  }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return Path(name);
+  }
+
+  QTemporaryDir dir_;
+  QString err_;
+};
+
+const QStringList kFortyMillimetreSeal = {"--shape",      "round", "--set",
+                                          "SpinEdit4=40", "--set", "SpinEdit5=40"};
+
+TEST_F(StampCommand, PutsTheSealAtItsPlaceAndSizeOnThePageAsShown) {
+  struct Case {
+    const char* name;
+    std::vector<TextPage> pages;
+    QString page;        // --page
+    int shownIndex = 0;  // the page that gets the seal, from 0
+    QPointF atMm;
+  };
+  TextPage twoColumns = testing::Page(testing::kA4Points, 0, ContractLines(60));
+  twoColumns.columns = 2;
+  twoColumns.link = true;
+  TextPage cropped = testing::Page(testing::kA4Points, -90, ContractLines(20));
+  cropped.cropBox = QRectF(50, 60, 450, 640);
+  const Case cases[] = {
+      {"A4, two columns", {twoColumns}, "1", 0, {150, 240}},
+      {"letter", {testing::Page(testing::kLetterPoints, 0, ContractLines(10))}, "1", 0, {60, 50}},
+      // Shown landscape, 297 x 210 mm.
+      {"turned a quarter",
+       {testing::Page(testing::kA4Points, 90, ContractLines(10))},
+       "1",
+       0,
+       {250, 40}},
+      {"turned back, cropped", {cropped}, "1", 0, {30, 120}},
+      {"upside down",
+       {testing::Page(testing::kLetterPoints, 180, ContractLines(10))},
+       "1",
+       0,
+       {100, 30}},
+      {"the last page",
+       {testing::Page(testing::kA4Points, 0, ContractLines(5)),
+        testing::Page(testing::kLetterPoints, 0, ContractLines(5))},
+       "last",
+       1,
+       {180, 250}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString input = Write("in.pdf", TextPdf(c.pages));
+    const QByteArray before = ReadFile(input);
+    const QString output = Path("out.pdf");
+    ASSERT_EQ(
+        Run(QStringList{input} + kFortyMillimetreSeal +
+            QStringList{"--page", c.page, "--at",
+                        QStringLiteral("%1,%2").arg(c.atMm.x()).arg(c.atMm.y()), "-o", output}),
+        kExitDone)
+        << err_.toStdString();
+    EXPECT_EQ(ReadFile(input), before);
+
+    const auto original = OpenPdf(input);
+    const auto stamped = OpenPdf(output);
+    ASSERT_TRUE(stamped);
+    ASSERT_EQ(stamped->numPages(), original->numPages());
+    const QRectF ink = InkBoxMm(RenderPage(*stamped, c.shownIndex));
+    EXPECT_NEAR(ink.center().x(), c.atMm.x(), 0.5);
+    EXPECT_NEAR(ink.center().y(), c.atMm.y(), 0.5);
+    EXPECT_NEAR(ink.width(), 40, 0.3);
+    EXPECT_NEAR(ink.height(), 40, 0.3);
+    for (int i = 0; i < original->numPages(); ++i) {
+      EXPECT_EQ(stamped->page(i)->text(QRectF()), original->page(i)->text(QRectF())) << i;
+      EXPECT_EQ(stamped->page(i)->links().size(), original->page(i)->links().size()) << i;
+      if (i != c.shownIndex) {
+        EXPECT_TRUE(InkBoxMm(RenderPage(*stamped, i)).isEmpty()) << i;
+      }
+    }
+    EXPECT_EQ(ImageCount(output), 0);
+  }
+}
+
+TEST_F(StampCommand, SquareSealAndSealOnEveryPage) {
+  const QString input =
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(8)),
+                               testing::Page(testing::kA4Points, 90, ContractLines(8))}));
+  ASSERT_EQ(Run({input, "--shape", "square", "--set", "RBred=True", "--page", "all", "--at",
+                 "100,100", "-o", Path("out.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  const auto stamped = OpenPdf(Path("out.pdf"));
+  for (int i = 0; i < 2; ++i) {
+    const QRectF ink = InkBoxMm(RenderPage(*stamped, i));
+    ASSERT_FALSE(ink.isEmpty()) << i;
+    EXPECT_NEAR(ink.center().x(), 100, 0.5) << i;
+    EXPECT_NEAR(ink.center().y(), 100, 0.5) << i;
+  }
+  EXPECT_EQ(ImageCount(Path("out.pdf")), 0);
+}
+
+// The cross-page seal's strips, cut from the right edges of the pages and laid side by side,
+// make the seal as it is stamped whole. At 127 dots per inch a millimetre is 5 pixels, so the
+// 10 mm strips of a 40 mm seal fall on whole pixels.
+TEST_F(StampCommand, CrossPageStripsMakeTheWholeSeal) {
+  constexpr double kDotsPerInch = 127;
+  constexpr int kPerMm = 5;
+  const QRectF pageBox(0, 0, 200 * 72 / 25.4, 150 * 72 / 25.4);  // 200 x 150 mm
+  std::vector<TextPage> pages(4, testing::Page(pageBox, 0, ContractLines(5)));
+  const QString input = Write("in.pdf", TextPdf(pages));
+  ASSERT_EQ(Run(QStringList{input} + kFortyMillimetreSeal +
+                QStringList{"--cross-page", "--pages", "1-4", "--cross-y", "70", "-o",
+                            Path("cross.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  // The seal whole on a blank page of the same size, its left edge at 100 mm.
+  const QString blank = Write("blank.pdf", TextPdf({testing::Page(pageBox, 0, QStringList())}));
+  ASSERT_EQ(Run(QStringList{blank} + kFortyMillimetreSeal +
+                QStringList{"--page", "1", "--at", "120,70", "-o", Path("whole.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+
+  const QImage whole = RenderPage(*OpenPdf(Path("whole.pdf")), 0, kDotsPerInch);
+  const auto cross = OpenPdf(Path("cross.pdf"));
+  constexpr int kStrip = 10 * kPerMm;
+  int differing = 0;
+  int inked = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QImage page = RenderPage(*cross, i, kDotsPerInch);
+    // Nothing of the seal left of the page's strip.
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < 190 * kPerMm - 1; ++x)
+        ASSERT_FALSE(IsInk(page.pixel(x, y))) << i;
+    }
+    for (int y = 45 * kPerMm; y < 95 * kPerMm; ++y) {
+      for (int x = 0; x < kStrip; ++x) {
+        const QRgb stripPixel = page.pixel(190 * kPerMm + x, y);
+        const QRgb wholePixel = whole.pixel(100 * kPerMm + i * kStrip + x, y);
+        inked += IsInk(wholePixel) ? 1 : 0;
+        differing += IsInk(stripPixel) != IsInk(wholePixel) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(inked, 1000);
+  // Antialiasing may tip a few edge pixels either way.
+  EXPECT_LT(differing, inked / 100);
+}
+
+TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
+  const QByteArray plain = TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))});
+  PdfBuilder signedParts;
+  const int field = signedParts.Add(
+      "<< /FT /Sig /T (Signature1) /V << /Type /Sig /Filter /Adobe.PPKLite /SubFilter "
+      "/adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >> >>");
+  const QByteArray signedPdf =
+      TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}, signedParts,
+              "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] /SigFlags 3 >>");
+  const auto encrypted = [&plain](const char* userPassword) {
+    QPDF pdf;
+    pdf.processMemoryFile("plain", plain.constData(), static_cast<std::size_t>(plain.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
+                                     qpdf_r3p_full, true);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      static_cast<qsizetype>(buffer->getSize()));
+  };
+  struct Case {
+    const char* name;
+    QByteArray input;
+    QStringList placement;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not a PDF", "hello, world\n", {"--page", "1", "--at", "50,50"}, "is not a readable PDF"},
+      {"cut short", plain.left(plain.size() * 2 / 3), {"--page", "1", "--at", "50,50"}, "damaged"},
+      {"opened with a password",
+       encrypted("secret"),
+       {"--page", "1", "--at", "50,50"},
+       "encrypted"},
+      {"encrypted without a password",
+       encrypted(""),
+       {"--page", "1", "--at", "50,50"},
+       "encrypted"},
+      {"signed", signedPdf, {"--page", "1", "--at", "50,50"}, "would invalidate"},
+      {"page after the last", plain, {"--page", "2", "--at", "50,50"}, "page 2 is out of range"},
+      {"page 0", plain, {"--page", "0", "--at", "50,50"}, "out of range"},
+      {"right of the page", plain, {"--page", "1", "--at", "211,50"}, "is off page 1"},
+      {"above the page", plain, {"--page", "1", "--at", "50,-1"}, "is off page 1"},
+      {"cross-page range", plain, {"--cross-page", "--pages", "1-3"}, "page 3 is out of range"},
+      {"cross-page height", plain, {"--cross-page", "--cross-y", "300"}, "is off page 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString input = Write("in.pdf", c.input);
+    QFile::remove(Path("out.pdf"));
+    EXPECT_EQ(Run(QStringList{input, "--shape", "round", "-o", Path("out.pdf")} + c.placement),
+              kExitError);
+    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+    EXPECT_EQ(ReadFile(input), c.input);
+  }
+  // A file that was there before stays as it was.
+  Write("out.pdf", "kept");
+  const QString input = Write("in.pdf", plain);
+  EXPECT_EQ(Run({input, "--shape", "round", "--page", "3", "--at", "50,50", "-o", Path("out.pdf")}),
+            kExitError);
+  EXPECT_EQ(ReadFile(Path("out.pdf")), "kept");
+  // Only a regular file is written: a folder is refused.
+  EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", dir_.path()}),
+            kExitError);
+  // Stamping into the document itself would change it.
+  EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", input}),
+            kExitError);
+  EXPECT_EQ(ReadFile(input), plain);
+}
+
+TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {
+  PdfBuilder parts;
+  const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
+  const QString input =
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}, parts,
+                              "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] >>"));
+  ASSERT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "--allow-unsigning",
+                 "-o", Path("out.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_FALSE(InkBoxMm(RenderPage(*OpenPdf(Path("out.pdf")), 0)).isEmpty());
+}
+
+// A template says which seal it is: 55 lines a round one, 15 a square one.
+TEST_F(StampCommand, TemplateNamesTheShape) {
+  const QString input =
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}));
+  const QString round = QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl");
+  ASSERT_EQ(Run({input, "-t", round, "--page", "1", "--at", "100,100", "-o", Path("round.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("round.pdf")), 0)).width(), 42, 0.3);
+
+  QString out;
+  QTextStream outStream(&out);
+  QTextStream errStream(&err_);
+  ASSERT_EQ(RunCommand({"template", "square", "--set", "RBred=True", "-o", Path("square.tpl")},
+                       outStream, errStream),
+            kExitDone);
+  ASSERT_EQ(Run({input, "-t", Path("square.tpl"), "--page", "1", "--at", "100,100", "-o",
+                 Path("square.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  // As wide as the ink of the square tab's picture, taken at 96 pixels per inch.
+  ASSERT_EQ(RunCommand({"render", "square", "-t", Path("square.tpl"), "-o", Path("square.png")},
+                       outStream, errStream),
+            kExitDone);
+  const QImage picture(Path("square.png"));
+  int left = picture.width(), right = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!IsInk(picture.pixel(x, y))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("square.pdf")), 0)).width(),
+              (right - left + 1) * 25.4 / 96, 0.3);
+
+  Write("odd.tpl", "not a template\n");
+  EXPECT_EQ(
+      Run({input, "-t", Path("odd.tpl"), "--page", "1", "--at", "100,100", "-o", Path("odd.pdf")}),
+      kExitError);
+  EXPECT_TRUE(err_.contains(QStringLiteral("--shape"))) << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("odd.pdf")));
+}
+
+TEST_F(StampCommand, UsageMistakesExitWithTwo) {
+  const QString input = Write("in.pdf", TextPdf({TextPage{}}));
+  const QStringList cases[] = {
+      {input, "--page", "1", "--at", "50,50", "-o", Path("out.pdf")},  // no seal
+      {input, "--shape", "oval", "--page", "1", "--at", "50,50", "-o", Path("out.pdf")},
+      {input, "--shape", "round", "--page", "1", "-o", Path("out.pdf")},  // no --at
+      {input, "--shape", "round", "--page", "1", "--at", "50", "-o", Path("out.pdf")},
+      {input, "--shape", "round", "--page", "one", "--at", "50,50", "-o", Path("out.pdf")},
+      {input, "--shape", "round", "--page", "1", "--at", "50,50"},  // no -o
+      {input, "--shape", "round", "--pages", "1-2", "--page", "1", "--at", "5,5", "-o", "x.pdf"},
+      {input, "--shape", "round", "--page", "1", "--page", "2", "--at", "5,5", "-o",
+       Path("out.pdf")},  // an option that takes one value, given twice
+  };
+  for (const QStringList& arguments : cases) {
+    EXPECT_EQ(Run(arguments), kExitUsage) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+  }
+}
+
+}  // namespace
+}  // namespace sealmaker::cli
