@@ -48,43 +48,15 @@ struct SealArguments {
   bool transparent = false;  // --transparent: a PNG without background
 };
 
-std::pair<QString, QString> SplitAssignment(const QString& assignment) {
-  const qsizetype equals = assignment.indexOf(u'=');
-  if (equals <= 0) {
-    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
-                     "\"");
-  }
-  return {assignment.left(equals), assignment.mid(equals + 1)};
-}
-
 // The round tab's controls: the defaults, then the template, then each --set in order.
 seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
-  seal::RoundSealSettings settings =
-      RoundSealFromTemplate(TemplateFileLines(arguments.templateFile));
-  for (const QString& assignment : arguments.assignments) {
-    const auto [name, value] = SplitAssignment(assignment);
-    const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
-    if (row == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
-                      .arg(text::Excerpt(name)));
-    }
-    seal::ApplySettingText(settings, *row, value);
-  }
-  return settings;
+  return RoundSealFromArguments(TemplateFileLines(arguments.templateFile), arguments.assignments);
 }
 
 // The square tab as it is when first shown, then the template, then each --set taking effect
 // as its control's change handler makes it.
 void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArguments& arguments) {
-  StartSquareSeal(composer, TemplateFileLines(arguments.templateFile));
-  for (const QString& assignment : arguments.assignments) {
-    const auto [name, value] = SplitAssignment(assignment);
-    if (seal::FindSquareSetting(name) == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
-                      .arg(text::Excerpt(name)));
-    }
-    SetSquareControl(composer, name, value);
-  }
+  StartSquareSealWith(composer, TemplateFileLines(arguments.templateFile), arguments.assignments);
 }
 
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without

@@ -76,6 +76,44 @@ void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
   }
 }
 
+std::pair<QString, QString> SplitAssignment(const QString& assignment) {
+  const qsizetype equals = assignment.indexOf(u'=');
+  if (equals <= 0) {
+    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
+                     "\"");
+  }
+  return {assignment.left(equals), assignment.mid(equals + 1)};
+}
+
+seal::RoundSealSettings RoundSealFromArguments(const std::optional<QStringList>& templateLines,
+                                               const QStringList& assignments) {
+  seal::RoundSealSettings settings = RoundSealFromTemplate(templateLines);
+  for (const QString& assignment : assignments) {
+    const auto [name, value] = SplitAssignment(assignment);
+    const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
+    if (row == nullptr) {
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
+                      .arg(text::Excerpt(name)));
+    }
+    seal::ApplySettingText(settings, *row, value);
+  }
+  return settings;
+}
+
+void StartSquareSealWith(seal::SquareSealComposer& composer,
+                         const std::optional<QStringList>& templateLines,
+                         const QStringList& assignments) {
+  StartSquareSeal(composer, templateLines);
+  for (const QString& assignment : assignments) {
+    const auto [name, value] = SplitAssignment(assignment);
+    if (seal::FindSquareSetting(name) == nullptr) {
+      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
+                      .arg(text::Excerpt(name)));
+    }
+    SetSquareControl(composer, name, value);
+  }
+}
+
 SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent) {
   const QString extension = QFileInfo(output).suffix().toLower();
   const bool round = shape == SealShape::kRound;

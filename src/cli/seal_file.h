@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "picture/byte_buffer.h"
 #include "seal/round/round_seal_settings.h"
@@ -43,6 +44,20 @@ void StartSquareSeal(seal::SquareSealComposer& composer,
 // item `value`.
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value);
+
+// NAME and VALUE of a --set argument "NAME=VALUE"; UsageError without a name and "=".
+std::pair<QString, QString> SplitAssignment(const QString& assignment);
+
+// The round tab's controls: the defaults, then `templateLines`, then each "NAME=VALUE" of
+// `assignments` in order. An unknown NAME or a value its control refuses fails.
+seal::RoundSealSettings RoundSealFromArguments(const std::optional<QStringList>& templateLines,
+                                               const QStringList& assignments);
+
+// The square tab as it is when first shown, then `templateLines`, then each "NAME=VALUE" of
+// `assignments` taking effect as its control's change handler makes it.
+void StartSquareSealWith(seal::SquareSealComposer& composer,
+                         const std::optional<QStringList>& templateLines,
+                         const QStringList& assignments);
 
 // What a command writes for one seal, picked by the output's extension and --transparent.
 enum class SealFile {

@@ -90,15 +90,6 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
   return {index(parts[0]), index(parts[1])};
 }
 
-std::pair<QString, QString> SplitAssignment(const QString& assignment) {
-  const qsizetype equals = assignment.indexOf(u'=');
-  if (equals <= 0) {
-    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
-                     "\"");
-  }
-  return {assignment.left(equals), assignment.mid(equals + 1)};
-}
-
 // The shape named by --shape, else the one whose template the file holds.
 QString SealShape(const StampOptions& options, const std::optional<QStringList>& templateLines) {
   if (!options.shape.isEmpty()) {
@@ -121,28 +112,10 @@ QString SealShape(const StampOptions& options, const std::optional<QStringList>&
 document::SealPdf MakeSeal(const StampOptions& options) {
   const std::optional<QStringList> lines = TemplateFileLines(options.templateFile);
   if (SealShape(options, lines) == u"round") {
-    seal::RoundSealSettings settings = RoundSealFromTemplate(lines);
-    for (const QString& assignment : options.assignments) {
-      const auto [name, value] = SplitAssignment(assignment);
-      const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
-      if (row == nullptr) {
-        throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
-                        .arg(text::Excerpt(name)));
-      }
-      seal::ApplySettingText(settings, *row, value);
-    }
-    return document::RoundSealPdf(settings);
+    return document::RoundSealPdf(RoundSealFromArguments(lines, options.assignments));
   }
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  StartSquareSeal(composer, lines);
-  for (const QString& assignment : options.assignments) {
-    const auto [name, value] = SplitAssignment(assignment);
-    if (seal::FindSquareSetting(name) == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
-                      .arg(text::Excerpt(name)));
-    }
-    SetSquareControl(composer, name, value);
-  }
+  StartSquareSealWith(composer, lines, options.assignments);
   return document::SquareSealPdf(composer);
 }
 
