@@ -18,13 +18,14 @@ namespace {
 
 void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool everything) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  settings.SpinEdit4 = settings.SpinEdit5 = QString::fromLatin1(mm);
-  settings.SpinEdit13 = QString::fromLatin1(dpi);
+  settings.widthMm = settings.heightMm = QString::fromLatin1(mm);
+  settings.dpi = QString::fromLatin1(dpi);
   if (everything) {  // every optional element on
-    settings.CheckBox1 = settings.CheckBox2 = settings.CheckBox3 = settings.TntCheckBox1 = true;
-    settings.RadioButton1 = false;
-    settings.RadioButton2 = true;
-    settings.SpinEdit14 = QStringLiteral("2");
+    settings.parallelLines = settings.doubleRing = settings.innerRing = settings.comparisonLine =
+        true;
+    settings.rider3Line = false;
+    settings.rider3Arc = true;
+    settings.textBold = QStringLiteral("2");
   }
   const PatternProvider& patterns = PatternLibrary::Shared();
   RoundSealRenderer renderer(patterns);
@@ -88,7 +89,7 @@ void BM_TransparentPngDefault(benchmark::State& state) {
 // drawing is the largest the centre can take.
 void BM_SvgDefault(benchmark::State& state) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  settings.ComboBoxEx1 = static_cast<int>(state.range(0));
+  settings.pattern = static_cast<int>(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(RoundSealSvg(settings).constData());
   }

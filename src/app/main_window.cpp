@@ -237,7 +237,7 @@ void TFrmCorvelin::ExportSeal(bool roundSeal) {
       document = seal::RoundSealSvg(settings);
     } else {
       bytes = seal::EncodePng(seal::TransparentRoundSeal(settings),
-                              settings.Spin(&seal::RoundSealSettings::SpinEdit13));
+                              settings.Spin(&seal::RoundSealSettings::dpi));
     }
   } else if (svg) {
     document = seal::SquareSealSvg(squareTab_->Composer());

@@ -133,7 +133,7 @@ picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings, SealF
     case SealFile::kTransparentPng:
       // The same pass on a transparent working bitmap.
       return seal::EncodePng(seal::TransparentRoundSeal(settings),
-                             settings.Spin(&seal::RoundSealSettings::SpinEdit13));
+                             settings.Spin(&seal::RoundSealSettings::dpi));
     case SealFile::kGif:
       return picture::EncodeRoundSealGif(RoundSealPreview(settings));
     case SealFile::kBmp:

@@ -47,8 +47,8 @@ SealPdf RoundSealPdf(const seal::RoundSealSettings& settings) {
   seal::RoundSealRenderer renderer(patterns, std::move(canvas));
   renderer.RenderRoundSeal(settings);
   return FromCanvas(drawing, QRectF(0, 0, drawing.Width(), drawing.Height()),
-                    QSizeF(settings.Spin(&seal::RoundSealSettings::SpinEdit4),
-                           settings.Spin(&seal::RoundSealSettings::SpinEdit5)));
+                    QSizeF(settings.Spin(&seal::RoundSealSettings::widthMm),
+                           settings.Spin(&seal::RoundSealSettings::heightMm)));
 }
 
 SealPdf SquareSealPdf(const seal::SquareSealComposer& composer) {

@@ -27,7 +27,7 @@ void ApplySquareTemplate(SquareSealComposer& composer, const QStringList& lines)
   }
   // One redraw for the whole template, the one every change handler ends with. The seal text's
   // handler does nothing but that redraw, so setting the text it already holds runs exactly it.
-  composer.SetControlText(u"Edit1", composer.Settings().Edit1,
+  composer.SetControlText(u"Edit1", composer.Settings().text,
                           SquareSealComposer::Effect::kChangeHandler);
 }
 

@@ -250,7 +250,7 @@ TEST(WindowDecimals, ReadAndWriteAlikeInEveryLocale) {
     auto* arrows = qobject_cast<controls::TSpinButton*>(tab.Control(QStringLiteral("SpinButton1")));
     emit arrows->UpClick();
     EXPECT_EQ(offset->text(), QStringLiteral("0.001"));
-    EXPECT_EQ(tab.ReadSettings().Float(&seal::RoundSealSettings::FloatEdit1), 0.001L);
+    EXPECT_EQ(tab.ReadSettings().Float(&seal::RoundSealSettings::textOffset), 0.001L);
 
     auto* inner = qobject_cast<controls::TFloatEdit*>(tab.Control(QStringLiteral("FloatEdit2")));
     qobject_cast<QCheckBox*>(tab.Control(QStringLiteral("CheckBox3")))->click();

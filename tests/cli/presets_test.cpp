@@ -36,8 +36,8 @@ TEST(Presets, EveryPresetOpensOnTheRoundTabAndRenders) {
     const seal::RoundSealSettings settings = templates::ApplyRoundTemplate(
         seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()),
         templates::ReadTemplateFile(folder.filePath(QString::fromLatin1(preset.file))));
-    EXPECT_EQ(settings.SpinEdit4, QString::fromLatin1(preset.widthMm));
-    EXPECT_EQ(settings.SpinEdit5, QString::fromLatin1(preset.heightMm));
+    EXPECT_EQ(settings.widthMm, QString::fromLatin1(preset.widthMm));
+    EXPECT_EQ(settings.heightMm, QString::fromLatin1(preset.heightMm));
     seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
     ASSERT_NO_THROW(renderer.RenderRoundSeal(settings));
     EXPECT_FALSE(renderer.Preview().isNull());

@@ -33,22 +33,22 @@ QStringList LinesOf(const QString& templateText) {
 // A design that differs from the start in every kind of control.
 RoundSealSettings Designed() {
   RoundSealSettings s = RoundSealSettings::Defaults(QStringLiteral("宋体"));
-  s.CombFont = QStringLiteral("Noto Serif CJK SC");
-  s.EdtSignTitle = QStringLiteral("上海某某贸易有限公司");
-  s.SpinEdit4 = QStringLiteral("45");
-  s.FloatEdit1 = QStringLiteral("-0.250");
-  s.CheckBox2 = true;
-  s.ComboBoxEx1 = 7;
-  s.Red = false;
-  s.Purple = true;
-  s.RadioButton1 = false;
-  s.RadioButton2 = true;
-  s.SpinEdit3 = QStringLiteral("120");
-  s.EdtRider3 = QString();
-  s.Title3 = QStringLiteral("-5");
-  s.CheckBox3 = true;
-  s.CheckBox4 = false;
-  s.SpinEdit25 = QStringLiteral("9");
+  s.font = QStringLiteral("Noto Serif CJK SC");
+  s.text = QStringLiteral("上海某某贸易有限公司");
+  s.widthMm = QStringLiteral("45");
+  s.textOffset = QStringLiteral("-0.250");
+  s.doubleRing = true;
+  s.pattern = 7;
+  s.red = false;
+  s.purple = true;
+  s.rider3Line = false;
+  s.rider3Arc = true;
+  s.rider3Angle = QStringLiteral("120");
+  s.rider2Text = QString();
+  s.innerTextTiltLeft = QStringLiteral("-5");
+  s.innerRing = true;
+  s.patternShown = false;
+  s.doubleRingThickness = QStringLiteral("9");
   return s;
 }
 
@@ -116,27 +116,27 @@ TEST(RoundTemplate, SavedThenOpenedChangesNothing) {
        {RoundSealSettings::Defaults(QStringLiteral("宋体")), Designed()}) {
     SaveTemplateFile(fileName, RoundTemplateText(saved));
     RoundSealSettings current = RoundSealSettings::Defaults(QStringLiteral("Other"));
-    current.CheckBox3 = !saved.CheckBox3;
-    current.SpinEdit25 = QStringLiteral("6");
+    current.innerRing = !saved.innerRing;
+    current.doubleRingThickness = QStringLiteral("6");
     const RoundSealSettings opened = ApplyRoundTemplate(current, ReadTemplateFile(fileName));
 
     // Everything but the double ring's thickness, which the template does not keep.
     RoundSealSettings expected = saved;
-    expected.SpinEdit25 = QStringLiteral("6");
+    expected.doubleRingThickness = QStringLiteral("6");
     EXPECT_EQ(RowTexts(opened), RowTexts(expected));
   }
 }
 
 TEST(RoundTemplate, ValuesOutsideCodePage936ComeBackAsQuestionMarks) {
   RoundSealSettings s = Designed();
-  s.EdtSignTitle = QStringLiteral("印章😀公司");
-  s.TntEdit1 = QStringLiteral("财务\n章");  // a break must not add a line
+  s.text = QStringLiteral("印章😀公司");
+  s.sealName = QStringLiteral("财务\n章");  // a break must not add a line
   const QStringList lines = TemplateFileLines(EncodeTemplateFile(RoundTemplateText(s)));
   ASSERT_EQ(lines.size(), kRoundTemplateLineCount);
   const RoundSealSettings opened = ApplyRoundTemplate(Designed(), lines);
-  EXPECT_EQ(opened.EdtSignTitle, QStringLiteral("印章?公司"));
-  EXPECT_EQ(opened.TntEdit1, QStringLiteral("财务?章"));
-  EXPECT_EQ(opened.EdtRider3, s.EdtRider3);  // the next line stays in its place
+  EXPECT_EQ(opened.text, QStringLiteral("印章?公司"));
+  EXPECT_EQ(opened.sealName, QStringLiteral("财务?章"));
+  EXPECT_EQ(opened.rider2Text, s.rider2Text);  // the next line stays in its place
 }
 
 QByteArray Utf16BigEndian(const QString& text) {
@@ -180,10 +180,10 @@ TEST(RoundTemplate, BooleanLinesFollowTheBooleanRule) {
   for (const auto& [line, checked] : accepted) {
     for (const bool before : {false, true}) {
       RoundSealSettings current = Designed();
-      current.CheckBox3 = before;
+      current.innerRing = before;
       const RoundSealSettings opened =
           ApplyRoundTemplate(current, WithLine(current, kCheckBox3Line, QString::fromUtf8(line)));
-      EXPECT_EQ(opened.CheckBox3, checked) << line;
+      EXPECT_EQ(opened.innerRing, checked) << line;
     }
   }
 }
@@ -230,7 +230,7 @@ TEST(RoundTemplate, RadioLinesApplyInOrderSoTheLastCheckedWins) {
     for (int i = 0; i < 4; ++i)
       lines[14 + i] = c.colours[i];
     const RoundSealSettings s = ApplyRoundTemplate(current, lines);
-    EXPECT_EQ((std::array{s.Red, s.Blue, s.Green, s.Purple}), c.checked)
+    EXPECT_EQ((std::array{s.red, s.blue, s.green, s.purple}), c.checked)
         << c.colours.join(u' ').toStdString();
   }
 }
@@ -238,15 +238,15 @@ TEST(RoundTemplate, RadioLinesApplyInOrderSoTheLastCheckedWins) {
 TEST(RoundTemplate, ATemplateSavedInArcModeSwitchesToArcMode) {
   RoundSealSettings straight = RoundSealSettings::Defaults(QStringLiteral("宋体"));
   RoundSealSettings arc = straight;
-  arc.RadioButton1 = false;
-  arc.RadioButton2 = true;
+  arc.rider3Line = false;
+  arc.rider3Arc = true;
   const RoundSealSettings opened = ApplyRoundTemplate(straight, LinesOf(RoundTemplateText(arc)));
-  EXPECT_TRUE(opened.RadioButton2);
-  EXPECT_FALSE(opened.RadioButton1);
+  EXPECT_TRUE(opened.rider3Arc);
+  EXPECT_FALSE(opened.rider3Line);
   // And back: a straight template in arc mode.
   const RoundSealSettings back = ApplyRoundTemplate(arc, LinesOf(RoundTemplateText(straight)));
-  EXPECT_TRUE(back.RadioButton1);
-  EXPECT_FALSE(back.RadioButton2);
+  EXPECT_TRUE(back.rider3Line);
+  EXPECT_FALSE(back.rider3Arc);
 }
 
 TEST(RoundTemplate, PatternLineIsAWholeNumberOrPatternZero) {
@@ -254,11 +254,11 @@ TEST(RoundTemplate, PatternLineIsAWholeNumberOrPatternZero) {
                                                {"24", 24}, {"25", -1}, {"-1", -1}, {"+3", 3}};
   constexpr int kComboBoxEx1Line = 12;
   RoundSealSettings current = Designed();
-  current.ComboBoxEx1 = 5;
+  current.pattern = 5;
   for (const auto& [line, index] : cases) {
     const RoundSealSettings opened =
         ApplyRoundTemplate(current, WithLine(current, kComboBoxEx1Line, QString::fromUtf8(line)));
-    EXPECT_EQ(opened.ComboBoxEx1, index) << '"' << line << '"';
+    EXPECT_EQ(opened.pattern, index) << '"' << line << '"';
   }
 }
 
@@ -269,8 +269,8 @@ TEST(RoundTemplate, TextLinesAreTakenAsTheyStand) {
   QStringList lines = WithLine(current, kSpinEdit4Line, QString());
   lines[kFloatEdit1Line] = QStringLiteral("abc");
   const RoundSealSettings opened = ApplyRoundTemplate(current, lines);
-  EXPECT_EQ(opened.SpinEdit4, QString());  // an empty spin edit, read later as its minimum
-  EXPECT_EQ(opened.FloatEdit1, QStringLiteral("abc"));
+  EXPECT_EQ(opened.widthMm, QString());  // an empty spin edit, read later as its minimum
+  EXPECT_EQ(opened.textOffset, QStringLiteral("abc"));
 }
 
 }  // namespace

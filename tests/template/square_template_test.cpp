@@ -44,17 +44,17 @@ QString InstalledFace(const QString& other = {}) {
 
 SquareSealSettings Designed() {
   SquareSealSettings s = SquareSealSettings::Defaults(QStringLiteral("宋体"));
-  s.CombFont2 = InstalledFace();
-  s.Edit1 = QStringLiteral("某某科技");
-  s.SpinEdit17 = QStringLiteral("100");
-  s.SpinEdit23 = QStringLiteral("20");
-  s.ComboBox2 = QStringLiteral("6");
-  s.ComboBox7 = QStringLiteral("20");
-  s.ComboBox8 = QStringLiteral("粗体");
-  s.ComboBox9 = 3;
-  s.ComboBox10 = 2;
-  s.RBred = false;
-  s.RBblue = true;
+  s.font = InstalledFace();
+  s.text = QStringLiteral("某某科技");
+  s.frameHeight = QStringLiteral("100");
+  s.frameLeft = QStringLiteral("20");
+  s.framePen = QStringLiteral("6");
+  s.textSize = QStringLiteral("20");
+  s.textWeight = QStringLiteral("粗体");
+  s.columnChars = 3;
+  s.charStep = 2;
+  s.red = false;
+  s.blue = true;
   return s;
 }
 
@@ -84,7 +84,7 @@ TEST(SquareTemplate, SavedThenOpenedChangesNothing) {
   const SquareSealSettings saved = Designed();
   const QStringList lines = TemplateFileLines(EncodeTemplateFile(SquareTemplateText(saved)));
   const SquareSealSettings opened =
-      ApplySquareTemplate(SquareSealSettings::Defaults(InstalledFace(saved.CombFont2)), lines);
+      ApplySquareTemplate(SquareSealSettings::Defaults(InstalledFace(saved.font)), lines);
   EXPECT_EQ(RowTexts(opened), RowTexts(saved));
 }
 
@@ -130,21 +130,21 @@ TEST(SquareTemplate, ARoundTemplateAppliesItsFirstFifteenLines) {
       SplitTemplateLines(RoundTemplateText(seal::RoundSealSettings::Defaults(face)));
   const SquareSealSettings s =
       ApplySquareTemplate(SquareSealSettings::Defaults(QStringLiteral("宋体")), round);
-  EXPECT_EQ(s.CombFont2, face);
-  EXPECT_EQ(s.Edit1, QStringLiteral("7"));
-  EXPECT_EQ(s.SpinEdit17, QStringLiteral("澄岫岚垣网络科技有限责任公司"));
-  EXPECT_EQ(s.SpinEdit19, QStringLiteral("22"));
-  EXPECT_EQ(s.SpinEdit23, QStringLiteral("40"));
-  EXPECT_EQ(s.SpinEdit24, QStringLiteral("40"));
+  EXPECT_EQ(s.font, face);
+  EXPECT_EQ(s.text, QStringLiteral("7"));
+  EXPECT_EQ(s.frameHeight, QStringLiteral("澄岫岚垣网络科技有限责任公司"));
+  EXPECT_EQ(s.frameWidth, QStringLiteral("22"));
+  EXPECT_EQ(s.frameLeft, QStringLiteral("40"));
+  EXPECT_EQ(s.frameTop, QStringLiteral("40"));
   // "240", "0.000" and "4" are no items of the three lists: they keep their selection.
-  EXPECT_EQ(s.ComboBox2, QStringLiteral("4"));
-  EXPECT_EQ(s.ComboBox7, QStringLiteral("25"));
-  EXPECT_EQ(s.ComboBox8, QStringLiteral("常规"));
-  EXPECT_EQ(s.ComboBox9, 5);   // "5"
-  EXPECT_EQ(s.ComboBox10, 5);  // "False" is no whole number
+  EXPECT_EQ(s.framePen, QStringLiteral("4"));
+  EXPECT_EQ(s.textSize, QStringLiteral("25"));
+  EXPECT_EQ(s.textWeight, QStringLiteral("常规"));
+  EXPECT_EQ(s.columnChars, 5);  // "5"
+  EXPECT_EQ(s.charStep, 5);     // "False" is no whole number
   // "2", "0", "50", "True": each true line unchecks the others, the last one wins.
-  EXPECT_FALSE(s.RBred || s.RBblue || s.RBGreen);
-  EXPECT_TRUE(s.RBPurple);
+  EXPECT_FALSE(s.red || s.blue || s.green);
+  EXPECT_TRUE(s.purple);
 }
 
 TEST(SquareTemplate, ATemplateThatDoesNotFitIsRejected) {
@@ -179,7 +179,7 @@ TEST_F(SquareTemplateOnTheSealTest, EveryValueTakesItsHandlersEffectThenOneRedra
   EXPECT_EQ(composer_.PaintCount(), paints + 1);
 
   SquareSealSettings designed = Designed();
-  designed.CombFont2 = composer_.Settings().CombFont2;
+  designed.font = composer_.Settings().font;
   ApplySquareTemplate(composer_, LinesOf(designed));
   EXPECT_EQ(RowTexts(composer_.Settings()), RowTexts(designed));
   EXPECT_EQ(frame.height, 100);
@@ -197,7 +197,7 @@ TEST_F(SquareTemplateOnTheSealTest, EveryValueTakesItsHandlersEffectThenOneRedra
 TEST_F(SquareTemplateOnTheSealTest, ABlankTextShowsTheLiveFrameAsAHandlerWould) {
   ASSERT_FALSE(composer_.FrameVisible());  // hidden behind the captured picture
   SquareSealSettings blank = composer_.Settings();
-  blank.Edit1 = QString();
+  blank.text = QString();
   ApplySquareTemplate(composer_, LinesOf(blank));
   EXPECT_TRUE(composer_.Picture().isNull());
   EXPECT_TRUE(composer_.FrameVisible());

@@ -52,8 +52,8 @@ QByteArray RoundSealSvg(const RoundSealSettings& settings) {
   const VectorPatterns patterns(drawing);
   RoundSealRenderer renderer(patterns, std::move(canvas));
   renderer.RenderRoundSeal(settings);
-  return drawing.Document(settings.Spin(&RoundSealSettings::SpinEdit4),
-                          settings.Spin(&RoundSealSettings::SpinEdit5));
+  return drawing.Document(settings.Spin(&RoundSealSettings::widthMm),
+                          settings.Spin(&RoundSealSettings::heightMm));
 }
 
 QImage TransparentSquareSeal(const SquareSealComposer& composer) {

@@ -63,10 +63,10 @@ RoundSealRenderer::RoundSealRenderer(const PatternProvider& patterns,
       canvas_(canvas ? std::move(canvas) : std::make_unique<gfx::ImageCanvas>()) {}
 
 gfx::ColorRef RoundSealRenderer::SealColor(const Settings& settings) {
-  if (settings.Red) return kSealRed;
-  if (settings.Blue) return kSealBlue;
-  if (settings.Green) return kSealGreen;
-  if (settings.Purple) return kSealPurple;
+  if (settings.red) return kSealRed;
+  if (settings.blue) return kSealBlue;
+  if (settings.green) return kSealGreen;
+  if (settings.purple) return kSealPurple;
   return kSealRed;
 }
 
@@ -82,31 +82,31 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   } clearOnExit{settings_};
 
   ++renderCount_;
-  gScale_ = GScaleForDpi(Spin(&Settings::SpinEdit13));
+  gScale_ = GScaleForDpi(Spin(&Settings::dpi));
   DrawOuterRing();
-  enabledGroups_.doubleRing = settings.CheckBox2;
-  if (settings.CheckBox2) DrawDoubleRing();
-  enabledGroups_.innerRing = settings.CheckBox3;
-  if (settings.CheckBox3) {
+  enabledGroups_.doubleRing = settings.doubleRing;
+  if (settings.doubleRing) DrawDoubleRing();
+  enabledGroups_.innerRing = settings.innerRing;
+  if (settings.innerRing) {
     DrawInnerRing();
     DrawInnerText();
   }
   DrawMainText();
   SelectAndDrawCenterPattern();
-  if (settings.CheckBox1) DrawParallelLines();
+  if (settings.parallelLines) DrawParallelLines();
   DrawRider1();
   DrawRider2();
   DrawRider3();
-  if (settings.TntCheckBox1) DrawComparisonLine();
+  if (settings.comparisonLine) DrawComparisonLine();
   ShowPreview();
 }
 
 // --- rings ----------------------------------------------------------------------------------
 
 void RoundSealRenderer::DrawOuterRing() {
-  const std::int32_t dpi = Spin(&Settings::SpinEdit13);
-  sealPxWidth_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::SpinEdit4)));
-  sealPxHeight_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::SpinEdit5)));
+  const std::int32_t dpi = Spin(&Settings::dpi);
+  sealPxWidth_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::widthMm)));
+  sealPxHeight_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::heightMm)));
   const std::int64_t width = 3 * std::int64_t{std::max(sealPxWidth_, 0)};
   const std::int64_t height = 3 * std::int64_t{std::max(sealPxHeight_, 0)};
   if (width > kMaxWorkingSide || height > kMaxWorkingSide) {
@@ -126,15 +126,15 @@ void RoundSealRenderer::DrawOuterRing() {
   r = r.Inflated(-1);
   canvas.FillRect(r);
 
-  if (!settings_->CombFont.isEmpty()) canvas.SetFontFace(text::ToCp936(settings_->CombFont));
-  canvas.SetFontSize(S(Spin(&Settings::Title)));
+  if (!settings_->font.isEmpty()) canvas.SetFontFace(text::ToCp936(settings_->font));
+  canvas.SetFontSize(S(Spin(&Settings::textSize)));
   canvas.SetFontBold(true);
   canvas.SetFontCharSet(gfx::kGb2312CharSet);
   const gfx::ColorRef color = SealColor(*settings_);
   canvas.SetTextColor(color);
   canvas.SetBrushClear();
 
-  const int penWidth = S(Spin(&Settings::SpinEdit6));
+  const int penWidth = S(Spin(&Settings::ringThickness));
   canvas.SetPenColor(color);
   canvas.SetPenWidth(penWidth);
   // The stroke is centred on the ellipse: inset by half the pen so its outer edge meets the edge.
@@ -151,31 +151,31 @@ void RoundSealRenderer::DrawRing(int penWidth, int gap, int factor) {
 }
 
 void RoundSealRenderer::DrawDoubleRing() {
-  DrawRing(S(Spin(&Settings::SpinEdit25)), S(Spin(&Settings::SpinEdit12)), 2);
+  DrawRing(S(Spin(&Settings::doubleRingThickness)), S(Spin(&Settings::doubleRingGap)), 2);
 }
 
 void RoundSealRenderer::DrawInnerRing() {
-  DrawRing(S(Spin(&Settings::SpinEdit26)), S(Spin(&Settings::SpinEdit15)), 7);
+  DrawRing(S(Spin(&Settings::innerRingThickness)), S(Spin(&Settings::innerRingGap)), 7);
 }
 
 // --- arc text -------------------------------------------------------------------------------
 
 void RoundSealRenderer::DrawMainText() {
-  DrawArcText({ArcText::Kind::Main, settings_->EdtSignTitle, Spin(&Settings::EdtSumAngle),
-               Spin(&Settings::EdtCircleSpace), Spin(&Settings::EdtWordWidth),
-               settings_->Float(&Settings::FloatEdit1), Spin(&Settings::SpinEdit14)});
+  DrawArcText({ArcText::Kind::Main, settings_->text, Spin(&Settings::textAngle),
+               Spin(&Settings::textInset), Spin(&Settings::textCharWidth),
+               settings_->Float(&Settings::textOffset), Spin(&Settings::textBold)});
 }
 
 void RoundSealRenderer::DrawInnerText() {
-  DrawArcText({ArcText::Kind::Inner, settings_->EdtSignTitle2, Spin(&Settings::EdtSumAngle3),
-               Spin(&Settings::EdtCircleSpace3), Spin(&Settings::EdtWordWidth3),
-               settings_->Float(&Settings::FloatEdit2), Spin(&Settings::SpinEdit18)});
+  DrawArcText({ArcText::Kind::Inner, settings_->innerText, Spin(&Settings::innerTextAngle),
+               Spin(&Settings::innerTextInset), Spin(&Settings::innerTextCharWidth),
+               settings_->Float(&Settings::innerTextOffset), Spin(&Settings::innerTextBold)});
 }
 
 void RoundSealRenderer::DrawRider3Arc() {
-  DrawArcText({ArcText::Kind::Rider3, settings_->EdtRider2, Spin(&Settings::SpinEdit3),
-               Spin(&Settings::SpinEdit7), Spin(&Settings::SpinEdit9), 0.0L,
-               Spin(&Settings::SpinEdit14)});
+  DrawArcText({ArcText::Kind::Rider3, settings_->rider3Text, Spin(&Settings::rider3Angle),
+               Spin(&Settings::rider3Lower), Spin(&Settings::rider3CharWidth), 0.0L,
+               Spin(&Settings::textBold)});
 }
 
 // Places each character of an arc text by itself: a point on the reference ellipse and an angle,
@@ -211,8 +211,7 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
   const float shiftX = static_cast<float>(widthPx / radiusX + 0.015L + arc.offset);
   const float shiftY = static_cast<float>(widthPx / radiusY + 0.015L + arc.offset);
 
-  const bool correctTilt =
-      isInner && settings_->SpinEdit4.trimmed() != settings_->SpinEdit5.trimmed();
+  const bool correctTilt = isInner && settings_->widthMm.trimmed() != settings_->heightMm.trimmed();
   const int glyphWidth = S(arc.widthUnits);
   for (int i = 0; i < n; ++i) {
     // Rider 3 takes its text from the last character, so that it reads left to right below.
@@ -253,19 +252,19 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
       const long double half = n / 2.0L;
       const int odd = n % 2;
       if (i < half - odd) {
-        theta = static_cast<float>(theta -
-                                   (Spin(&Settings::Title3) * 0.05L) * (0.1L * theta) * (half - i));
+        theta = static_cast<float>(theta - (Spin(&Settings::innerTextTiltLeft) * 0.05L) *
+                                               (0.1L * theta) * (half - i));
       }
       if (i > half - 1) {
-        theta = static_cast<float>(theta + (Spin(&Settings::SpinEdit20) * 0.05L) *
+        theta = static_cast<float>(theta + (Spin(&Settings::innerTextTiltRight) * 0.05L) *
                                                ((i - half) * theta * 0.1L) * (i - half + 1));
       }
-      y = Clamp32(std::int64_t{y} + Spin(&Settings::SpinEdit21));
-      x = Clamp32(std::int64_t{x} + Spin(&Settings::SpinEdit22));
+      y = Clamp32(std::int64_t{y} + Spin(&Settings::innerTextShiftY));
+      x = Clamp32(std::int64_t{x} + Spin(&Settings::innerTextShiftX));
     }
     const int angle = RoundHalfUp(static_cast<double>(450.0L - theta));
     DrawGlyph(angle, x, y, glyphWidth, QString(ch),
-              isInner ? Spin(&Settings::SpinEdit18) : Spin(&Settings::SpinEdit14));
+              isInner ? Spin(&Settings::innerTextBold) : Spin(&Settings::textBold));
   }
 }
 
@@ -298,14 +297,14 @@ void RoundSealRenderer::DrawGlyph(int angle, int x, int y, int width, const QStr
 
 void RoundSealRenderer::SelectAndDrawCenterPattern() {
   QImage picture;
-  enabledGroups_.patternSize = settings_->CheckBox4;
-  if (settings_->CheckBox4) {
-    const std::pair<bool, PatternColor> lists[] = {{settings_->Red, PatternColor::Red},
-                                                   {settings_->Blue, PatternColor::Blue},
-                                                   {settings_->Green, PatternColor::Green},
-                                                   {settings_->Purple, PatternColor::Purple}};
+  enabledGroups_.patternSize = settings_->patternShown;
+  if (settings_->patternShown) {
+    const std::pair<bool, PatternColor> lists[] = {{settings_->red, PatternColor::Red},
+                                                   {settings_->blue, PatternColor::Blue},
+                                                   {settings_->green, PatternColor::Green},
+                                                   {settings_->purple, PatternColor::Purple}};
     for (const auto& [selected, color] : lists) {
-      if (selected) patterns_.GetBitmap(color, settings_->ComboBoxEx1, picture);
+      if (selected) patterns_.GetBitmap(color, settings_->pattern, picture);
     }
   } else {
     patterns_.GetBitmap(PatternColor::Red, -1, picture);  // copies nothing
@@ -314,7 +313,7 @@ void RoundSealRenderer::SelectAndDrawCenterPattern() {
 }
 
 void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
-  const int side = S(Spin(&Settings::EdtCenter));
+  const int side = S(Spin(&Settings::patternSize));
   const int left = Div(std::int64_t{canvas_->Width()} - side, 2);
   const int top = Div(std::int64_t{canvas_->Height()} - side, 2);
   canvas_->TransparentBlt(
@@ -324,10 +323,10 @@ void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
 
 void RoundSealRenderer::DrawParallelLines() {
   gfx::Canvas& canvas = *canvas_;
-  const std::int64_t penWidth = S(Spin(&Settings::SpinEdit10));
-  const std::int64_t side = S(Spin(&Settings::EdtCenter));
-  const std::int64_t raise = S(Spin(&Settings::SpinEdit11));
-  const std::int64_t length = S(Spin(&Settings::SpinEdit2));
+  const std::int64_t penWidth = S(Spin(&Settings::linesWidth));
+  const std::int64_t side = S(Spin(&Settings::patternSize));
+  const std::int64_t raise = S(Spin(&Settings::linesRaise));
+  const std::int64_t length = S(Spin(&Settings::linesLength));
   const std::int64_t width = canvas.Width();
   canvas.SetPenWidth(static_cast<int>(penWidth));
   const int y = Clamp32(canvas.Height() / 2 - raise);
@@ -353,26 +352,26 @@ int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& tex
 }
 
 void RoundSealRenderer::DrawRider1() {
-  canvas_->SetFontSize(S(Spin(&Settings::EdtRider1Size)));
+  canvas_->SetFontSize(S(Spin(&Settings::rider1Size)));
   // Below the pattern square, whose bottom edge is (side + H) div 2.
-  const std::int64_t side = S(Spin(&Settings::EdtCenter));
+  const std::int64_t side = S(Spin(&Settings::patternSize));
   const int top =
-      Clamp32(Div(side + canvas_->Height(), 2) + std::int64_t{S(Spin(&Settings::SpinEdit1))});
-  rider1Bottom_ = DrawRiderLine(top, Spin(&Settings::EdtRider1Width), settings_->EdtRider1);
+      Clamp32(Div(side + canvas_->Height(), 2) + std::int64_t{S(Spin(&Settings::rider1Raise))});
+  rider1Bottom_ = DrawRiderLine(top, Spin(&Settings::rider1CharWidth), settings_->rider1Text);
 }
 
 void RoundSealRenderer::DrawRider2() {
-  canvas_->SetFontSize(S(Spin(&Settings::EdtRider3Size)));
-  const int top = Clamp32(std::int64_t{rider1Bottom_} + S(Spin(&Settings::SpinEdit16)));
-  rider2Bottom_ = DrawRiderLine(top, Spin(&Settings::EdtRider3Width), settings_->EdtRider3);
+  canvas_->SetFontSize(S(Spin(&Settings::rider2Size)));
+  const int top = Clamp32(std::int64_t{rider1Bottom_} + S(Spin(&Settings::rider2Raise)));
+  rider2Bottom_ = DrawRiderLine(top, Spin(&Settings::rider2CharWidth), settings_->rider2Text);
 }
 
 void RoundSealRenderer::DrawRider3() {
-  canvas_->SetFontSize(S(Spin(&Settings::SpinEdit8)));
-  if (settings_->RadioButton1) {
-    const int top = Clamp32(std::int64_t{rider2Bottom_} + S(Spin(&Settings::SpinEdit7)));
-    DrawRiderLine(top, Spin(&Settings::SpinEdit9), settings_->EdtRider2);
-  } else if (settings_->RadioButton2) {
+  canvas_->SetFontSize(S(Spin(&Settings::rider3Size)));
+  if (settings_->rider3Line) {
+    const int top = Clamp32(std::int64_t{rider2Bottom_} + S(Spin(&Settings::rider3Lower)));
+    DrawRiderLine(top, Spin(&Settings::rider3CharWidth), settings_->rider3Text);
+  } else if (settings_->rider3Arc) {
     DrawRider3Arc();
   }
 }

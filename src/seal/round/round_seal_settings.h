@@ -10,65 +10,66 @@ namespace sealmaker::seal {
 
 // What the controls of the round tab hold: texts as typed (a spin edit's text, not only its
 // number: a text that is not a number reads as the minimum), check and radio states, the pattern
-// index. Field names are the controls' names. Values are read by the rules of the controls at the
-// moment they are needed (the Read... functions below); nothing is cached.
+// index. Fields are named by what they set; the table below pairs each with its control. Values are
+// read by the rules of the controls at the moment they are needed (the Read... functions below);
+// nothing is cached.
 struct RoundSealSettings {
-  QString CombFont;
-  QString EdtWordWidth;
-  QString EdtSignTitle;
-  QString Title;
-  QString SpinEdit4;
-  QString SpinEdit5;
-  QString EdtSumAngle;
-  QString FloatEdit1;
-  QString SpinEdit6;
-  QString EdtCircleSpace;
-  bool CheckBox2 = false;
-  QString SpinEdit12;
-  int ComboBoxEx1 = 0;  // -1: no pattern selected
-  QString EdtCenter;
-  bool Red = true;
-  bool Blue = false;
-  bool Green = false;
-  bool Purple = false;
-  QString SpinEdit13;
-  bool TntCheckBox1 = false;
-  bool CheckBox1 = false;
-  QString SpinEdit2;
-  QString SpinEdit10;
-  QString SpinEdit11;
-  QString EdtRider1;
-  QString EdtRider1Size;
-  QString EdtRider1Width;
-  QString SpinEdit1;
-  QString EdtRider2;
-  bool RadioButton1 = true;
-  bool RadioButton2 = false;
-  QString SpinEdit8;
-  QString SpinEdit9;
-  QString SpinEdit7;
-  QString SpinEdit3;
-  QString TntEdit1;
-  QString EdtRider3;
-  QString EdtRider3Size;
-  QString EdtRider3Width;
-  QString SpinEdit16;
-  QString SpinEdit14;
-  QString EdtSignTitle2;
-  QString EdtWordWidth3;
-  QString Title3;
-  QString SpinEdit18;
-  QString SpinEdit20;
-  QString EdtSumAngle3;
-  QString FloatEdit2;
-  QString EdtCircleSpace3;
-  bool CheckBox3 = false;
-  QString SpinEdit15;
-  QString SpinEdit22;
-  QString SpinEdit21;
-  QString SpinEdit26;
-  bool CheckBox4 = true;
-  QString SpinEdit25;
+  QString font;
+  QString textCharWidth;
+  QString text;
+  QString textSize;
+  QString widthMm;
+  QString heightMm;
+  QString textAngle;
+  QString textOffset;
+  QString ringThickness;
+  QString textInset;
+  bool doubleRing = false;
+  QString doubleRingGap;
+  int pattern = 0;  // -1: no pattern selected
+  QString patternSize;
+  bool red = true;
+  bool blue = false;
+  bool green = false;
+  bool purple = false;
+  QString dpi;
+  bool comparisonLine = false;
+  bool parallelLines = false;
+  QString linesLength;
+  QString linesWidth;
+  QString linesRaise;
+  QString rider1Text;
+  QString rider1Size;
+  QString rider1CharWidth;
+  QString rider1Raise;
+  QString rider3Text;
+  bool rider3Line = true;
+  bool rider3Arc = false;
+  QString rider3Size;
+  QString rider3CharWidth;
+  QString rider3Lower;
+  QString rider3Angle;
+  QString sealName;
+  QString rider2Text;
+  QString rider2Size;
+  QString rider2CharWidth;
+  QString rider2Raise;
+  QString textBold;
+  QString innerText;
+  QString innerTextCharWidth;
+  QString innerTextTiltLeft;
+  QString innerTextBold;
+  QString innerTextTiltRight;
+  QString innerTextAngle;
+  QString innerTextOffset;
+  QString innerTextInset;
+  bool innerRing = false;
+  QString innerRingGap;
+  QString innerTextShiftX;
+  QString innerTextShiftY;
+  QString innerRingThickness;
+  bool patternShown = true;
+  QString doubleRingThickness;
 
   // The values at program start. `defaultFace` is the font face the face lookup found (it needs
   // the font database, so the caller supplies it).

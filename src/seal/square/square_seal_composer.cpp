@@ -139,42 +139,41 @@ QString SquareSealComposer::ControlText(QStringView name) const {
 void SquareSealComposer::ts2Show() {
   shown_ = true;
   frameVisible_ = true;
-  frame_.width = settings_.Spin(&S::SpinEdit19);
+  frame_.width = settings_.Spin(&S::frameWidth);
 
-  const QString columnItem = settings_.ItemText(&S::ComboBox9);
-  gColumnChars_ = IsBlankText(columnItem) ? kColumnCharsWithoutItem : settings_.ComboBox9 + 1;
+  const QString columnItem = settings_.ItemText(&S::columnChars);
+  gColumnChars_ = IsBlankText(columnItem) ? kColumnCharsWithoutItem : settings_.columnChars + 1;
 
-  const QString stepItem = settings_.ItemText(&S::ComboBox10);
+  const QString stepItem = settings_.ItemText(&S::charStep);
   gCharStep_ =
       IsBlankText(stepItem)
           ? kCharStepWithoutItem
           : CharStepOfItem(text::ParseWholeNumber(stepItem).value_or(kStepItemWithoutNumber));
 
   gSquareFontSize_ =
-      IsBlankText(settings_.ComboBox7)
+      IsBlankText(settings_.textSize)
           ? kFontSizeWithoutNumber
-          : text::ParseWholeNumber(settings_.ComboBox7).value_or(kFontSizeWithoutNumber);
+          : text::ParseWholeNumber(settings_.textSize).value_or(kFontSizeWithoutNumber);
   PaintbtClick();
 }
 
 void SquareSealComposer::ApplyColumnChars() {
   // Item i reads "每列<i + 1>个汉字". With no item the tab's start value holds, as on showing.
-  gColumnChars_ = settings_.ComboBox9 < 0 ? kColumnCharsWithoutItem : settings_.ComboBox9 + 1;
+  gColumnChars_ = settings_.columnChars < 0 ? kColumnCharsWithoutItem : settings_.columnChars + 1;
 }
 
 void SquareSealComposer::ApplyPenWidth() {
   // The items are the widths "3".."10"; a list text always is one of them.
-  Gbpen(text::ParseWholeNumber(settings_.ComboBox2).value_or(frame_.penWidth));
+  Gbpen(text::ParseWholeNumber(settings_.framePen).value_or(frame_.penWidth));
 }
 
 void SquareSealComposer::ApplyCharStep() {
   // Item i reads "i". With no item the tab's start value holds, as on showing.
-  gCharStep_ =
-      settings_.ComboBox10 < 0 ? kCharStepWithoutItem : CharStepOfItem(settings_.ComboBox10);
+  gCharStep_ = settings_.charStep < 0 ? kCharStepWithoutItem : CharStepOfItem(settings_.charStep);
 }
 
 void SquareSealComposer::ApplyFontSize() {
-  Gbfontsize(text::ParseWholeNumber(settings_.ComboBox7).value_or(gSquareFontSize_));
+  Gbfontsize(text::ParseWholeNumber(settings_.textSize).value_or(gSquareFontSize_));
 }
 
 void SquareSealComposer::Edit1Change() {
@@ -243,10 +242,10 @@ void SquareSealComposer::RedrawStep() {
 }
 
 gfx::ColorRef SquareSealComposer::TextColor(const SquareSealSettings& settings) {
-  if (settings.RBred) return kRedColor;
-  if (settings.RBblue) return kBlueColor;
-  if (settings.RBGreen) return kGreenColor;
-  if (settings.RBPurple) return kPurpleColor;
+  if (settings.red) return kRedColor;
+  if (settings.blue) return kBlueColor;
+  if (settings.green) return kGreenColor;
+  if (settings.purple) return kPurpleColor;
   return 0x000000;  // a new font's colour: window text
 }
 
@@ -309,14 +308,14 @@ QImage SquareSealComposer::ComposePaintBox() {
   paintBox_.SetBrushSolid(gfx::kWhite);
   paintBox_.FillRect(paintBox_.ClipRect());
   DrawFrame(paintBox_, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
-  RectTextout(paintBox_, text::ToCp936(settings_.Edit1));
+  RectTextout(paintBox_, text::ToCp936(settings_.text));
   return paintBox_.Pixels();
 }
 
 void SquareSealComposer::PaintbtClick() {
   ++paintCount_;
   picture_ = QImage();
-  if (IsBlankText(settings_.Edit1)) return;
+  if (IsBlankText(settings_.text)) return;
 
   // A frame under 2 pixels gives no picture; a source left of or above its fixed corner has
   // nothing under it to copy. Both occur only while a value is being typed or from a file.
@@ -344,7 +343,7 @@ void SquareSealComposer::DrawVector(gfx::Canvas& canvas) const {
   const QRect source = SourceRect();
   canvas.Resize(source.right() + 1, source.bottom() + 1);
   DrawFrame(canvas, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
-  RectTextout(canvas, text::ToCp936(settings_.Edit1));
+  RectTextout(canvas, text::ToCp936(settings_.text));
 }
 
 QImage SquareSealComposer::PanelView() const {

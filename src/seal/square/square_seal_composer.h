@@ -143,16 +143,16 @@ class SquareSealComposer {
   static const Handler* FindHandler(QStringView control);
 
   // The handlers' effects on the state, before their redraw.
-  void ApplyFontFace() { Gbfont(settings_.CombFont2); }
+  void ApplyFontFace() { Gbfont(settings_.font); }
   void ApplyColumnChars();
   void ApplyPenWidth();
   void ApplyCharStep();
   void ApplyFontSize();
-  void ApplyFontStyle() { gSquareFontStyle_ = settings_.ComboBox8; }
-  void ApplyFrameTop() { frame_.top = settings_.Spin(&SquareSealSettings::SpinEdit24); }
-  void ApplyFrameLeft() { frame_.left = settings_.Spin(&SquareSealSettings::SpinEdit23); }
-  void ApplyFrameHeight() { frame_.height = settings_.Spin(&SquareSealSettings::SpinEdit17); }
-  void ApplyFrameWidth() { frame_.width = settings_.Spin(&SquareSealSettings::SpinEdit19); }
+  void ApplyFontStyle() { gSquareFontStyle_ = settings_.textWeight; }
+  void ApplyFrameTop() { frame_.top = settings_.Spin(&SquareSealSettings::frameTop); }
+  void ApplyFrameLeft() { frame_.left = settings_.Spin(&SquareSealSettings::frameLeft); }
+  void ApplyFrameHeight() { frame_.height = settings_.Spin(&SquareSealSettings::frameHeight); }
+  void ApplyFrameWidth() { frame_.width = settings_.Spin(&SquareSealSettings::frameWidth); }
   void ApplyRedPen() { frame_.penColor = kRedColor; }
   void ApplyBluePen() { frame_.penColor = kBlueColor; }
   void ApplyGreenPen() { frame_.penColor = kGreenColor; }

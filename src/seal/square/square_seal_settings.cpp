@@ -53,21 +53,21 @@ constexpr SquareSettingRow Radio(const char* name, const char* caption, const ch
 // number selects index 3 of "排版方式：" and 5 of "汉字间隔：", not their start items 1 and 6:
 // square templates have always been read that way.
 constexpr std::array kRows = {
-    SquareSettingRow{"CombFont2", "印章字体：", K::FontName, 0, 0, {}, "", 0, 0, &S::CombFont2},
-    Text("Edit1", "印章正文：", "澄岫岚垣", 1, &S::Edit1),
-    Spin("SpinEdit17", "下边框：", 30, 200, "88", 2, &S::SpinEdit17),
-    Spin("SpinEdit19", "右边框：", 30, 300, "88", 3, &S::SpinEdit19),
-    Spin("SpinEdit23", "左边框：", 15, 50, "18", 4, &S::SpinEdit23),
-    Spin("SpinEdit24", "上边框：", 15, 50, "18", 5, &S::SpinEdit24),
-    List("ComboBox2", "框厚度：", kPenWidthItems, "4", 6, &S::ComboBox2),
-    List("ComboBox7", "字体大小：", kFontSizeItems, "25", 7, &S::ComboBox7),
-    List("ComboBox8", "字体粗细：", kWeightItems, "常规", 8, &S::ComboBox8),
-    Index("ComboBox9", "排版方式：", kColumnItems, "1", 9, 3, &S::ComboBox9),
-    Index("ComboBox10", "汉字间隔：", kStepItems, "6", 10, 5, &S::ComboBox10),
-    Radio("RBred", "红色", "True", 11, &S::RBred),
-    Radio("RBblue", "蓝色", "False", 12, &S::RBblue),
-    Radio("RBGreen", "绿色", "False", 13, &S::RBGreen),
-    Radio("RBPurple", "紫色", "False", 14, &S::RBPurple),
+    SquareSettingRow{"CombFont2", "印章字体：", K::FontName, 0, 0, {}, "", 0, 0, &S::font},
+    Text("Edit1", "印章正文：", "澄岫岚垣", 1, &S::text),
+    Spin("SpinEdit17", "下边框：", 30, 200, "88", 2, &S::frameHeight),
+    Spin("SpinEdit19", "右边框：", 30, 300, "88", 3, &S::frameWidth),
+    Spin("SpinEdit23", "左边框：", 15, 50, "18", 4, &S::frameLeft),
+    Spin("SpinEdit24", "上边框：", 15, 50, "18", 5, &S::frameTop),
+    List("ComboBox2", "框厚度：", kPenWidthItems, "4", 6, &S::framePen),
+    List("ComboBox7", "字体大小：", kFontSizeItems, "25", 7, &S::textSize),
+    List("ComboBox8", "字体粗细：", kWeightItems, "常规", 8, &S::textWeight),
+    Index("ComboBox9", "排版方式：", kColumnItems, "1", 9, 3, &S::columnChars),
+    Index("ComboBox10", "汉字间隔：", kStepItems, "6", 10, 5, &S::charStep),
+    Radio("RBred", "红色", "True", 11, &S::red),
+    Radio("RBblue", "蓝色", "False", 12, &S::blue),
+    Radio("RBGreen", "绿色", "False", 13, &S::green),
+    Radio("RBPurple", "紫色", "False", 14, &S::purple),
 };
 
 template <typename Field>
@@ -126,7 +126,7 @@ SquareSealSettings SquareSealSettings::Defaults(const QString& defaultFace) {
     if (row.kind != K::FontName)
       ApplySettingText(settings, row, QString::fromUtf8(row.defaultText));
   }
-  settings.CombFont2 = defaultFace;
+  settings.font = defaultFace;
   return settings;
 }
 

@@ -11,23 +11,23 @@ namespace sealmaker::seal {
 // What the controls of the square tab hold: texts as typed (a spin edit's text, not only its
 // number: a text that is not a number reads as the minimum), the selected item's text of the
 // drop-down lists that templates keep by text, the selected index of those kept by index, and the
-// colour radio states. Field names are the controls' names.
+// colour radio states. Fields are named by what they set; the table pairs each with its control.
 struct SquareSealSettings {
-  QString CombFont2;   // font face, one of the installed families (empty when none was found)
-  QString Edit1;       // seal text
-  QString SpinEdit17;  // frame height, 30..200
-  QString SpinEdit19;  // frame width, 30..300
-  QString SpinEdit23;  // frame left, 15..50
-  QString SpinEdit24;  // frame top, 15..50
-  QString ComboBox2;   // frame pen width "3".."10"
-  QString ComboBox7;   // font size in points "8".."30"
-  QString ComboBox8;   // "粗体" or "常规"
-  int ComboBox9 = 1;   // characters per column: index 0..5 for 1..6; -1 no selection
-  int ComboBox10 = 6;  // character step: index 0..13 for 5..70 pixels; -1 no selection
-  bool RBred = true;
-  bool RBblue = false;
-  bool RBGreen = false;
-  bool RBPurple = false;
+  QString font;         // font face, one of the installed families (empty when none was found)
+  QString text;         // seal text
+  QString frameHeight;  // frame height, 30..200
+  QString frameWidth;   // frame width, 30..300
+  QString frameLeft;    // frame left, 15..50
+  QString frameTop;     // frame top, 15..50
+  QString framePen;     // frame pen width "3".."10"
+  QString textSize;     // font size in points "8".."30"
+  QString textWeight;   // "粗体" or "常规"
+  int columnChars = 1;  // characters per column: index 0..5 for 1..6; -1 no selection
+  int charStep = 6;     // character step: index 0..13 for 5..70 pixels; -1 no selection
+  bool red = true;
+  bool blue = false;
+  bool green = false;
+  bool purple = false;
 
   // The values at program start. `defaultFace` is the face the default face lookup found (it needs
   // the font database, so the caller supplies it).

@@ -281,7 +281,7 @@ QImage FreshPreview(const S& settings) {
 QStringList ActualDigests(const S& settings, const QImage& preview) {
   return {Digest(preview), Digest(picture::EncodeRoundSealGif(preview)),
           Digest(picture::EncodeRoundSealBmp(preview, RoundSealRenderer::SealColor(settings))),
-          Digest(EncodePng(TransparentRoundSeal(settings), settings.Spin(&S::SpinEdit13))),
+          Digest(EncodePng(TransparentRoundSeal(settings), settings.Spin(&S::dpi))),
           Digest(RoundSealSvg(settings))};
 }
 

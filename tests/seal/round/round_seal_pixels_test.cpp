@@ -56,10 +56,10 @@ TEST_F(RoundSealPixels, PreviewHoldsOnlyShadesBetweenWhiteAndTheSealColour) {
 }
 
 TEST_F(RoundSealPixels, MainTextPutsInkAlongTheUpperArcOnly) {
-  settings_.EdtRider1.clear();
-  settings_.EdtRider3.clear();
-  settings_.EdtRider2.clear();
-  settings_.CheckBox4 = false;
+  settings_.rider1Text.clear();
+  settings_.rider2Text.clear();
+  settings_.rider3Text.clear();
+  settings_.patternShown = false;
   const QImage& preview = Render();
   // Count coloured pixels inside the ring (radius < 70) above and below the level that the first
   // and last characters' cells reach (y = 117 for the first one's corner).
@@ -78,9 +78,9 @@ TEST_F(RoundSealPixels, MainTextPutsInkAlongTheUpperArcOnly) {
 }
 
 TEST_F(RoundSealPixels, ComparisonLineStaysPureRedOnABlueSeal) {
-  settings_.TntCheckBox1 = true;
-  settings_.Red = false;
-  settings_.Blue = true;
+  settings_.comparisonLine = true;
+  settings_.red = false;
+  settings_.blue = true;
   Render();
   const QImage& work = renderer_.Canvas().Pixels();
   // 4 pixels wide, centred on y = 347 across the full width.
@@ -90,15 +90,15 @@ TEST_F(RoundSealPixels, ComparisonLineStaysPureRedOnABlueSeal) {
 }
 
 TEST_F(RoundSealPixels, SamePassTwiceGivesTheSamePixels) {
-  settings_.CheckBox3 = true;
-  settings_.SpinEdit14 = QStringLiteral("2");
+  settings_.innerRing = true;
+  settings_.textBold = QStringLiteral("2");
   const QImage first = Render();
   EXPECT_EQ(Render(), first);
 }
 
 TEST_F(RoundSealPixels, HugeTypedFontSizesAreDrawnWithoutHanging) {
-  settings_.Title = QStringLiteral("100000");
-  settings_.SpinEdit8 = QStringLiteral("100000");
+  settings_.textSize = QStringLiteral("100000");
+  settings_.rider3Size = QStringLiteral("100000");
   EXPECT_NO_THROW(Render());
 }
 

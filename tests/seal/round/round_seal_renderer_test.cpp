@@ -87,8 +87,8 @@ TEST_F(RoundSealPass, PreviewSizeAndPlaceInThePanel) {
   const Case cases[] = {{"40", "96", {151, 151}, {84, 89}},
                         {"100", "200", {787, 787}, {-233, -229}}};
   for (const Case& c : cases) {
-    settings_.SpinEdit4 = settings_.SpinEdit5 = QString::fromLatin1(c.mm);
-    settings_.SpinEdit13 = QString::fromLatin1(c.dpi);
+    settings_.widthMm = settings_.heightMm = QString::fromLatin1(c.mm);
+    settings_.dpi = QString::fromLatin1(c.dpi);
     Render();
     EXPECT_EQ(renderer_->Preview().size(), c.size);
     EXPECT_EQ(renderer_->PreviewPosition(), c.place);
@@ -97,7 +97,7 @@ TEST_F(RoundSealPass, PreviewSizeAndPlaceInThePanel) {
 }
 
 TEST_F(RoundSealPass, At150DpiEverythingScales) {
-  settings_.SpinEdit13 = QStringLiteral("150");
+  settings_.dpi = QStringLiteral("150");
   const auto& canvas = Render();
   EXPECT_EQ(renderer_->GScale(), 4.6875f);
   EXPECT_EQ(renderer_->FSealPxWidth(), 236);
@@ -107,8 +107,8 @@ TEST_F(RoundSealPass, At150DpiEverythingScales) {
 }
 
 TEST_F(RoundSealPass, DoubleAndInnerRingsInsetByTheirOwnPens) {
-  settings_.CheckBox2 = true;
-  settings_.CheckBox3 = true;
+  settings_.doubleRing = true;
+  settings_.innerRing = true;
   const auto& canvas = Render();
   ASSERT_EQ(canvas.ellipses.size(), 3u);
   EXPECT_EQ(canvas.ellipses[1].rect, (gfx::Rect{36, 36, 417, 417}));
@@ -118,8 +118,8 @@ TEST_F(RoundSealPass, DoubleAndInnerRingsInsetByTheirOwnPens) {
   EXPECT_EQ(renderer_->EnabledGroups(), (RoundSealEnabledGroups{true, true, true}));
 
   // A negative gap moves the second ring outward; a negative pen width keeps the pen.
-  settings_.SpinEdit12 = QStringLiteral("-4");
-  settings_.SpinEdit25 = QStringLiteral("-2");
+  settings_.doubleRingGap = QStringLiteral("-4");
+  settings_.doubleRingThickness = QStringLiteral("-2");
   Render();
   EXPECT_EQ(canvas.ellipses[1].penWidth, 12);
   // Inset 2 x (-6) + (-12), then (6 div 2): the ring lies outside the picture.
@@ -157,8 +157,8 @@ TEST_F(RoundSealPass, MainTextSpacingAndSymmetry) {
 }
 
 TEST_F(RoundSealPass, OneCharacterSitsUprightAtTheTopWhateverTheAngle) {
-  settings_.EdtSignTitle = QStringLiteral("章");
-  settings_.EdtSumAngle = QStringLiteral("100");
+  settings_.text = QStringLiteral("章");
+  settings_.textAngle = QStringLiteral("100");
   const auto& canvas = Render();
   EXPECT_EQ(canvas.glyphs[0].font.escapement, -3600);
   // At 90 degrees plus the half-character shift: left of the centre line, at the top.
@@ -167,16 +167,16 @@ TEST_F(RoundSealPass, OneCharacterSitsUprightAtTheTopWhateverTheAngle) {
 }
 
 TEST_F(RoundSealPass, ZeroTotalAngleStacksAllCharactersAtTheTop) {
-  settings_.EdtSignTitle = QStringLiteral("一二三");
-  settings_.EdtSumAngle = QStringLiteral("0");
+  settings_.text = QStringLiteral("一二三");
+  settings_.textAngle = QStringLiteral("0");
   const auto& canvas = Render();
   EXPECT_EQ(canvas.glyphs[0].at, canvas.glyphs[2].at);
   EXPECT_EQ(canvas.glyphs[1].font.escapement, -3600);
 }
 
 TEST_F(RoundSealPass, AsciiCharactersShiftByHalfAsMuch) {
-  settings_.EdtSignTitle = QStringLiteral("章A");
-  settings_.EdtSumAngle = QStringLiteral("0");  // both at 90 degrees: only the shift differs
+  settings_.text = QStringLiteral("章A");
+  settings_.textAngle = QStringLiteral("0");  // both at 90 degrees: only the shift differs
   const auto& canvas = Render();
   const double cx = 226.5;
   const double shiftChinese =
@@ -188,7 +188,7 @@ TEST_F(RoundSealPass, AsciiCharactersShiftByHalfAsMuch) {
 
 TEST_F(RoundSealPass, FineOffsetTurnsEveryCharacterCounterClockwise) {
   const auto base = Render().glyphs;
-  settings_.FloatEdit1 = QStringLiteral("0.05");
+  settings_.textOffset = QStringLiteral("0.05");
   const auto& shifted = Render().glyphs;
   for (int i = 0; i < 14; ++i) {
     const double a0 = std::atan2(226.5 - base[i].at.y(), base[i].at.x() - 226.5);
@@ -204,9 +204,9 @@ TEST_F(RoundSealPass, StrokeBoldOutlinesHalfAPenUpAndLeft) {
     QPoint outlineOffset;
   };
   for (const Case& c : {Case{"2", {-1, -1}}, Case{"1", {0, 0}}}) {
-    settings_.SpinEdit14 = QString::fromLatin1(c.bold);
+    settings_.textBold = QString::fromLatin1(c.bold);
     const auto& canvas = Render();
-    const int b = settings_.Spin(&S::SpinEdit14);
+    const int b = settings_.Spin(&S::textBold);
     ASSERT_EQ(canvas.outlines.size(), 14u) << c.bold;
     EXPECT_EQ(canvas.outlines[0].at, canvas.glyphs[0].at + c.outlineOffset);
     EXPECT_EQ(canvas.outlines[0].penWidth, b);
@@ -215,7 +215,7 @@ TEST_F(RoundSealPass, StrokeBoldOutlinesHalfAPenUpAndLeft) {
 }
 
 TEST_F(RoundSealPass, DefaultInnerTextAngles) {
-  settings_.CheckBox3 = true;
+  settings_.innerRing = true;
   const auto& canvas = Render();
   // The inner text comes first: angles 207, 128, 49 and 330 give 450 - angle as the turn.
   const std::vector<int> expected = {-2430, -3220, -4010, -1200};
@@ -227,13 +227,13 @@ TEST_F(RoundSealPass, DefaultInnerTextAngles) {
 }
 
 TEST_F(RoundSealPass, InnerTextCorrectionsApplyOnlyWhenWidthAndHeightTextsDiffer) {
-  settings_.CheckBox3 = true;
-  settings_.Title3 = QStringLiteral("10");
-  settings_.SpinEdit20 = QStringLiteral("10");
-  settings_.SpinEdit22 = QStringLiteral("7");
-  settings_.SpinEdit21 = QStringLiteral("-3");
+  settings_.innerRing = true;
+  settings_.innerTextTiltLeft = QStringLiteral("10");
+  settings_.innerTextTiltRight = QStringLiteral("10");
+  settings_.innerTextShiftX = QStringLiteral("7");
+  settings_.innerTextShiftY = QStringLiteral("-3");
   const auto plain = Render().glyphs;
-  settings_.SpinEdit5 = QStringLiteral("040");  // the same number, another text
+  settings_.heightMm = QStringLiteral("040");  // the same number, another text
   const auto corrected = Render().glyphs;
   // Left half (i = 0, 1) leans by Title3, right half by SpinEdit20 where its factor is not 0.
   EXPECT_NE(corrected[0].font.escapement, plain[0].font.escapement);
@@ -247,20 +247,20 @@ TEST_F(RoundSealPass, InnerTextCorrectionsApplyOnlyWhenWidthAndHeightTextsDiffer
 }
 
 TEST_F(RoundSealPass, EmptyMainTextLeavesTheInnerTextsFirstCharacter) {
-  settings_.EdtSignTitle.clear();
-  settings_.CheckBox3 = true;
+  settings_.text.clear();
+  settings_.innerRing = true;
   const auto& canvas = Render();
   const QPoint inner = renderer_->FFirstCharPos();
   EXPECT_EQ(inner, canvas.glyphs[0].at);
-  settings_.CheckBox3 = false;  // no arc text at all: the position of the last pass stays
+  settings_.innerRing = false;  // no arc text at all: the position of the last pass stays
   Render();
   EXPECT_EQ(renderer_->FFirstCharPos(), inner);
 }
 
 TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
-  settings_.Red = false;
-  settings_.Green = true;
-  settings_.ComboBoxEx1 = 5;
+  settings_.red = false;
+  settings_.green = true;
+  settings_.pattern = 5;
   const auto& canvas = Render();
   ASSERT_EQ(patterns_.requests.size(), 1u);
   EXPECT_EQ(patterns_.requests[0], std::make_pair(PatternColor::Green, 5));
@@ -268,14 +268,14 @@ TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
   EXPECT_EQ(canvas.blits[0].destination, (gfx::Rect{151, 151, 301, 301}));
   EXPECT_EQ(canvas.blits[0].sourceSize, QSize(92, 92));
 
-  settings_.CheckBox4 = false;  // no pattern: an empty picture, and the size control disabled
+  settings_.patternShown = false;  // no pattern: an empty picture, and the size control disabled
   Render();
   EXPECT_EQ(patterns_.requests.back(), std::make_pair(PatternColor::Red, -1));
   EXPECT_TRUE(canvas.blits[0].sourceSize.isEmpty());
   EXPECT_FALSE(renderer_->EnabledGroups().patternSize);
 
-  settings_.CheckBox4 = true;
-  settings_.Green = false;  // no colour selected: the seal is red and no list is asked
+  settings_.patternShown = true;
+  settings_.green = false;  // no colour selected: the seal is red and no list is asked
   patterns_.requests.clear();
   Render();
   EXPECT_TRUE(patterns_.requests.empty());
@@ -283,7 +283,7 @@ TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
 }
 
 TEST_F(RoundSealPass, ParallelLinesStandHalfAPenOutsideThePattern) {
-  settings_.CheckBox1 = true;
+  settings_.parallelLines = true;
   const auto& canvas = Render();
   ASSERT_EQ(canvas.lines.size(), 2u);
   EXPECT_EQ(canvas.lines[0].from, QPoint(148, 226));
@@ -309,14 +309,14 @@ TEST_F(RoundSealPass, RiderBoxesChainDownward) {
   EXPECT_EQ(canvas.texts[2].text, QStringLiteral("公司财务章"));
 
   // An empty rider still takes its line.
-  settings_.EdtRider1.clear();
+  settings_.rider1Text.clear();
   Render();
   EXPECT_EQ(canvas.texts[1].rect, (gfx::Rect{0, 349, 453, 385}));
 }
 
 TEST_F(RoundSealPass, Rider3OnTheArcReadsLeftToRightWithTopsInward) {
-  settings_.RadioButton1 = false;
-  settings_.RadioButton2 = true;
+  settings_.rider3Line = false;
+  settings_.rider3Arc = true;
   const auto& canvas = Render();
   ASSERT_EQ(canvas.texts.size(), 2u);  // riders 1 and 2 only
   const auto arc = std::vector(canvas.glyphs.end() - 5, canvas.glyphs.end());
@@ -334,9 +334,9 @@ TEST_F(RoundSealPass, Rider3OnTheArcReadsLeftToRightWithTopsInward) {
 }
 
 TEST_F(RoundSealPass, ComparisonLineIsRedFourPixelsAtTheFirstCharacter) {
-  settings_.TntCheckBox1 = true;
-  settings_.Red = false;
-  settings_.Blue = true;
+  settings_.comparisonLine = true;
+  settings_.red = false;
+  settings_.blue = true;
   const auto& canvas = Render();
   ASSERT_EQ(canvas.lines.size(), 1u);
   EXPECT_EQ(canvas.lines[0].from, QPoint(0, 347));
@@ -356,32 +356,32 @@ TEST_F(RoundSealPass, AnArcTextWithZeroRadiusIsLeftOutAndTheRestDrawn) {
     bool mainTextDrawn;
   };
   const Case cases[] = {
-      {"main text", [](S& s) { s.EdtCircleSpace = QStringLiteral("38"); }, false},
+      {"main text", [](S& s) { s.textInset = QStringLiteral("38"); }, false},
       {"inner text",
        [](S& s) {
-         s.CheckBox3 = true;
-         s.EdtCircleSpace3 = QStringLiteral("38");
+         s.innerRing = true;
+         s.innerTextInset = QStringLiteral("38");
        },
        true},
       {"rider 3 on the arc",
        [](S& s) {
-         s.RadioButton1 = false;
-         s.RadioButton2 = true;
-         s.SpinEdit7 = QStringLiteral("22");
+         s.rider3Line = false;
+         s.rider3Arc = true;
+         s.rider3Lower = QStringLiteral("22");
        },
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arc);
     settings_ = S::Defaults(QStringLiteral("Noto Serif CJK SC"));
-    settings_.SpinEdit4 = settings_.SpinEdit5 = QStringLiteral("20");
+    settings_.widthMm = settings_.heightMm = QStringLiteral("20");
     c.set(settings_);
     auto canvas = std::make_unique<RecordingCanvas>();
     canvas_ = canvas.get();
     renderer_ = std::make_unique<RoundSealRenderer>(patterns_, std::move(canvas));
     ASSERT_NO_THROW(Render());
     EXPECT_EQ(canvas_->glyphs.size(),
-              c.mainTextDrawn ? static_cast<std::size_t>(settings_.EdtSignTitle.size()) : 0u);
+              c.mainTextDrawn ? static_cast<std::size_t>(settings_.text.size()) : 0u);
     EXPECT_FALSE(canvas_->ellipses.empty());  // the rings
     EXPECT_EQ(canvas_->blits.size(), 1u);     // the centre pattern
     EXPECT_GE(canvas_->texts.size(), 2u);     // the straight riders
@@ -391,12 +391,12 @@ TEST_F(RoundSealPass, AnArcTextWithZeroRadiusIsLeftOutAndTheRestDrawn) {
 
 TEST_F(RoundSealPass, AbsurdTypedValuesDoNotBreakThePass) {
   for (const char* value : {"-2147483648", "2147483647", "-100"}) {
-    settings_.Title = settings_.SpinEdit6 = settings_.EdtCenter = settings_.SpinEdit14 =
-        settings_.EdtWordWidth = settings_.SpinEdit1 = QString::fromLatin1(value);
+    settings_.textSize = settings_.ringThickness = settings_.patternSize = settings_.textBold =
+        settings_.textCharWidth = settings_.rider1Raise = QString::fromLatin1(value);
     EXPECT_NO_THROW(Render()) << value;
   }
   settings_ = S::Defaults({});
-  settings_.SpinEdit4 = QStringLiteral("99999");
+  settings_.widthMm = QStringLiteral("99999");
   EXPECT_THROW(Render(), RenderError);  // far too large to draw: refused, not allocated
 }
 

@@ -38,8 +38,8 @@ TEST(SquareSettings, DefaultsAreTheControlsAtStart) {
     lines << SettingText(s, row);
   EXPECT_EQ(lines, (QStringList{"Some Face", "澄岫岚垣", "88", "88", "18", "18", "4", "25", "常规",
                                 "1", "6", "True", "False", "False", "False"}));
-  EXPECT_EQ(s.ItemText(&S::ComboBox9), QStringLiteral("每列2个汉字"));
-  EXPECT_EQ(s.ItemText(&S::ComboBox10), QStringLiteral("6"));
+  EXPECT_EQ(s.ItemText(&S::columnChars), QStringLiteral("每列2个汉字"));
+  EXPECT_EQ(s.ItemText(&S::charStep), QStringLiteral("6"));
 }
 
 TEST(SquareSettings, SpinTextsReadAsTheirNumberOrTheMinimum) {
@@ -47,34 +47,34 @@ TEST(SquareSettings, SpinTextsReadAsTheirNumberOrTheMinimum) {
   const std::pair<const char16_t*, int> cases[] = {
       {u"120", 120}, {u"", 30}, {u"abc", 30}, {u"999", 999}, {u"-5", -5}};
   for (const auto& [text, value] : cases) {
-    s.SpinEdit17 = QString::fromUtf16(text);
-    EXPECT_EQ(s.Spin(&S::SpinEdit17), value) << s.SpinEdit17.toStdString();
+    s.frameHeight = QString::fromUtf16(text);
+    EXPECT_EQ(s.Spin(&S::frameHeight), value) << s.frameHeight.toStdString();
   }
-  s.SpinEdit24 = QStringLiteral("x");
-  EXPECT_EQ(s.Spin(&S::SpinEdit24), 15);
+  s.frameTop = QStringLiteral("x");
+  EXPECT_EQ(s.Spin(&S::frameTop), 15);
 }
 
 TEST(SquareSettings, ListTextsSelectOnlyTheirItems) {
   S s = S::Defaults({});
   EXPECT_TRUE(ApplySettingText(s, Row("ComboBox2"), QStringLiteral("10")));
-  EXPECT_EQ(s.ComboBox2, QStringLiteral("10"));
+  EXPECT_EQ(s.framePen, QStringLiteral("10"));
   for (const char* value : {"11", "", " 8", "常规"}) {
     EXPECT_FALSE(ApplySettingText(s, Row("ComboBox2"), QString::fromUtf8(value))) << value;
-    EXPECT_EQ(s.ComboBox2, QStringLiteral("10")) << value;
+    EXPECT_EQ(s.framePen, QStringLiteral("10")) << value;
   }
   EXPECT_TRUE(ApplySettingText(s, Row("ComboBox8"), QStringLiteral("粗体")));
   EXPECT_FALSE(ApplySettingText(s, Row("ComboBox7"), QStringLiteral("31")));
-  EXPECT_EQ(s.ComboBox7, QStringLiteral("25"));
+  EXPECT_EQ(s.textSize, QStringLiteral("25"));
 }
 
 TEST(SquareSettings, FontNamesMustBeInstalledFamilies) {
   S s = S::Defaults(QStringLiteral("Start Face"));
   EXPECT_FALSE(ApplySettingText(s, Row("CombFont2"), QStringLiteral("No Such Face 12345")));
-  EXPECT_EQ(s.CombFont2, QStringLiteral("Start Face"));
+  EXPECT_EQ(s.font, QStringLiteral("Start Face"));
   const QStringList families = QFontDatabase::families();
   ASSERT_FALSE(families.isEmpty());
   EXPECT_TRUE(ApplySettingText(s, Row("CombFont2"), families.last()));
-  EXPECT_EQ(s.CombFont2, families.last());
+  EXPECT_EQ(s.font, families.last());
 }
 
 TEST(SquareSettings, IndexListsTakeWholeNumbersWithTheirOwnFallbacks) {
@@ -92,23 +92,23 @@ TEST(SquareSettings, IndexListsTakeWholeNumbersWithTheirOwnFallbacks) {
   for (const Case& c : cases) {
     S s = S::Defaults({});
     EXPECT_TRUE(ApplySettingText(s, Row(c.row), QString::fromUtf8(c.value)));
-    const int index = std::string(c.row) == "ComboBox9" ? s.ComboBox9 : s.ComboBox10;
+    const int index = std::string(c.row) == "ComboBox9" ? s.columnChars : s.charStep;
     EXPECT_EQ(index, c.index) << c.row << " " << c.value;
   }
   S s = S::Defaults({});
-  s.ComboBox9 = -1;
-  EXPECT_EQ(s.ItemText(&S::ComboBox9), QString());
+  s.columnChars = -1;
+  EXPECT_EQ(s.ItemText(&S::columnChars), QString());
 }
 
 TEST(SquareSettings, ColourButtonsUncheckEachOtherAndRejectNonBooleans) {
   S s = S::Defaults({});
   ApplySettingText(s, Row("RBGreen"), QStringLiteral("true"));
-  EXPECT_TRUE(s.RBGreen && !s.RBred && !s.RBblue && !s.RBPurple);
+  EXPECT_TRUE(s.green && !s.red && !s.blue && !s.purple);
   ApplySettingText(s, Row("RBGreen"), QStringLiteral("0"));
-  EXPECT_FALSE(s.RBred || s.RBblue || s.RBGreen || s.RBPurple);
+  EXPECT_FALSE(s.red || s.blue || s.green || s.purple);
   EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QStringLiteral("yes")), std::invalid_argument);
   EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QString()), std::invalid_argument);
-  EXPECT_FALSE(s.RBblue);
+  EXPECT_FALSE(s.blue);
 }
 
 }  // namespace
