@@ -25,11 +25,13 @@ std::string Mm(double value) {
   return QString::number(value, 'f', 1).toStdString();
 }
 
+// Composed as a QByteArray: GCC 12 warns falsely (-Wrestrict, its bug 105651) on a string literal
+// added to a std::string temporary, which stops Release builds whose warnings are errors.
 std::string BoxArray(const QRectF& box) {
-  return "[" + gfx::pdf::Number(box.left()).toStdString() + " " +
-         gfx::pdf::Number(box.top()).toStdString() + " " +
-         gfx::pdf::Number(box.right()).toStdString() + " " +
-         gfx::pdf::Number(box.bottom()).toStdString() + "]";
+  const QByteArray array = '[' + gfx::pdf::Number(box.left()) + ' ' + gfx::pdf::Number(box.top()) +
+                           ' ' + gfx::pdf::Number(box.right()) + ' ' +
+                           gfx::pdf::Number(box.bottom()) + ']';
+  return array.toStdString();
 }
 
 // A stream of `data` compressed with Flate, so that the document's own streams can be written
@@ -145,7 +147,7 @@ struct PdfStamper::Document {
                                                "/Group << /S /Transparency /CS /DeviceGray >>")));
       QPDFObjectHandle state = QPDFObjectHandle::parse("<< /Type /ExtGState >>");
       state.replaceKey("/SMask", softMask);
-      extGStates.replaceKey("/" + mask.name.toStdString(), state);
+      extGStates.replaceKey(('/' + mask.name).toStdString(), state);  // see BoxArray
       softMasks = true;
     }
     QPDFObjectHandle form = NewForm(pdf, seal.content, seal.view, "");
