@@ -16,7 +16,9 @@
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/square_template.h"
+#include "template/template_error.h"
 #include "template/template_file.h"
 
 #include "app/square_seal_tab.h"
@@ -163,50 +165,97 @@ QString TFrmCorvelin::TemplateSaveFolder() const {
 std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   FileDialogRequest request;
   request.caption = saving ? QStringLiteral("保存模板") : QStringLiteral("选择模板");
-  request.filter = QStringLiteral("模板文件(*.tpl)|*.tpl");
-  request.defaultSuffix = QStringLiteral("tpl");
+  request.filter = QStringLiteral("模板文件(*.tpl)|*.tpl|JSON(*.json)|*.json");
   QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
   request.initialName = remembered;
   request.initialFolder = saving ? TemplateSaveFolder() : lastTemplateFolder_;
   if (request.initialFolder.isEmpty()) request.initialFolder = PresetFolder();
   request.confirmOverwrite = saving;
-  const std::optional<QString> name =
-      saving ? dialogs_->AskSaveFileName(request) : dialogs_->AskOpenFileName(request);
-  if (!name || name->isEmpty()) return std::nullopt;
+  std::optional<QString> name;
+  if (saving) {
+    request.initialFilter = lastTemplateType_;
+    if (const auto choice = dialogs_->AskSaveFileAndType(request)) {
+      name = NameOfType(choice->fileName, choice->filterIndex);
+    }
+  } else {
+    name = dialogs_->AskOpenFileName(request);
+  }
+  if (!name || name->trimmed().isEmpty()) return std::nullopt;
   remembered = *name;
   lastTemplateFolder_ = QFileInfo(*name).absolutePath();
   return name;
 }
 
+// A name typed with ".json" is a JSON seal file and one with ".tpl" a template, whatever type is
+// chosen; another name takes the chosen type: JSON its extension, a template ".tpl" when the name
+// has none.
+QString TFrmCorvelin::NameOfType(const QString& fileName, int filterIndex) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  const bool json = suffix == u"json" || (suffix != u"tpl" && filterIndex == 1);
+  lastTemplateType_ = json ? 1 : 0;
+  if (json) return suffix == u"json" ? fileName : fileName + QStringLiteral(".json");
+  return suffix.isEmpty() ? fileName + QStringLiteral(".tpl") : fileName;
+}
+
 void TFrmCorvelin::SaveRoundTemplate() {
-  if (const auto name = AskTemplateName(true)) {
-    templates::SaveTemplateFile(*name, templates::RoundTemplateText(roundTab_->ReadSettings()));
+  const auto name = AskTemplateName(true);
+  if (!name) return;
+  const seal::RoundSealSettings settings = roundTab_->ReadSettings();
+  if (templates::IsSealJsonFile(*name)) {
+    templates::SaveSealJsonFile(*name, templates::SealJsonText(settings));
+  } else {
+    templates::SaveTemplateFile(*name, templates::RoundTemplateText(settings));
   }
 }
 
 // A template that does not fit is refused before anything changes: the message shows, the
-// controls keep the user's design and the window stays open.
+// controls keep the user's design and the window stays open. A JSON seal file sets the values it
+// holds and the defaults for the rest, as the command line reads it.
 void TFrmCorvelin::OpenRoundTemplate() {
   const auto name = AskTemplateName(false);
   if (!name) return;
+  if (templates::IsSealJsonFile(*name)) {
+    roundTab_->ApplySettings(templates::RoundSealOfJson(
+        ParseJsonFile(*name, templates::SealTab::kRound), gfx::DefaultSealFace()));
+    return;
+  }
   const seal::RoundSealSettings settings =
       templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(*name));
   roundTab_->ApplySettings(settings);
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
-  if (const auto name = AskTemplateName(true)) {
-    templates::SaveTemplateFile(*name,
-                                templates::SquareTemplateText(squareTab_->Composer().Settings()));
+  const auto name = AskTemplateName(true);
+  if (!name) return;
+  const seal::SquareSealSettings& settings = squareTab_->Composer().Settings();
+  if (templates::IsSealJsonFile(*name)) {
+    templates::SaveSealJsonFile(*name, templates::SealJsonText(settings));
+  } else {
+    templates::SaveTemplateFile(*name, templates::SquareTemplateText(settings));
   }
 }
 
 void TFrmCorvelin::OpenSquareTemplate() {
   const auto name = AskTemplateName(false);
   if (!name) return;
+  if (templates::IsSealJsonFile(*name)) {
+    squareTab_->ApplyJson(ParseJsonFile(*name, templates::SealTab::kSquare));
+    return;
+  }
   // The same application as the command line's: every value takes its handler's effect, also
   // one the control already holds, and the seal is composed once.
   squareTab_->ApplyTemplate(templates::ReadTemplateFile(*name));
+}
+
+// A JSON seal file that cannot be read or holds what the tab does not take fails as a template
+// that does not fit, with the reason.
+templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::SealTab tab) {
+  const QByteArray bytes = templates::ReadSealJsonFile(name);
+  try {
+    return templates::ParseSealJson(bytes, tab);
+  } catch (const std::invalid_argument& error) {
+    throw templates::TemplateError::Mismatch(QString::fromUtf8(error.what()));
+  }
 }
 
 void TFrmCorvelin::ExportSeal(bool roundSeal) {

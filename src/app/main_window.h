@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/window_dialogs.h"
+#include "template/seal_json.h"
 
 class QTabWidget;
 
@@ -47,6 +48,8 @@ class TFrmCorvelin : public QWidget {
   // the first time; the save dialog never does (installed, that folder is read-only): it starts
   // in the folder used last, else in the user's documents.
   std::optional<QString> AskTemplateName(bool saving);
+  QString NameOfType(const QString& fileName, int filterIndex);
+  static templates::SealJson ParseJsonFile(const QString& name, templates::SealTab tab);
   QString TemplateSaveFolder() const;
   void SaveRoundTemplate();
   void OpenRoundTemplate();
@@ -69,7 +72,9 @@ class TFrmCorvelin : public QWidget {
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name
   QString lastTemplateFolder_;  // the folder of the template opened or saved last
-  int lastExportType_ = 0;      // the export dialog's entry of the format written last
+  int lastExportType_ = 0;
+  int lastTemplateType_ = 0;  // the save dialog's entry: 0 template, 1 JSON seal file      // the
+                              // export dialog's entry of the format written last
 };
 
 }  // namespace sealmaker::app

@@ -249,6 +249,15 @@ void SquareSealTab::ApplyTemplate(const QStringList& lines) {
   ShowComposerSettings();
 }
 
+void SquareSealTab::ApplyJson(const templates::SealJson& json) {
+  // Composed apart, so that a refused value leaves the tab as it was.
+  seal::SquareSealComposer opened(gfx::DefaultSealFace());
+  opened.ts2Show();
+  templates::ApplySquareJson(opened, json);
+  composer_ = std::move(opened);
+  ShowComposerSettings();
+}
+
 void SquareSealTab::ShowComposerSettings() {
   // All quiet at once: checking one colour button unchecks another, whose handler must not run.
   std::vector<std::unique_ptr<QSignalBlocker>> quiet;

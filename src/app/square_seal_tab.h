@@ -11,6 +11,7 @@
 
 #include "app/window_dialogs.h"
 #include "seal/square/square_seal_composer.h"
+#include "template/seal_json.h"
 
 class QButtonGroup;
 class QPushButton;
@@ -55,6 +56,10 @@ class SquareSealTab : public QWidget {
   // then one redraw) and shows the result in the controls. A template that does not fit throws
   // TemplateError with nothing changed; a frame too large to draw throws after the values are in.
   void ApplyTemplate(const QStringList& lines);
+  // Opens a JSON seal file's values as the command line does: the tab as first shown, then each
+  // value as its control's change handler takes it; shows the result in the controls. A value the
+  // tab does not take throws with nothing changed.
+  void ApplyJson(const templates::SealJson& json);
   // The redraw of the hidden "生成印章" button: composes the square seal again.
   void PaintbtClick();
 

@@ -113,25 +113,18 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
 class SealMaker {
  public:
   virtual ~SealMaker() = default;
-  virtual bool IsSetting(const QString& name) const = 0;
-  virtual picture::Bytes Make(const QStringList& names, const QStringList& values,
+  virtual picture::Bytes Make(const QList<templates::ControlValue>& values,
                               SealFile kind) const = 0;
 };
 
 class RoundSealMaker : public SealMaker {
  public:
-  explicit RoundSealMaker(const std::optional<QStringList>& templateLines)
-      : base_(RoundSealFromTemplate(templateLines)) {}
+  explicit RoundSealMaker(const QString& sealFile) : base_(RoundSealFromFile(sealFile)) {}
 
-  bool IsSetting(const QString& name) const override {
-    return seal::FindRoundSetting(name) != nullptr;
-  }
-
-  picture::Bytes Make(const QStringList& names, const QStringList& values,
-                      SealFile kind) const override {
+  picture::Bytes Make(const QList<templates::ControlValue>& values, SealFile kind) const override {
     seal::RoundSealSettings settings = base_;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      seal::ApplySettingText(settings, *seal::FindRoundSetting(names[i]), values[i]);
+    for (const templates::ControlValue& value : values) {
+      seal::ApplySettingText(settings, *seal::FindRoundSetting(value.control), value.text);
     }
     return RoundSealFileBytes(settings, kind);
   }
@@ -142,62 +135,65 @@ class RoundSealMaker : public SealMaker {
 
 class SquareSealMaker : public SealMaker {
  public:
-  explicit SquareSealMaker(std::optional<QStringList> templateLines)
-      : templateLines_(std::move(templateLines)) {
+  explicit SquareSealMaker(const QString& sealFile) : start_(SquareSealStartFromFile(sealFile)) {
     // Applied once here so that a template that does not fit fails the whole batch at once.
     NewComposer();
   }
 
-  bool IsSetting(const QString& name) const override {
-    return seal::FindSquareSetting(name) != nullptr;
-  }
-
-  picture::Bytes Make(const QStringList& names, const QStringList& values,
-                      SealFile kind) const override {
+  picture::Bytes Make(const QList<templates::ControlValue>& values, SealFile kind) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      SetSquareControl(*composer, names[i], values[i]);
+    for (const templates::ControlValue& value : values) {
+      SetSquareControl(*composer, value.control, value.text);
     }
     return SquareSealFileBytes(*composer, kind);
   }
 
  private:
-  // The tab as first shown, then the base template: each seal starts from there, as `render`'s
+  // The tab as first shown, then the base seal file: each seal starts from there, as `render`'s
   // does, since the composer's handlers depend on the state before them.
   std::unique_ptr<seal::SquareSealComposer> NewComposer() const {
     auto composer = std::make_unique<seal::SquareSealComposer>(gfx::DefaultSealFace());
-    StartSquareSeal(*composer, templateLines_);
+    StartSquareSeal(*composer, start_);
     return composer;
   }
 
-  std::optional<QStringList> templateLines_;
+  SquareSealStart start_;
 };
 
-std::unique_ptr<SealMaker> MakerForTab(const QString& tab, const QString& baseTemplate) {
-  const std::optional<QStringList> lines = TemplateFileLines(baseTemplate);
-  if (tab == u"round") return std::make_unique<RoundSealMaker>(lines);
-  return std::make_unique<SquareSealMaker>(lines);
+std::unique_ptr<SealMaker> MakerForTab(templates::SealTab tab, const QString& sealFile) {
+  if (tab == templates::SealTab::kRound) return std::make_unique<RoundSealMaker>(sealFile);
+  return std::make_unique<SquareSealMaker>(sealFile);
 }
 
-// The first row: setting names of the tab, each once, and every {NAME} of the output among them.
-void CheckColumns(const SealMaker& maker, const QString& tab, const QStringList& names,
-                  const OutputPattern& pattern) {
-  QSet<QString> seen;
+// The first row: setting names of the tab, each setting once, and every {NAME} of the output
+// among them.
+void CheckColumns(templates::SealTab tab, const QStringList& names, const OutputPattern& pattern) {
+  QHash<const templates::NamedSetting*, QString> seen;  // setting -> the column that names it
   for (const QString& name : names) {
-    if (!maker.IsSetting(name)) {
+    const templates::NamedSetting* setting = templates::FindNamedSetting(tab, name);
+    if (setting == nullptr) setting = templates::SettingOfControl(tab, name);
+    if (setting == nullptr) {
       throw Error(
-          QStringLiteral("the CSV file's first row names \"%1\", no setting (see: sealmaker "
-                         "settings %2)")
-              .arg(text::Excerpt(name), tab));
+          QStringLiteral("the CSV file's first row names \"%1\", no setting%2 (see: sealmaker "
+                         "settings %3)")
+              .arg(text::Excerpt(name), templates::NearestNamesHint(tab, name),
+                   templates::TabWord(tab)));
     }
-    if (seen.contains(name)) {
-      throw Error(
-          QStringLiteral("the CSV file's first row names \"%1\" twice").arg(text::Excerpt(name)));
+    // The buttons of a radio group may each have a column of their own; a setting named by its
+    // readable name has one column.
+    const auto earlier = seen.constFind(setting);
+    if (earlier != seen.cend() &&
+        (*earlier == name || *earlier == setting->name || name == setting->name)) {
+      throw Error(*earlier == name
+                      ? QStringLiteral("the CSV file's first row names \"%1\" twice")
+                            .arg(text::Excerpt(name))
+                      : QStringLiteral("the CSV file's first row names %1 twice, as %2 and %3")
+                            .arg(setting->name, text::Excerpt(*earlier), text::Excerpt(name)));
     }
-    seen.insert(name);
+    seen.insert(setting, name);
   }
   for (const QString& name : pattern.names) {
-    if (!seen.contains(name)) {
+    if (!names.contains(name)) {
       throw Error(QStringLiteral("the output name's {%1} is no column of the CSV file").arg(name));
     }
   }
@@ -205,8 +201,9 @@ void CheckColumns(const SealMaker& maker, const QString& tab, const QStringList&
 
 // The rows below the first, each made and written on its own as the reader gives it; returns
 // whether all were written.
-bool MakeRows(const SealMaker& maker, text::CsvRowReader& reader, const QStringList& names,
-              qsizetype total, const OutputPattern& pattern, SealFile kind, QTextStream& err) {
+bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
+              const QStringList& names, qsizetype total, const OutputPattern& pattern,
+              SealFile kind, QTextStream& err) {
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
   bool allWritten = true;
   for (qsizetype n = 1; n <= total; ++n) {
@@ -218,8 +215,11 @@ bool MakeRows(const SealMaker& maker, text::CsvRowReader& reader, const QStringL
                         .arg(names.size()));
       }
       QHash<QString, QString> byName;
-      for (qsizetype i = 0; i < names.size(); ++i)
+      QList<templates::ControlValue> controls;
+      for (qsizetype i = 0; i < names.size(); ++i) {
         byName.insert(names[i], values[i]);
+        controls.append(ResolveAssignment(tab, names[i], values[i]));
+      }
       const QString output = OutputName(pattern, byName);
       const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(output));
       if (const auto earlier = written.constFind(key); earlier != written.cend()) {
@@ -227,7 +227,7 @@ bool MakeRows(const SealMaker& maker, text::CsvRowReader& reader, const QStringL
       }
       // A row never writes through a link: a link in the folder could lead anywhere.
       RefuseLinkedFolders(pattern, output);
-      picture::WriteFileAtomically(output, maker.Make(names, values, kind),
+      picture::WriteFileAtomically(output, maker.Make(controls, kind),
                                    picture::OutputLinks::kRefuse);
       written.insert(key, n);
       err << '[' << n << '/' << total << "] " << output << '\n';
@@ -251,11 +251,12 @@ qsizetype CountSealRows(QByteArrayView csv) {
 
 }  // namespace
 
-int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
+int RunBatch(templates::SealTab tab, const QString& baseTemplate, const QString& csvPath,
              const QString& outputPattern, QTextStream& err, bool transparent) {
   try {
     const SealFile kind = SealFileForPath(
-        outputPattern, tab == u"round" ? SealShape::kRound : SealShape::kSquare, transparent);
+        outputPattern, tab == templates::SealTab::kRound ? SealShape::kRound : SealShape::kSquare,
+        transparent);
     const OutputPattern pattern = ParseOutputPattern(outputPattern);
     CheckOutputFolder(outputPattern);
     const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate);
@@ -270,8 +271,8 @@ int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csv
     }
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();
-    CheckColumns(*maker, tab, names, pattern);
-    return MakeRows(*maker, reader, names, total, pattern, kind, err) ? kExitDone : kExitError;
+    CheckColumns(tab, names, pattern);
+    return MakeRows(tab, *maker, reader, names, total, pattern, kind, err) ? kExitDone : kExitError;
   } catch (const UsageError&) {
     throw;  // the command line prints it with the usage, exit status 2
   } catch (const std::exception& e) {

@@ -3,16 +3,19 @@
 #include <QString>
 #include <QTextStream>
 
+#include "template/setting_names.h"
+
 namespace sealmaker::cli {
 
-// `sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png'`: one seal per
-// row of the CSV file below its first row, which names settings (the NAMEs of --set). Each seal
-// starts from the tab's defaults, then the base template (none when `baseTemplate` is empty),
+// `sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png'`: one seal per
+// row of the CSV file below its first row, which names settings (the NAMEs of --set: readable
+// names or control names). Each seal starts from the tab's defaults, then the base seal file, a
+// template or a JSON seal file (none when `baseTemplate` is empty),
 // then the row's values in column order, as `render` takes --set values; it is written to
 // `outputPattern` with each {NAME} replaced by the row's value of that column, in the format the
 // pattern's extension picks (.png, .gif, .svg, or for the round seal .bmp).
 //
-// `tab` is "round" or "square". Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for
+// Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for
 // each file written and "sealmaker: row N: MESSAGE" for a row that fails (N counts the rows below
 // the first, as the progress does); the other rows go on. A problem of the whole batch (the CSV
 // file, its first row, the template, a missing output folder) prints "sealmaker: MESSAGE" and
@@ -20,7 +23,7 @@ namespace sealmaker::cli {
 // the command itself (the output's extension, its {...}) throws UsageError. A row never writes
 // through a symbolic link.
 // With `transparent`, PNGs have no background, as `render --transparent` writes them.
-int RunBatch(const QString& tab, const QString& baseTemplate, const QString& csvPath,
+int RunBatch(templates::SealTab tab, const QString& baseTemplate, const QString& csvPath,
              const QString& outputPattern, QTextStream& err, bool transparent = false);
 
 }  // namespace sealmaker::cli

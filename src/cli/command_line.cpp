@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/batch_command.h"
+#include "cli/command_options.h"
 #include "cli/seal_file.h"
 #include "cli/stamp_command.h"
 
@@ -20,6 +21,8 @@
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
+#include "template/setting_names.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
 #include "text/excerpt.h"
@@ -28,83 +31,212 @@ namespace sealmaker::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sealmaker render round|square [-t FILE.tpl] [--set NAME=VALUE]... -o OUT\n"
-    "         OUT: .png the preview; .gif the file of \"保存签章\"; .bmp (round) its 1-bit BMP;\n"
-    "         .svg the seal as vector drawing; --transparent with .png: no background\n"
-    "       sealmaker template round|square [-t IN.tpl] [--set NAME=VALUE]... -o OUT.tpl\n"
-    "       sealmaker batch round|square [-t BASE.tpl] --csv ROWS.csv -o 'DIR/{NAME}.png' "
+    "usage: sealmaker render round|square [-t SEAL.tpl|SEAL.json] [--set NAME=VALUE]... -o OUT\n"
+    "       sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json\n"
+    "       sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' "
     "[--transparent]\n"
+    "       sealmaker stamp IN.pdf (-t SEAL | --shape round|square) [--set NAME=VALUE]...\n"
+    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
+    "         [--allow-unsigning] -o OUT.pdf\n"
     "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
     "       sealmaker settings round|square\n"
     "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n"
-    "       sealmaker stamp IN.pdf (-t SEAL.tpl | --shape round|square) [--set NAME=VALUE]...\n"
-    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
-    "         [--allow-unsigning] -o OUT.pdf\n";
+    "       sealmaker help [COMMAND] | --help | --version\n";
+
+const char kHelp[] =
+    "Usage: sealmaker [COMMAND [OPTIONS]]\n"
+    "Draws official seals. Without a command it opens the window; with one it runs headless.\n"
+    "\n"
+    "Commands:\n"
+    "  render     draw one seal as .png, .gif, .bmp (round) or .svg\n"
+    "  template   write a seal's settings as a template (.tpl) or a JSON seal file (.json)\n"
+    "  batch      draw one seal per row of a CSV file\n"
+    "  stamp      stamp a seal on the pages of a PDF document\n"
+    "  convert    convert a GIF, JPEG or BMP picture to .gif, .png or .bmp\n"
+    "  settings   list a tab's settings: name, control, caption, default, allowed values\n"
+    "  patterns   draw the sheet of centre pictures in one colour\n"
+    "  help       show a command's options: sealmaker help COMMAND\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  this help\n"
+    "  --version   the program's version\n"
+    "\n"
+    "Settings take readable names (--set dpi=150, --set color=blue) or the window's control\n"
+    "names (--set SpinEdit13=150); `sealmaker settings round` lists them. A seal file given\n"
+    "with -t is a template (.tpl) or a JSON object of readable names (.json).\n";
+
+const QString kSealFileDescription =
+    QStringLiteral("the seal to start from: a template (.tpl) or a JSON seal file (.json)");
+const QString kSetDescription =
+    QStringLiteral("a setting's value, by its readable name or its control's name; repeatable");
+
+// The tab a command names after its own name.
+templates::SealTab TabOf(const QStringList& positional, const char* command) {
+  if (positional.size() == 1 && positional[0] == u"round") return templates::SealTab::kRound;
+  if (positional.size() == 1 && positional[0] == u"square") return templates::SealTab::kSquare;
+  throw UsageError(std::string(command) + " takes round or square");
+}
 
 // What a render or template command was given.
 struct SealArguments {
-  QString templateFile;      // empty: none
+  templates::SealTab tab = templates::SealTab::kRound;
+  QString sealFile;          // -t: empty: none
   QStringList assignments;   // NAME=VALUE, in order
   bool transparent = false;  // --transparent: a PNG without background
+  QString output;
 };
 
-// The round tab's controls: the defaults, then the template, then each --set in order.
-seal::RoundSealSettings RoundSettings(const SealArguments& arguments) {
-  return RoundSealFromArguments(TemplateFileLines(arguments.templateFile), arguments.assignments);
-}
-
-// The square tab as it is when first shown, then the template, then each --set taking effect
+// The square tab as it is when first shown, then the seal file, then each --set taking effect
 // as its control's change handler makes it.
 void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArguments& arguments) {
-  StartSquareSealWith(composer, TemplateFileLines(arguments.templateFile), arguments.assignments);
+  StartSquareSealWith(composer, arguments.sealFile, arguments.assignments);
+}
+
+// The options render and template share; returns false after printing the help.
+bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, const char* command,
+                        bool withTransparent, SealArguments& seal, QTextStream& out) {
+  const QCommandLineOption outputOption({"o", "output"}, "the file to write", "OUT");
+  const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
+  const QCommandLineOption setOption("set", kSetDescription, "NAME=VALUE");
+  const QCommandLineOption transparentOption("transparent", "a .png without background");
+  QCommandLineParser& parser = options.Parser();
+  parser.addOptions({outputOption, templateOption, setOption});
+  if (withTransparent) parser.addOption(transparentOption);
+  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
+  if (!options.Parse(arguments, {outputOption, templateOption}, out)) return false;
+  seal.tab = TabOf(parser.positionalArguments(), command);
+  if (!parser.isSet(outputOption)) throw UsageError(std::string(command) + " needs -o OUT");
+  seal.sealFile = parser.value(templateOption);
+  seal.assignments = parser.values(setOption);
+  seal.transparent = withTransparent && parser.isSet(transparentOption);
+  seal.output = parser.value(outputOption);
+  return true;
 }
 
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without
 // background), exactly the files of "保存签章" (GIF, and the round seal's 1-bit BMP of "BMP格式"),
 // or the vector drawing.
-int RenderRound(const SealArguments& arguments, const QString& output) {
-  const SealFile kind = SealFileForPath(output, SealShape::kRound, arguments.transparent);
-  picture::WriteFileAtomically(output, RoundSealFileBytes(RoundSettings(arguments), kind));
-  return kExitDone;
-}
-
-int RenderSquare(const SealArguments& arguments, const QString& output) {
-  const SealFile kind = SealFileForPath(output, SealShape::kSquare, arguments.transparent);
-  seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  ApplySquareArguments(composer, arguments);
-  picture::WriteFileAtomically(output, SquareSealFileBytes(composer, kind));
-  return kExitDone;
-}
-
-int WriteTemplate(const QString& tab, const SealArguments& arguments, const QString& output) {
-  QString text;
-  if (tab == u"round") {
-    text = templates::RoundTemplateText(RoundSettings(arguments));
-  } else {
-    seal::SquareSealComposer composer(gfx::DefaultSealFace());
-    ApplySquareArguments(composer, arguments);
-    text = templates::SquareTemplateText(composer.Settings());
+int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions options(
+      "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... [--transparent] -o OUT",
+      QStringLiteral(
+          "Draws one seal: the tab's defaults, then the seal file, then each --set in order. The "
+          "output's extension picks the file: .png the preview as the window shows it (without "
+          "background with --transparent), .gif the file of \"保存签章\", .bmp (round) its 1-bit "
+          "BMP of \"BMP格式\", .svg the seal as vector drawing at its size in millimetres."));
+  SealArguments seal;
+  if (!ParseSealArguments(arguments, options, "render", true, seal, out)) return kExitDone;
+  if (seal.tab == templates::SealTab::kRound) {
+    const SealFile kind = SealFileForPath(seal.output, SealShape::kRound, seal.transparent);
+    picture::WriteFileAtomically(
+        seal.output,
+        RoundSealFileBytes(RoundSealFromArguments(seal.sealFile, seal.assignments), kind));
+    return kExitDone;
   }
-  templates::SaveTemplateFile(output, text);
+  const SealFile kind = SealFileForPath(seal.output, SealShape::kSquare, seal.transparent);
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  ApplySquareArguments(composer, seal);
+  picture::WriteFileAtomically(seal.output, SquareSealFileBytes(composer, kind));
   return kExitDone;
 }
 
-template <typename Rows, typename Settings>
-void ListRows(QTextStream& out, const Rows& rows, const Settings& defaults) {
-  for (const auto& row : rows) {
-    out << row.name << '\t' << QString::fromUtf8(row.caption) << '\t'
-        << seal::SettingText(defaults, row) << '\n';
+// A template file (.tpl, or any other name) as "保存模板" writes it, or a JSON seal file (.json).
+int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions options(
+      "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json",
+      QStringLiteral("Writes a seal's settings: a .json output as a JSON seal file of every "
+                     "setting by its readable name, any other as the template \"保存模板\" "
+                     "writes."));
+  SealArguments seal;
+  if (!ParseSealArguments(arguments, options, "template", false, seal, out)) return kExitDone;
+  const bool json = templates::IsSealJsonFile(seal.output);
+  if (seal.tab == templates::SealTab::kRound) {
+    const seal::RoundSealSettings settings =
+        RoundSealFromArguments(seal.sealFile, seal.assignments);
+    if (json) {
+      templates::SaveSealJsonFile(seal.output, templates::SealJsonText(settings));
+    } else {
+      templates::SaveTemplateFile(seal.output, templates::RoundTemplateText(settings));
+    }
+    return kExitDone;
+  }
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  ApplySquareArguments(composer, seal);
+  if (json) {
+    templates::SaveSealJsonFile(seal.output, templates::SealJsonText(composer.Settings()));
+  } else {
+    templates::SaveTemplateFile(seal.output, templates::SquareTemplateText(composer.Settings()));
+  }
+  return kExitDone;
+}
+
+int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  CommandOptions options(
+      "sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' [--transparent]",
+      QStringLiteral(
+          "Draws one seal per row of a CSV file. Its first row names settings (as --set does); "
+          "each row below draws a seal from the seal file and the row's values and writes it to "
+          "the output with each {NAME} replaced by the row's value of that column."));
+  const QCommandLineOption outputOption({"o", "output"}, "the files to write, with {NAME}s",
+                                        "PATTERN");
+  const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
+  const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
+  const QCommandLineOption transparentOption("transparent", ".png files without background");
+  QCommandLineParser& parser = options.Parser();
+  parser.addOptions({outputOption, templateOption, csvOption, transparentOption});
+  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
+  if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
+  const templates::SealTab tab = TabOf(parser.positionalArguments(), "batch");
+  if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
+    throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
+  }
+  return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
+                  parser.value(outputOption), err, parser.isSet(transparentOption));
+}
+
+int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions options(
+      "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp",
+      QStringLiteral("Converts a picture as \"导入图片\" reads it to the format the output's "
+                     "extension picks."));
+  options.Parser().addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the picture"));
+  options.Parser().addPositionalArgument(QStringLiteral("OUT"),
+                                         QStringLiteral("the file to write"));
+  if (!options.Parse(arguments, {}, out)) return kExitDone;
+  const QStringList positional = options.Parser().positionalArguments();
+  if (positional.size() != 2) throw UsageError("convert takes IN OUT");
+  if (!picture::OutputFormatForPath(positional[1])) {
+    throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
+  }
+  picture::ConvertPictureFile(positional[0], positional[1]);
+  return kExitDone;
+}
+
+// One line per setting: readable name, control names, captions, default, allowed values.
+template <typename Settings>
+void ListSettings(QTextStream& out, templates::SealTab tab, const Settings& defaults) {
+  for (const templates::NamedSetting& setting : templates::NamedSettings(tab)) {
+    out << setting.name << '\t' << setting.controls.join(u'|') << '\t'
+        << setting.captions.join(u'|') << '\t' << templates::ReadableValue(defaults, setting)
+        << '\t' << templates::AllowedValues(setting) << '\n';
   }
   out.flush();
 }
 
-int ListSettings(const QString& tab, QTextStream& out) {
-  if (tab == u"round") {
-    ListRows(out, seal::RoundSettingRows(),
-             seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()));
+int Settings(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions options(
+      "sealmaker settings round|square",
+      QStringLiteral("Lists the tab's settings, one per line, tab-separated: the readable name, "
+                     "the window's control names, their captions, the default and the allowed "
+                     "values. --set, the batch CSV and JSON seal files take either name."));
+  options.Parser().addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the tab"));
+  if (!options.Parse(arguments, {}, out)) return kExitDone;
+  if (TabOf(options.Parser().positionalArguments(), "settings") == templates::SealTab::kRound) {
+    ListSettings(out, templates::SealTab::kRound,
+                 seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()));
   } else {
-    ListRows(out, seal::SquareSettingRows(),
-             seal::SquareSealSettings::Defaults(gfx::DefaultSealFace()));
+    ListSettings(out, templates::SealTab::kSquare,
+                 seal::SquareSealSettings::Defaults(gfx::DefaultSealFace()));
   }
   return kExitDone;
 }
@@ -122,74 +254,71 @@ seal::PatternColor PatternColorNamed(const QString& name) {
                    text::Excerpt(name).toStdString() + "\"");
 }
 
-int WritePatternSheet(const QString& colorName, const QString& output) {
+int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions options("sealmaker patterns [--color red|blue|green|purple] -o SHEET.png",
+                         QStringLiteral("Draws the 25 centre pictures of one colour's list on "
+                                        "one sheet, numbered as the pattern setting takes them."));
+  const QCommandLineOption outputOption({"o", "output"}, "the sheet to write", "SHEET.png");
+  const QCommandLineOption colorOption("color", "the list's colour (default: red)", "COLOR", "red");
+  options.Parser().addOptions({outputOption, colorOption});
+  if (!options.Parse(arguments, {outputOption, colorOption}, out)) return kExitDone;
+  if (!options.Parser().positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
+  if (!options.Parser().isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
+  const QString output = options.Parser().value(outputOption);
   if (QFileInfo(output).suffix().toLower() != u"png") {
     throw UsageError("the sheet is written as .png");
   }
-  const seal::PatternColor color = PatternColorNamed(colorName);
+  const seal::PatternColor color = PatternColorNamed(options.Parser().value(colorOption));
   picture::WriteFileAtomically(output, seal::EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 
-int Convert(const QStringList& positional) {
-  if (positional.size() != 3) throw UsageError("convert takes IN OUT");
-  if (!picture::OutputFormatForPath(positional[2])) {
-    throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
+using CommandFunction = int (*)(const QStringList&, QTextStream&, QTextStream&);
+
+int Stamp(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  return RunStamp(arguments, out);
+}
+
+struct Command {
+  const char16_t* name;
+  CommandFunction run;
+};
+
+constexpr Command kCommands[] = {
+    {u"render", Render},   {u"template", WriteTemplate}, {u"batch", Batch},       {u"stamp", Stamp},
+    {u"convert", Convert}, {u"settings", Settings},      {u"patterns", Patterns},
+};
+
+const Command* FindCommand(const QString& name) {
+  for (const Command& command : kCommands) {
+    if (name == QStringView(command.name)) return &command;
   }
-  picture::ConvertPictureFile(positional[1], positional[2]);
+  return nullptr;
+}
+
+int PrintText(QTextStream& out, const QString& text) {
+  out << text;
+  out.flush();
   return kExitDone;
 }
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  if (arguments.value(0) == u"stamp") return RunStamp(arguments.mid(1), out);
-  QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
-  const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
-  const QCommandLineOption templateOption({"t", "template"}, "template file", "FILE");
-  const QCommandLineOption colorOption("color", "pattern list colour", "COLOR", "red");
-  const QCommandLineOption transparentOption("transparent", "PNG without background");
-  const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
-  parser.addOptions(
-      {outputOption, setOption, templateOption, colorOption, transparentOption, csvOption});
-  if (!parser.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
-    throw UsageError(text::Excerpt(parser.errorText(), 80).toStdString());
+  const QString first = arguments.value(0);
+  if (first == u"--help" || first == u"-h") return PrintText(out, QString::fromUtf8(kHelp));
+  if (first == u"--version") {
+    return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
   }
-  for (const QCommandLineOption& single : {outputOption, templateOption, colorOption, csvOption}) {
-    if (parser.values(single).size() > 1) {
-      const QString name = single.names().constFirst();
-      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
-                       " is given more than once");
+  if (first == u"help") {
+    if (arguments.size() == 1) return PrintText(out, QString::fromUtf8(kHelp));
+    const Command* command = FindCommand(arguments[1]);
+    if (command == nullptr || arguments.size() > 2) {
+      throw UsageError("help takes one command, as: sealmaker help render");
     }
+    return command->run({QStringLiteral("--help")}, out, err);
   }
-  const QStringList positional = parser.positionalArguments();
-  const QString command = positional.value(0);
-  if (command == u"convert") return Convert(positional);
-  if (command == u"patterns" && positional.size() == 1) {
-    if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
-    return WritePatternSheet(parser.value(colorOption), parser.value(outputOption));
-  }
-  const QString tab = positional.value(1);
-  if (positional.size() != 2 || (tab != u"round" && tab != u"square")) {
-    throw UsageError("unknown command");
-  }
-  if (command == u"settings") return ListSettings(tab, out);
-  if (command == u"batch") {
-    if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
-      throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
-    }
-    return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
-                    parser.value(outputOption), err, parser.isSet(transparentOption));
-  }
-  const SealArguments seal{parser.value(templateOption), parser.values(setOption),
-                           parser.isSet(transparentOption)};
-  if (command == u"render" || command == u"template") {
-    if (!parser.isSet(outputOption)) throw UsageError(command.toStdString() + " needs -o OUT");
-    const QString output = parser.value(outputOption);
-    if (command == u"template") return WriteTemplate(tab, seal, output);
-    return tab == u"round" ? RenderRound(seal, output) : RenderSquare(seal, output);
-  }
-  throw UsageError("unknown command");
+  const Command* command = FindCommand(first);
+  if (command == nullptr) throw UsageError("unknown command");
+  return command->run(arguments.mid(1), out, err);
 }
 
 }  // namespace

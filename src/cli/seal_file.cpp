@@ -8,6 +8,7 @@
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
 #include "text/excerpt.h"
@@ -25,6 +26,21 @@ QImage RoundSealPreview(const seal::RoundSealSettings& settings) {
   seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
   renderer.RenderRoundSeal(settings);
   return renderer.Preview();
+}
+
+// Runs `read` on the bytes of the JSON seal file `path`; what it refuses fails as
+// "Cannot open "seal.json". <reason>".
+template <typename Read>
+auto JsonSealFile(const QString& path, Read read) {
+  QByteArray bytes;
+  try {
+    bytes = templates::ReadSealJsonFile(path);
+    return read(QByteArrayView(bytes));
+  } catch (const templates::TemplateError& error) {
+    throw TemplateFailure(error);
+  } catch (const std::invalid_argument& error) {
+    throw Error(QStringLiteral("%1: %2").arg(text::Excerpt(path), QString::fromUtf8(error.what())));
+  }
 }
 
 }  // namespace
@@ -47,31 +63,56 @@ std::optional<QStringList> TemplateFileLines(const QString& path) {
   }
 }
 
-seal::RoundSealSettings RoundSealFromTemplate(const std::optional<QStringList>& templateLines) {
-  const seal::RoundSealSettings defaults =
-      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
-  if (!templateLines) return defaults;
+std::optional<templates::SealTab> SealFileTab(const QString& path) {
+  if (templates::IsSealJsonFile(path)) {
+    return JsonSealFile(path, [](QByteArrayView bytes) { return templates::SealJsonTab(bytes); });
+  }
+  const qsizetype lines = TemplateFileLines(path).value_or(QStringList()).size();
+  if (lines == templates::kRoundTemplateLineCount) return templates::SealTab::kRound;
+  if (lines == templates::kSquareTemplateLineCount) return templates::SealTab::kSquare;
+  return std::nullopt;
+}
+
+seal::RoundSealSettings RoundSealFromFile(const QString& path) {
+  const QString face = gfx::DefaultSealFace();
+  if (templates::IsSealJsonFile(path)) {
+    return JsonSealFile(path, [&](QByteArrayView bytes) {
+      return templates::RoundSealOfJson(templates::ParseSealJson(bytes, templates::SealTab::kRound),
+                                        face);
+    });
+  }
+  const seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(face);
+  const std::optional<QStringList> lines = TemplateFileLines(path);
+  if (!lines) return defaults;
   try {
-    return templates::ApplyRoundTemplate(defaults, *templateLines);
+    return templates::ApplyRoundTemplate(defaults, *lines);
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
   }
 }
 
-void StartSquareSeal(seal::SquareSealComposer& composer,
-                     const std::optional<QStringList>& templateLines) {
+SquareSealStart SquareSealStartFromFile(const QString& path) {
+  if (!templates::IsSealJsonFile(path)) return {TemplateFileLines(path), std::nullopt};
+  return {std::nullopt, JsonSealFile(path, [](QByteArrayView bytes) {
+            return templates::ParseSealJson(bytes, templates::SealTab::kSquare);
+          })};
+}
+
+void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& start) {
   composer.ts2Show();
-  if (!templateLines) return;
   try {
-    templates::ApplySquareTemplate(composer, *templateLines);
+    if (start.templateLines) templates::ApplySquareTemplate(composer, *start.templateLines);
+    if (start.json) templates::ApplySquareJson(composer, *start.json);
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
+  } catch (const std::invalid_argument& error) {
+    throw Error(QString::fromUtf8(error.what()));
   }
 }
 
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value) {
-  if (!composer.SetControlText(name, value)) {
+  if (!templates::ChangeSquareControl(composer, name, value)) {
     throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, text::Excerpt(value)));
   }
 }
@@ -85,32 +126,35 @@ std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   return {assignment.left(equals), assignment.mid(equals + 1)};
 }
 
-seal::RoundSealSettings RoundSealFromArguments(const std::optional<QStringList>& templateLines,
+templates::ControlValue ResolveAssignment(templates::SealTab tab, const QString& name,
+                                          const QString& value) {
+  try {
+    return templates::ResolveSetting(tab, name, value);
+  } catch (const std::invalid_argument& error) {
+    throw Error(QString::fromUtf8(error.what()));
+  }
+}
+
+seal::RoundSealSettings RoundSealFromArguments(const QString& sealFile,
                                                const QStringList& assignments) {
-  seal::RoundSealSettings settings = RoundSealFromTemplate(templateLines);
+  seal::RoundSealSettings settings = RoundSealFromFile(sealFile);
   for (const QString& assignment : assignments) {
     const auto [name, value] = SplitAssignment(assignment);
-    const seal::RoundSettingRow* row = seal::FindRoundSetting(name);
-    if (row == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings round)")
-                      .arg(text::Excerpt(name)));
-    }
-    seal::ApplySettingText(settings, *row, value);
+    const templates::ControlValue control =
+        ResolveAssignment(templates::SealTab::kRound, name, value);
+    seal::ApplySettingText(settings, *seal::FindRoundSetting(control.control), control.text);
   }
   return settings;
 }
 
-void StartSquareSealWith(seal::SquareSealComposer& composer,
-                         const std::optional<QStringList>& templateLines,
+void StartSquareSealWith(seal::SquareSealComposer& composer, const QString& sealFile,
                          const QStringList& assignments) {
-  StartSquareSeal(composer, templateLines);
+  StartSquareSeal(composer, SquareSealStartFromFile(sealFile));
   for (const QString& assignment : assignments) {
     const auto [name, value] = SplitAssignment(assignment);
-    if (seal::FindSquareSetting(name) == nullptr) {
-      throw Error(QStringLiteral("unknown setting \"%1\" (see: sealmaker settings square)")
-                      .arg(text::Excerpt(name)));
-    }
-    SetSquareControl(composer, name, value);
+    const templates::ControlValue control =
+        ResolveAssignment(templates::SealTab::kSquare, name, value);
+    SetSquareControl(composer, control.control, control.text);
   }
 }
 

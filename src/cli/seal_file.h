@@ -9,6 +9,8 @@
 #include "picture/byte_buffer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
+#include "template/seal_json.h"
+#include "template/setting_names.h"
 #include "template/template_error.h"
 
 // What `render` and `batch` share: the seal a command starts from, its errors, and the file it
@@ -31,32 +33,49 @@ std::runtime_error TemplateFailure(const templates::TemplateError& error);
 // fits no tab.
 std::optional<QStringList> TemplateFileLines(const QString& path);
 
-// The round tab's defaults with `templateLines` applied (no value: the defaults). A template
-// that does not fit fails with TemplateFailure and nothing applied.
-seal::RoundSealSettings RoundSealFromTemplate(const std::optional<QStringList>& templateLines);
+// The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"
+// key; no value when the file does not say.
+std::optional<templates::SealTab> SealFileTab(const QString& path);
 
-// Sets `composer` to the square tab as first shown, then applies `templateLines` (no value: left
-// as shown). A template that does not fit fails with TemplateFailure and nothing applied.
-void StartSquareSeal(seal::SquareSealComposer& composer,
-                     const std::optional<QStringList>& templateLines);
+// The round tab's settings a -t file gives: the defaults (empty path), a template's lines applied
+// to them, or a JSON seal file's values. A file that does not fit fails with nothing applied.
+seal::RoundSealSettings RoundSealFromFile(const QString& path);
 
-// Sets one control of the square tab as typing into it would; throws when a list control has no
-// item `value`.
+// What a -t file gives the square tab: a template's lines, or a JSON seal file's values; neither
+// for an empty path.
+struct SquareSealStart {
+  std::optional<QStringList> templateLines;
+  std::optional<templates::SealJson> json;
+};
+SquareSealStart SquareSealStartFromFile(const QString& path);
+
+// Sets `composer` to the square tab as first shown, then applies the template's lines (which
+// fail with TemplateFailure and nothing applied when they do not fit) or the JSON seal file's
+// values as --set sets them.
+void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& start);
+
+// Sets one control of the square tab as changing it in the window would (a value it already
+// holds changes nothing); throws when a list control has no item `value`.
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value);
 
 // NAME and VALUE of a --set argument "NAME=VALUE"; UsageError without a name and "=".
 std::pair<QString, QString> SplitAssignment(const QString& assignment);
 
-// The round tab's controls: the defaults, then `templateLines`, then each "NAME=VALUE" of
-// `assignments` in order. An unknown NAME or a value its control refuses fails.
-seal::RoundSealSettings RoundSealFromArguments(const std::optional<QStringList>& templateLines,
+// The control and its text that NAME=VALUE sets on `tab`: NAME a readable name or a control's
+// object name. An unknown NAME or a value its setting refuses fails, the first with the nearest
+// names.
+templates::ControlValue ResolveAssignment(templates::SealTab tab, const QString& name,
+                                          const QString& value);
+
+// The round tab's controls: the -t file's settings (see RoundSealFromFile), then each
+// "NAME=VALUE" of `assignments` in order.
+seal::RoundSealSettings RoundSealFromArguments(const QString& sealFile,
                                                const QStringList& assignments);
 
-// The square tab as it is when first shown, then `templateLines`, then each "NAME=VALUE" of
+// The square tab as it is when first shown, then the -t file's lines, then each "NAME=VALUE" of
 // `assignments` taking effect as its control's change handler makes it.
-void StartSquareSealWith(seal::SquareSealComposer& composer,
-                         const std::optional<QStringList>& templateLines,
+void StartSquareSealWith(seal::SquareSealComposer& composer, const QString& sealFile,
                          const QStringList& assignments);
 
 // What a command writes for one seal, picked by the output's extension and --transparent.

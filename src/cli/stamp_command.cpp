@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/seal_file.h"
 #include "document/document_file.h"
 #include "document/pdf_stamper.h"
@@ -90,32 +91,28 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
   return {index(parts[0]), index(parts[1])};
 }
 
-// The shape named by --shape, else the one whose template the file holds.
-QString SealShape(const StampOptions& options, const std::optional<QStringList>& templateLines) {
+// The tab named by --shape, else the one the seal file is for.
+templates::SealTab SealTabOf(const StampOptions& options) {
   if (!options.shape.isEmpty()) {
-    if (options.shape != u"round" && options.shape != u"square") {
-      throw UsageError("--shape takes round or square, not \"" +
-                       text::Excerpt(options.shape).toStdString() + "\"");
-    }
-    return options.shape;
+    if (options.shape == u"round") return templates::SealTab::kRound;
+    if (options.shape == u"square") return templates::SealTab::kSquare;
+    throw UsageError("--shape takes round or square, not \"" +
+                     text::Excerpt(options.shape).toStdString() + "\"");
   }
-  if (!templateLines) throw UsageError("stamp needs -t SEAL or --shape");
-  if (templateLines->size() == templates::kRoundTemplateLineCount) return QStringLiteral("round");
-  if (templateLines->size() == templates::kSquareTemplateLineCount) {
-    return QStringLiteral("square");
-  }
-  throw Error(QStringLiteral("%1 is neither a round nor a square seal's template; give --shape")
+  if (options.templateFile.isEmpty()) throw UsageError("stamp needs -t SEAL or --shape");
+  if (const std::optional<templates::SealTab> tab = SealFileTab(options.templateFile)) return *tab;
+  throw Error(QStringLiteral("%1 is neither a round nor a square seal's; give --shape")
                   .arg(text::Excerpt(options.templateFile)));
 }
 
-// The seal as the tab draws it from its defaults, the template and each --set in order.
+// The seal as the tab draws it from its defaults, the seal file and each --set in order.
 document::SealPdf MakeSeal(const StampOptions& options) {
-  const std::optional<QStringList> lines = TemplateFileLines(options.templateFile);
-  if (SealShape(options, lines) == u"round") {
-    return document::RoundSealPdf(RoundSealFromArguments(lines, options.assignments));
+  if (SealTabOf(options) == templates::SealTab::kRound) {
+    return document::RoundSealPdf(
+        RoundSealFromArguments(options.templateFile, options.assignments));
   }
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  StartSquareSealWith(composer, lines, options.assignments);
+  StartSquareSealWith(composer, options.templateFile, options.assignments);
   return document::SquareSealPdf(composer);
 }
 
@@ -186,17 +183,19 @@ int Stamp(const StampOptions& options) {
 }  // namespace
 
 int RunStamp(const QStringList& arguments, QTextStream& out) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
+  CommandOptions command(
+      "sealmaker stamp [options] IN.pdf",
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
                      "as shown to the seal's centre."));
+  QCommandLineParser& parser = command.Parser();
   parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
-  const QCommandLineOption helpOption({"h", "help"}, "this usage");
   const QCommandLineOption outputOption({"o", "output"}, "the stamped document", "OUT.pdf");
-  const QCommandLineOption templateOption({"t", "template"}, "the seal's template", "SEAL.tpl");
+  const QCommandLineOption templateOption(
+      {"t", "template"}, "the seal: a template (.tpl) or a JSON seal file (.json)", "SEAL");
   const QCommandLineOption shapeOption("shape", "the seal's tab: round or square", "SHAPE");
-  const QCommandLineOption setOption("set", "a control's value", "NAME=VALUE");
+  const QCommandLineOption setOption(
+      "set", "a setting's value, by its readable name or its control's name", "NAME=VALUE");
   const QCommandLineOption pageOption("page", "the page: N (from 1), last or all", "PAGE");
   const QCommandLineOption atOption("at", "the seal's centre on the page", "X,Y");
   const QCommandLineOption crossOption("cross-page", "the cross-page seal on the right edges");
@@ -206,25 +205,12 @@ int RunStamp(const QStringList& arguments, QTextStream& out) {
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document, invalidating its signature");
-  parser.addOptions({helpOption, outputOption, templateOption, shapeOption, setOption, pageOption,
-                     atOption, crossOption, pagesOption, crossYOption, unsignOption});
-  if (!parser.parse(QStringList{QStringLiteral("sealmaker stamp")} + arguments)) {
-    throw UsageError(text::Excerpt(parser.errorText(), 80).toStdString());
-  }
-  for (const QCommandLineOption& single : {outputOption, templateOption, shapeOption, pageOption,
-                                           atOption, pagesOption, crossYOption}) {
-    if (parser.values(single).size() > 1) {
-      const QString name = single.names().constFirst();
-      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
-                       " is given more than once");
-    }
-  }
-  if (parser.isSet(helpOption)) {
-    // The parser names the program by its path; the usage names the command.
-    QString help = parser.helpText();
-    help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: sealmaker stamp [options] IN.pdf"));
-    out << help;
-    out.flush();
+  parser.addOptions({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
+                     crossOption, pagesOption, crossYOption, unsignOption});
+  if (!command.Parse(arguments,
+                     {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
+                      crossYOption},
+                     out)) {
     return kExitDone;
   }
   const QStringList positional = parser.positionalArguments();

@@ -5,7 +5,7 @@
 
 namespace sealmaker::cli {
 
-// sealmaker stamp IN.pdf (-t SEAL.tpl | --shape round|square) [--set NAME=VALUE]...
+// sealmaker stamp IN.pdf (-t SEAL.tpl|SEAL.json | --shape round|square) [--set NAME=VALUE]...
 //   [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]
 //   [--allow-unsigning] -o OUT.pdf
 // `arguments` follow the word "stamp". Returns the exit status; throws UsageError for a mistake

@@ -31,4 +31,10 @@ void ApplySquareTemplate(SquareSealComposer& composer, const QStringList& lines)
                           SquareSealComposer::Effect::kChangeHandler);
 }
 
+bool ChangeSquareControl(seal::SquareSealComposer& composer, const QString& control,
+                         const QString& text) {
+  if (composer.ControlText(control) == text) return true;
+  return composer.SetControlText(control, text);
+}
+
 }  // namespace sealmaker::templates

@@ -35,4 +35,11 @@ seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& cur
 // throw SquareSealError (a frame too large to draw), as when the user enters such a frame.
 void ApplySquareTemplate(seal::SquareSealComposer& composer, const QStringList& lines);
 
+// Sets one control of the square seal as the user changing it does: its change handler takes
+// the value, then the seal is composed. A value the control already holds is no change and runs
+// nothing, as a widget set to its own value signals nothing. Returns false, with nothing changed,
+// when a list has no item `text` or no font family is called so.
+bool ChangeSquareControl(seal::SquareSealComposer& composer, const QString& control,
+                         const QString& text);
+
 }  // namespace sealmaker::templates

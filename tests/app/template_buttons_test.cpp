@@ -44,8 +44,8 @@ TEST_F(TemplateButtons, SavingAtStartThenOpeningChangesNothingAndDrawsOnce) {
   dialogs_.answers = {Path("start.tpl")};
   Click("TntButton1");
   ASSERT_EQ(dialogs_.requests.size(), 1u);
-  EXPECT_EQ(dialogs_.requests[0].filter, QStringLiteral("模板文件(*.tpl)|*.tpl"));
-  EXPECT_EQ(dialogs_.requests[0].defaultSuffix, QStringLiteral("tpl"));
+  EXPECT_EQ(dialogs_.requests[0].filter,
+            QStringLiteral("模板文件(*.tpl)|*.tpl|JSON(*.json)|*.json"));
   EXPECT_TRUE(dialogs_.requests[0].confirmOverwrite);
   EXPECT_FALSE(dialogs_.requests[0].initialFolder.endsWith(QStringLiteral("/presets")));
   const QString text = templates::RoundTemplateText(Round().ReadSettings());

@@ -202,7 +202,7 @@ TEST_F(WindowPaths, ATemplatesColourDrawsTheSealAndShowsItsPatternList) {
   Get<QComboBox>("ComboBoxEx1")->setCurrentIndex(7);  // the map: every list tints it apart
   for (const Colour& to : kColours) {
     Get<QRadioButton>(to.button)->click();
-    const QString tpl = SaveRoundTemplate(to.button);
+    const QString tpl = SaveRoundTemplate((std::string(to.button) + ".tpl").c_str());
     for (const Colour& from : kColours) {
       SCOPED_TRACE(std::string(from.button) + " -> " + to.button);
       Get<QRadioButton>(from.button)->click();

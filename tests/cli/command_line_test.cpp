@@ -204,16 +204,32 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
             kExitUsage);
 }
 
-TEST_F(CommandLine, SettingsListsEveryNameWithCaptionAndDefault) {
+// One line per readable setting: name, control names, captions, default, allowed values.
+TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
-  const QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.size(), 56);  // the 55 template lines and SpinEdit25
-  EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit4\t印章宽度：\t40")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("SpinEdit25\t厚度：\t4")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("CheckBox4\t有无图案\tTrue")));
+  QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
+  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each.
+  EXPECT_EQ(lines.size(), 52);
+  EXPECT_TRUE(lines.contains(QStringLiteral("width-mm\tSpinEdit4\t印章宽度：\t40\t20..100")));
+  EXPECT_TRUE(
+      lines.contains(QStringLiteral("double-ring-thickness\tSpinEdit25\t厚度：\t4\t1..100")));
+  EXPECT_TRUE(
+      lines.contains(QStringLiteral("pattern-shown\tCheckBox4\t有无图案\ttrue\ttrue|false")));
+  EXPECT_TRUE(lines.contains(QStringLiteral(
+      "color\tRed|Blue|Green|Purple\t红色|蓝色|绿色|紫色\tred\tred|blue|green|purple")));
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("rider3-mode\tRadioButton1|RadioButton2\t平行|弧形\tline\tline|arc")));
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("text-offset\tFloatEdit1\t偏移：\t0.000\t-9999.999..9999.999")));
+  EXPECT_TRUE(out_.contains(QStringLiteral("pattern\tComboBoxEx1\t中心图案：\tstar\t0..24|star|")));
   ASSERT_EQ(Run({"settings", "square"}), kExitDone);
-  EXPECT_EQ(out_.split(u'\n', Qt::SkipEmptyParts).size(), 15);
-  EXPECT_TRUE(out_.contains(QStringLiteral("Edit1\t印章正文：\t澄岫岚垣")));
+  lines = out_.split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 12);
+  EXPECT_TRUE(lines.contains(QStringLiteral("text\tEdit1\t印章正文：\t澄岫岚垣\ttext")));
+  EXPECT_TRUE(
+      lines.contains(QStringLiteral("text-weight\tComboBox8\t字体粗细：\tregular\tbold|regular")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("column-chars\tComboBox9\t排版方式：\t2\t1..6")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("char-step\tComboBox10\t汉字间隔：\t6\t0..13")));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <span>
 #include <variant>
 
+#include "seal/patterns/pattern_catalogue.h"
+
 namespace sealmaker::seal {
 
 // What the controls of the round tab hold: texts as typed (a spin edit's text, not only its
@@ -88,7 +90,11 @@ using SettingField =
 
 // One control of the round tab.
 struct RoundSettingRow {
-  const char* name;     // the control's object name, also the NAME of --set
+  const char* name;  // the control's object name; --set takes it beside the readable key
+  // The setting's readable name ("width-mm"): the field's name in words joined by hyphens. The
+  // buttons of a radio group share one key ("color") and each stands for its `choice` ("red").
+  const char* key;
+  const char* choice;   // radio buttons only; nullptr otherwise
   const char* caption;  // the label beside it (or its own caption), UTF-8
   ControlKind kind;
   std::int32_t minValue;  // spin edits only
@@ -116,8 +122,5 @@ QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& ro
 // boolean that is not one.
 void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
                       const QString& value);
-
-// The number of centre patterns; the pattern index runs 0..kPatternCount - 1.
-inline constexpr int kPatternCount = 25;
 
 }  // namespace sealmaker::seal

@@ -24,50 +24,70 @@ constexpr std::array<const char*, 23> kFontSizeItems = {
     "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
     "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30"};
 constexpr std::array<const char*, 2> kWeightItems = {"粗体", "常规"};
+// What the readable settings call the items of the lists whose items are no plain numbers.
+constexpr std::array<const char*, 6> kColumnValues = {"1", "2", "3", "4", "5", "6"};
+constexpr std::array<const char*, 2> kWeightValues = {"bold", "regular"};
 
-constexpr SquareSettingRow Text(const char* name, const char* caption, const char* value, int line,
+constexpr SquareSettingRow Text(const char* name, const char* key, const char* caption,
+                                const char* value, int line, QString S::*field) {
+  return {name, key, nullptr, caption, K::Text, 0, 0, {}, {}, value, line, 0, field};
+}
+constexpr SquareSettingRow Spin(const char* name, const char* key, const char* caption,
+                                std::int32_t min, std::int32_t max, const char* value, int line,
                                 QString S::*field) {
-  return {name, caption, K::Text, 0, 0, {}, value, line, 0, field};
+  return {name, key, nullptr, caption, K::SpinEdit, min, max, {}, {}, value, line, 0, field};
 }
-constexpr SquareSettingRow Spin(const char* name, const char* caption, std::int32_t min,
-                                std::int32_t max, const char* value, int line, QString S::*field) {
-  return {name, caption, K::SpinEdit, min, max, {}, value, line, 0, field};
+constexpr SquareSettingRow List(const char* name, const char* key, const char* caption,
+                                std::span<const char* const> items,
+                                std::span<const char* const> itemValues, const char* value,
+                                int line, QString S::*field) {
+  return {name, key, nullptr, caption, K::ListText, 0, 0, items, itemValues, value, line, 0, field};
 }
-constexpr SquareSettingRow List(const char* name, const char* caption,
-                                std::span<const char* const> items, const char* value, int line,
-                                QString S::*field) {
-  return {name, caption, K::ListText, 0, 0, items, value, line, 0, field};
+constexpr SquareSettingRow Index(const char* name, const char* key, const char* caption,
+                                 std::span<const char* const> items,
+                                 std::span<const char* const> itemValues, const char* value,
+                                 int line, int fallback, int S::*field) {
+  return {name,
+          key,
+          nullptr,
+          caption,
+          K::Index,
+          0,
+          static_cast<std::int32_t>(items.size()) - 1,
+          items,
+          itemValues,
+          value,
+          line,
+          fallback,
+          field};
 }
-constexpr SquareSettingRow Index(const char* name, const char* caption,
-                                 std::span<const char* const> items, const char* value, int line,
-                                 int fallback, int S::*field) {
-  return {name,  caption, K::Index, 0,        static_cast<std::int32_t>(items.size()) - 1,
-          items, value,   line,     fallback, field};
-}
-constexpr SquareSettingRow Radio(const char* name, const char* caption, const char* value, int line,
-                                 bool S::*field) {
-  return {name, caption, K::RadioButton, 0, 0, {}, value, line, 0, field};
+constexpr SquareSettingRow Radio(const char* name, const char* choice, const char* caption,
+                                 const char* value, int line, bool S::*field) {
+  return {name, "color", choice, caption, K::RadioButton, 0, 0, {}, {}, value, line, 0, field};
 }
 
 // The square template file's line order: never reorder these rows. A text that is not a whole
 // number selects index 3 of "排版方式：" and 5 of "汉字间隔：", not their start items 1 and 6:
 // square templates have always been read that way.
 constexpr std::array kRows = {
-    SquareSettingRow{"CombFont2", "印章字体：", K::FontName, 0, 0, {}, "", 0, 0, &S::font},
-    Text("Edit1", "印章正文：", "澄岫岚垣", 1, &S::text),
-    Spin("SpinEdit17", "下边框：", 30, 200, "88", 2, &S::frameHeight),
-    Spin("SpinEdit19", "右边框：", 30, 300, "88", 3, &S::frameWidth),
-    Spin("SpinEdit23", "左边框：", 15, 50, "18", 4, &S::frameLeft),
-    Spin("SpinEdit24", "上边框：", 15, 50, "18", 5, &S::frameTop),
-    List("ComboBox2", "框厚度：", kPenWidthItems, "4", 6, &S::framePen),
-    List("ComboBox7", "字体大小：", kFontSizeItems, "25", 7, &S::textSize),
-    List("ComboBox8", "字体粗细：", kWeightItems, "常规", 8, &S::textWeight),
-    Index("ComboBox9", "排版方式：", kColumnItems, "1", 9, 3, &S::columnChars),
-    Index("ComboBox10", "汉字间隔：", kStepItems, "6", 10, 5, &S::charStep),
-    Radio("RBred", "红色", "True", 11, &S::red),
-    Radio("RBblue", "蓝色", "False", 12, &S::blue),
-    Radio("RBGreen", "绿色", "False", 13, &S::green),
-    Radio("RBPurple", "紫色", "False", 14, &S::purple),
+    SquareSettingRow{
+        "CombFont2", "font", nullptr, "印章字体：", K::FontName, 0, 0, {}, {}, "", 0, 0, &S::font},
+    Text("Edit1", "text", "印章正文：", "澄岫岚垣", 1, &S::text),
+    Spin("SpinEdit17", "frame-height", "下边框：", 30, 200, "88", 2, &S::frameHeight),
+    Spin("SpinEdit19", "frame-width", "右边框：", 30, 300, "88", 3, &S::frameWidth),
+    Spin("SpinEdit23", "frame-left", "左边框：", 15, 50, "18", 4, &S::frameLeft),
+    Spin("SpinEdit24", "frame-top", "上边框：", 15, 50, "18", 5, &S::frameTop),
+    List("ComboBox2", "frame-pen", "框厚度：", kPenWidthItems, {}, "4", 6, &S::framePen),
+    List("ComboBox7", "text-size", "字体大小：", kFontSizeItems, {}, "25", 7, &S::textSize),
+    List("ComboBox8", "text-weight", "字体粗细：", kWeightItems, kWeightValues, "常规", 8,
+         &S::textWeight),
+    Index("ComboBox9", "column-chars", "排版方式：", kColumnItems, kColumnValues, "1", 9, 3,
+          &S::columnChars),
+    Index("ComboBox10", "char-step", "汉字间隔：", kStepItems, {}, "6", 10, 5, &S::charStep),
+    Radio("RBred", "red", "红色", "True", 11, &S::red),
+    Radio("RBblue", "blue", "蓝色", "False", 12, &S::blue),
+    Radio("RBGreen", "green", "绿色", "False", 13, &S::green),
+    Radio("RBPurple", "purple", "紫色", "False", 14, &S::purple),
 };
 
 template <typename Field>

@@ -54,15 +54,21 @@ using SquareSettingField = std::variant<QString SquareSealSettings::*, int Squar
 
 // One control of the square tab.
 struct SquareSettingRow {
-  const char* name;     // the control's object name, also the NAME of --set
+  const char* name;  // the control's object name; --set takes it beside the readable key
+  // The setting's readable name ("frame-height"). The colour buttons share the key "color" and
+  // each stands for its `choice` ("red").
+  const char* key;
+  const char* choice;   // radio buttons only; nullptr otherwise
   const char* caption;  // the label beside it (or its own caption), UTF-8
   SquareControlKind kind;
   std::int32_t minValue;  // spin edits only
   std::int32_t maxValue;
   std::span<const char* const> items;  // the list's items, UTF-8; empty for the other kinds
-  const char* defaultText;             // UTF-8: a text, an item, an index or "True"/"False"
-  int templateLine;                    // line in a square template file
-  int indexFallback;  // Index kind: the index a text that is not a whole number selects
+  // What the readable setting calls each item ("bold" for "粗体"); empty: the items themselves.
+  std::span<const char* const> itemValues;
+  const char* defaultText;  // UTF-8: a text, an item, an index or "True"/"False"
+  int templateLine;         // line in a square template file
+  int indexFallback;        // Index kind: the index a text that is not a whole number selects
   SquareSettingField field;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "seal/round/round_seal_settings.h"
+#include "seal/square/square_seal_composer.h"
+#include "seal/square/square_seal_settings.h"
+#include "template/setting_names.h"
+
+// JSON seal files: one object of readable setting names and their values, any subset of a tab's
+// settings ({"dpi": 150, "color": "blue"}); the rest keep their defaults. The key "seal" says
+// which tab the file is for. Files written by the program hold every setting, in the order of the
+// tab's settings table.
+namespace sealmaker::templates {
+
+// What a JSON seal file gives.
+struct SealJson {
+  std::optional<SealTab> tab;  // its "seal" key, when it has one
+  QList<ControlValue> values;  // the controls it sets, in the order of the tab's settings table
+};
+
+// Reads a JSON seal file's bytes for `tab`. Numbers, booleans and texts must be of the type their
+// setting takes (a control's object name takes its text as a template line gives it). Throws
+// std::invalid_argument naming the key for a value of the wrong type or range, an unknown name
+// (with the nearest), a setting given twice, a "seal" of the other tab, and for bytes that are no
+// JSON object.
+SealJson ParseSealJson(QByteArrayView bytes, SealTab tab);
+
+// The tab the file's "seal" key names, or nothing; throws as ParseSealJson for bytes that are no
+// JSON object or a "seal" that names no tab.
+std::optional<SealTab> SealJsonTab(QByteArrayView bytes);
+
+// The round tab's defaults with the file's values set, as a template line sets them.
+seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& defaultFace);
+
+// Sets the file's values on the square seal one by one, each taking the effect its control's
+// change handler gives it, as --set does. Throws std::invalid_argument for a font or a list item
+// the tab does not have; the values before it are then set.
+void ApplySquareJson(seal::SquareSealComposer& composer, const SealJson& json);
+
+// Every setting of the tab as a JSON seal file, UTF-8: {"seal": "round", "font": ..., ...}.
+QByteArray SealJsonText(const seal::RoundSealSettings& settings);
+QByteArray SealJsonText(const seal::SquareSealSettings& settings);
+
+// True when `fileName` names a JSON seal file (".json", in any case).
+bool IsSealJsonFile(const QString& fileName);
+
+// The bytes of a JSON seal file of at most 1 MB, as a template; throws TemplateError when it
+// cannot be read.
+QByteArray ReadSealJsonFile(const QString& fileName);
+
+// Writes `json` to `fileName` through the program's safe writer; throws TemplateError.
+void SaveSealJsonFile(const QString& fileName, const QByteArray& json);
+
+}  // namespace sealmaker::templates
