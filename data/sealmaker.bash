@@ -1,5 +1,5 @@
-# bash completion for sealmaker: the commands, their options, the tabs, the colours and the
-# setting names that `sealmaker settings round|square` lists for --set.
+# bash completion for sealmaker: the commands, their options, the tabs, the colours, and the
+# setting names and named values that `sealmaker settings round|square` lists for --set.
 
 _sealmaker_tab() {
   local word
@@ -18,14 +18,34 @@ _sealmaker_setting_names() {
   "$1" settings "$2" 2>/dev/null | cut -f1 | grep -E '^[A-Za-z][A-Za-z0-9_-]*$'
 }
 
+# The named values of setting $3 ("red", "arc", "star"): its last column without ranges.
+_sealmaker_setting_values() {
+  "$1" settings "$2" 2>/dev/null | awk -F '\t' -v name="$3" '$1 == name { print $5 }' |
+    tr '|' '\n' | grep -vE '\.\.|^text$'
+}
+
 _sealmaker() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="render batch template convert settings patterns stamp"
+  local commands="render batch template convert settings patterns stamp help"
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+    return
+  fi
+  if [[ ${COMP_WORDS[1]} == help ]]; then
+    ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "${commands% help}" -- "$cur")
+    return
+  fi
+
+  # --set NAME=VALUE: bash splits the word at "=", so VALUE follows the words NAME and "=".
+  if ((COMP_CWORD >= 4)) && [[ ${COMP_WORDS[COMP_CWORD - 3]} == --set ]] && [[ $prev == = ]]; then
+    local tab
+    tab=$(_sealmaker_tab)
+    [[ -n $tab ]] || return
+    mapfile -t COMPREPLY < <(compgen -W "$(_sealmaker_setting_values "${COMP_WORDS[0]}" "$tab" \
+      "${COMP_WORDS[COMP_CWORD - 2]}")" -- "$cur")
     return
   fi
 
@@ -76,7 +96,8 @@ _sealmaker() {
     template) options="-t --set -o" ;;
     batch) options="-t --csv -o --transparent" ;;
     patterns) options="--color -o" ;;
-    stamp) options="-o" ;;
+    stamp) options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning" ;;
+    settings | convert) options="" ;;
     *) options="" ;;
   esac
   if [[ $cur == -* ]]; then

@@ -247,14 +247,16 @@ void TFrmCorvelin::OpenSquareTemplate() {
   squareTab_->ApplyTemplate(templates::ReadTemplateFile(*name));
 }
 
-// A JSON seal file that cannot be read or holds what the tab does not take fails as a template
-// that does not fit, with the reason.
+// A JSON seal file that holds what the tab does not take fails with the reason.
 templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::SealTab tab) {
   const QByteArray bytes = templates::ReadSealJsonFile(name);
   try {
     return templates::ParseSealJson(bytes, tab);
   } catch (const std::invalid_argument& error) {
-    throw templates::TemplateError::Mismatch(QString::fromUtf8(error.what()));
+    // The reason is shown: unlike a template's lines, a JSON file's keys and values say what
+    // the user can mend.
+    throw templates::TemplateError(QStringLiteral("打开模板失败：") +
+                                   QString::fromUtf8(error.what()));
   }
 }
 

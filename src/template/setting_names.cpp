@@ -355,8 +355,9 @@ QString NearestNamesHint(SealTab tab, const QString& name) {
   }
   std::stable_sort(near.begin(), near.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Those about as near as the nearest: "frame-hieght" is frame-height, not frame-width.
   QStringList names;
-  for (std::size_t i = 0; i < near.size() && i < 3; ++i)
+  for (std::size_t i = 0; i < near.size() && i < 3 && near[i].first <= near[0].first + 1; ++i)
     names.append(near[i].second);
   return names.isEmpty() ? QString()
                          : QStringLiteral("; did you mean %1?").arg(Alternatives(names));

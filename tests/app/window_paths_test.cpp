@@ -38,6 +38,7 @@
 #include "seal/round/measures.h"
 #include "seal/round/round_seal_renderer.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/template_file.h"
 
 namespace sealmaker::app {
@@ -178,6 +179,83 @@ TEST(WindowSquareTemplate, OpenedInTheWindowGivesTheCommandLinesSeal) {
         << err.toStdString();
     EXPECT_EQ(FileBytes(path("window.gif")), FileBytes(path("cli.gif")));
   }
+}
+
+// "保存模板" with the JSON type chosen writes a JSON seal file; "选择模板" opens it as the command
+// line does: the file's values, the defaults for the rest.
+TEST(WindowJsonSealFiles, SavedAndOpenedThroughTheTemplateButtons) {
+  QTemporaryDir dir;
+  const auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+  {
+    testing::ScriptedDialogs dialogs;
+    TFrmCorvelin window(&dialogs);
+    window.show();
+    RoundSealTab& round = window.RoundTab();
+    round.findChild<QLineEdit*>(QStringLiteral("SpinEdit13"))->setText(QStringLiteral("150"));
+    round.findChild<QRadioButton*>(QStringLiteral("Blue"))->click();
+    round.findChild<QComboBox*>(QStringLiteral("ComboBoxEx1"))->setCurrentIndex(7);
+    dialogs.chosenFilter = 1;  // JSON(*.json)
+    dialogs.answers = {path("round"), path("typed.tpl")};
+    auto* save = round.findChild<QPushButton*>(QStringLiteral("TntButton1"));
+    save->click();  // a name without extension takes the chosen type's
+    EXPECT_EQ(dialogs.requests.back().filter,
+              QStringLiteral("模板文件(*.tpl)|*.tpl|JSON(*.json)|*.json"));
+    EXPECT_EQ(FileBytes(path("round.json")), templates::SealJsonText(round.ReadSettings()));
+    save->click();  // a typed ".tpl" is a template whatever type is chosen
+    EXPECT_TRUE(FileBytes(path("typed.tpl")).startsWith("\xFF\xFE"));
+    EXPECT_EQ(dialogs.requests.back().initialFilter, 1);
+
+    window.Tabs()->setCurrentIndex(1);
+    SquareSealTab& square = window.SquareTab();
+    square.SetControlText(u"Edit1", QStringLiteral("合同专用章"));
+    square.SetControlText(u"ComboBox8", QStringLiteral("粗体"));
+    square.SetControlText(u"RBGreen", QStringLiteral("True"));
+    dialogs.answers = {path("square.json")};
+    square.SaveTemplateButton()->click();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+  }
+  // Opened in a window whose controls hold other values.
+  testing::ScriptedDialogs dialogs;
+  TFrmCorvelin window(&dialogs);
+  window.show();
+  RoundSealTab& round = window.RoundTab();
+  round.findChild<QLineEdit*>(QStringLiteral("SpinEdit4"))->setText(QStringLiteral("50"));
+  dialogs.answers = {path("round.json")};
+  round.findChild<QPushButton*>(QStringLiteral("TntButton2"))->click();
+  EXPECT_EQ(round.findChild<QLineEdit*>(QStringLiteral("SpinEdit13"))->text(), u"150");
+  EXPECT_EQ(round.findChild<QLineEdit*>(QStringLiteral("SpinEdit4"))->text(), u"40");
+  EXPECT_TRUE(round.findChild<QRadioButton*>(QStringLiteral("Blue"))->isChecked());
+  EXPECT_EQ(templates::SealJsonText(round.ReadSettings()), FileBytes(path("round.json")));
+
+  window.Tabs()->setCurrentIndex(1);
+  window.SquareTab().SetControlText(u"SpinEdit19", QStringLiteral("150"));
+  dialogs.answers = {path("square.json"), path("window.gif")};
+  window.SquareTab().OpenTemplateButton()->click();
+  window.SquareTab().findChild<QPushButton*>(QStringLiteral("TntButton5"))->click();
+  ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+  QString out;
+  QString err;
+  QTextStream outStream(&out);
+  QTextStream errStream(&err);
+  ASSERT_EQ(cli::RunCommand({"render", "square", "-t", path("square.json"), "-o", path("cli.gif")},
+                            outStream, errStream),
+            cli::kExitDone)
+      << err.toStdString();
+  EXPECT_EQ(FileBytes(path("window.gif")), FileBytes(path("cli.gif")));
+
+  // A value the tab does not take: the message, and nothing changes.
+  QFile bad(path("bad.json"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(R"({"dpi": 150, "width-mm": 500})");
+  bad.close();
+  window.Tabs()->setCurrentIndex(0);
+  const QByteArray before = templates::SealJsonText(round.ReadSettings());
+  dialogs.answers = {path("bad.json")};
+  round.findChild<QPushButton*>(QStringLiteral("TntButton2"))->click();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].contains(u"width-mm takes a whole number from 20 to 100"))
+      << dialogs.messages[0].toStdString();
+  EXPECT_EQ(templates::SealJsonText(round.ReadSettings()), before);
 }
 
 struct Colour {

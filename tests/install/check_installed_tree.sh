@@ -99,7 +99,16 @@ for tab in round square; do
   expected=$("$program" settings $tab | cut -f1 | sed 's/$/=/')
   [[ $(complete_words "$program" render $tab --set "") == "$expected" ]] ||
     fail "--set does not complete the $tab settings"
+  [[ $(complete_words "$program" render $tab --set color = "") == $'red\nblue\ngreen\npurple' ]] ||
+    fail "--set color= does not complete the colours"
 done
+[[ $(complete_words "$program" render round --set pattern = "ma") == map ]] ||
+  fail "--set pattern= does not complete the picture names"
+[[ $(complete_words "$program" help st) == stamp ]] || fail "help does not complete commands"
+
+echo "== help and version"
+"$program" --help | grep -q "^Usage: sealmaker" || fail "--help prints no usage"
+[[ $("$program" --version) == "sealmaker $version" ]] || fail "--version is not $version"
 
 if [[ -n $tree_test ]]; then
   echo "== the window and the icon, from PREFIX/bin"
