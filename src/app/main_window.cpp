@@ -202,7 +202,7 @@ void TFrmCorvelin::SaveRoundTemplate() {
   if (!name) return;
   const seal::RoundSealSettings settings = roundTab_->ReadSettings();
   if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSealJsonFile(*name, templates::SealJsonText(settings));
+    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
   } else {
     templates::SaveTemplateFile(*name, templates::RoundTemplateText(settings));
   }
@@ -229,7 +229,7 @@ void TFrmCorvelin::SaveSquareTemplate() {
   if (!name) return;
   const seal::SquareSealSettings& settings = squareTab_->Composer().Settings();
   if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSealJsonFile(*name, templates::SealJsonText(settings));
+    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
   } else {
     templates::SaveTemplateFile(*name, templates::SquareTemplateText(settings));
   }

@@ -154,7 +154,7 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
     const seal::RoundSealSettings settings =
         RoundSealFromArguments(seal.sealFile, seal.assignments);
     if (json) {
-      templates::SaveSealJsonFile(seal.output, templates::SealJsonText(settings));
+      templates::SaveSettingsFile(seal.output, templates::SealJsonText(settings));
     } else {
       templates::SaveTemplateFile(seal.output, templates::RoundTemplateText(settings));
     }
@@ -163,7 +163,7 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   ApplySquareArguments(composer, seal);
   if (json) {
-    templates::SaveSealJsonFile(seal.output, templates::SealJsonText(composer.Settings()));
+    templates::SaveSettingsFile(seal.output, templates::SealJsonText(composer.Settings()));
   } else {
     templates::SaveTemplateFile(seal.output, templates::SquareTemplateText(composer.Settings()));
   }

@@ -215,14 +215,4 @@ QByteArray ReadSealJsonFile(const QString& fileName) {
   }
 }
 
-void SaveSealJsonFile(const QString& fileName, const QByteArray& json) {
-  try {
-    picture::WriteFileAtomically(
-        fileName, picture::ByteView(reinterpret_cast<const std::uint8_t*>(json.constData()),
-                                    static_cast<std::size_t>(json.size())));
-  } catch (const picture::PictureError& error) {
-    throw TemplateError(QString::fromUtf8(error.what()));
-  }
-}
-
 }  // namespace sealmaker::templates

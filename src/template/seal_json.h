@@ -53,7 +53,6 @@ bool IsSealJsonFile(const QString& fileName);
 // cannot be read.
 QByteArray ReadSealJsonFile(const QString& fileName);
 
-// Writes `json` to `fileName` through the program's safe writer; throws TemplateError.
-void SaveSealJsonFile(const QString& fileName, const QByteArray& json);
+// A JSON seal file is written by SaveSettingsFile (template_file.h).
 
 }  // namespace sealmaker::templates

@@ -90,7 +90,10 @@ QStringList ReadTemplateFile(const QString& fileName) {
 }
 
 void SaveTemplateFile(const QString& fileName, const QString& text) {
-  const QByteArray bytes = EncodeTemplateFile(text);
+  SaveSettingsFile(fileName, EncodeTemplateFile(text));
+}
+
+void SaveSettingsFile(const QString& fileName, const QByteArray& bytes) {
   try {
     picture::WriteFileAtomically(
         fileName, picture::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()),

@@ -43,4 +43,8 @@ QStringList ReadTemplateFile(const QString& fileName);
 // TemplateError "Cannot create file "NAME". REASON" (or "Cannot write file ...").
 void SaveTemplateFile(const QString& fileName, const QString& text);
 
+// Writes the bytes of a template or JSON seal file through the program's safe writer; throws
+// TemplateError with the writer's message when it cannot.
+void SaveSettingsFile(const QString& fileName, const QByteArray& bytes);
+
 }  // namespace sealmaker::templates

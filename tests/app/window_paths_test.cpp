@@ -49,6 +49,19 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The bytes of `sealmaker render square -t SEAL -o OUT`, to hold the window's file against.
+QByteArray SquareSealOfCommandLine(const QString& sealFile, const QString& output) {
+  QString out;
+  QString err;
+  QTextStream outStream(&out);
+  QTextStream errStream(&err);
+  EXPECT_EQ(
+      cli::RunCommand({"render", "square", "-t", sealFile, "-o", output}, outStream, errStream),
+      cli::kExitDone)
+      << err.toStdString();
+  return FileBytes(output);
+}
+
 // A window shown on the offscreen platform, its dialogs answered from a script.
 class WindowPaths : public ::testing::Test {
  protected:
@@ -169,15 +182,7 @@ TEST(WindowSquareTemplate, OpenedInTheWindowGivesTheCommandLinesSeal) {
     window.SquareTab().findChild<QPushButton*>(QStringLiteral("TntButton5"))->click();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
 
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    ASSERT_EQ(cli::RunCommand({"render", "square", "-t", tpl, "-o", path("cli.gif")}, outStream,
-                              errStream),
-              cli::kExitDone)
-        << err.toStdString();
-    EXPECT_EQ(FileBytes(path("window.gif")), FileBytes(path("cli.gif")));
+    EXPECT_EQ(FileBytes(path("window.gif")), SquareSealOfCommandLine(tpl, path("cli.gif")));
   }
 }
 
@@ -233,15 +238,8 @@ TEST(WindowJsonSealFiles, SavedAndOpenedThroughTheTemplateButtons) {
   window.SquareTab().OpenTemplateButton()->click();
   window.SquareTab().findChild<QPushButton*>(QStringLiteral("TntButton5"))->click();
   ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
-  QString out;
-  QString err;
-  QTextStream outStream(&out);
-  QTextStream errStream(&err);
-  ASSERT_EQ(cli::RunCommand({"render", "square", "-t", path("square.json"), "-o", path("cli.gif")},
-                            outStream, errStream),
-            cli::kExitDone)
-      << err.toStdString();
-  EXPECT_EQ(FileBytes(path("window.gif")), FileBytes(path("cli.gif")));
+  EXPECT_EQ(FileBytes(path("window.gif")),
+            SquareSealOfCommandLine(path("square.json"), path("cli.gif")));
 
   // A value the tab does not take: the message, and nothing changes.
   QFile bad(path("bad.json"));

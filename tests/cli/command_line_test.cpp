@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "support/command_fixture.h"
 
 #include "picture/seal_picture_files.h"
 #include "seal/round/measures.h"
@@ -12,20 +13,9 @@
 namespace sealmaker::cli {
 namespace {
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public testing::CommandFixture {
  protected:
-  int Run(const QStringList& arguments) {
-    out_.clear();
-    err_.clear();
-    QTextStream out(&out_);
-    QTextStream err(&err_);
-    return RunCommand(arguments, out, err);
-  }
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-
-  QTemporaryDir dir_;
-  QString out_;
-  QString err_;
 };
 
 TEST_F(CommandLine, RenderWritesTheDefaultPreviewAsPng) {

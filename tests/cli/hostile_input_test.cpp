@@ -2,6 +2,7 @@
 // endless inputs, links and special files as outputs, very long values, repeated options.
 
 #include "cli/command_line.h"
+#include "support/command_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +22,13 @@
 namespace sealmaker::cli {
 namespace {
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public testing::CommandFixture {
  protected:
-  int Run(const QStringList& arguments) {
-    err_.clear();
-    QString out;
-    QTextStream outStream(&out);
-    QTextStream err(&err_);
-    return RunCommand(arguments, outStream, err);
-  }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
   QByteArray Read(const QString& name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return CommandFixture::Read(name, QByteArrayLiteral("<missing>"));
   }
   // The first line of the last message.
   QString FirstLine() const { return err_.section(u'\n', 0, 0); }
-
-  QTemporaryDir dir_;
-  QString err_;
 };
 
 // A template of no lines (an empty file, or a byte-order mark alone) is a template that does not

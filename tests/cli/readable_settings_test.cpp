@@ -1,34 +1,12 @@
 // Scripts name settings by readable names, by the window's control names, or in a JSON seal file;
 // all three must draw the same seal, and every mistake must name what is wrong.
-#include "cli/command_line.h"
-
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/command_fixture.h"
 
 namespace sealmaker::cli {
 namespace {
 
-class ReadableSettings : public ::testing::Test {
+class ReadableSettings : public testing::CommandFixture {
  protected:
-  int Run(const QStringList& arguments) {
-    out_.clear();
-    err_.clear();
-    QTextStream out(&out_);
-    QTextStream err(&err_);
-    return RunCommand(arguments, out, err);
-  }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  QByteArray Read(const QString& name) {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
   // The bytes `render TAB` writes with `arguments` added.
   QByteArray Render(const QString& tab, const QStringList& arguments, const char* extension) {
     const QString name = QStringLiteral("seal.") + QLatin1StringView(extension);
@@ -46,10 +24,6 @@ class ReadableSettings : public ::testing::Test {
       rows.append(line.split(u'\t'));
     return rows;
   }
-
-  QTemporaryDir dir_;
-  QString out_;
-  QString err_;
 };
 
 // The same value by its readable name, by its control's name and in a JSON file draws the same
