@@ -322,7 +322,8 @@ TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {
   EXPECT_FALSE(InkBoxMm(RenderPage(*OpenPdf(Path("out.pdf")), 0)).isEmpty());
 }
 
-// A template says which seal it is: 55 lines a round one, 15 a square one.
+// A template says which seal it is: 55 lines a round one, 15 a square one; a JSON seal file by
+// its "seal" key.
 TEST_F(StampCommand, TemplateNamesTheShape) {
   const QString input =
       Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}));
@@ -357,6 +358,18 @@ TEST_F(StampCommand, TemplateNamesTheShape) {
   }
   EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("square.pdf")), 0)).width(),
               (right - left + 1) * 25.4 / 96, 0.3);
+
+  Write("seal.json", R"({"seal": "round", "width-mm": 30, "height-mm": 30})");
+  ASSERT_EQ(Run({input, "-t", Path("seal.json"), "--page", "1", "--at", "100,100", "-o",
+                 Path("json.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("json.pdf")), 0)).width(), 30, 0.3);
+  Write("any.json", R"({"width-mm": 30})");
+  EXPECT_EQ(
+      Run({input, "-t", Path("any.json"), "--page", "1", "--at", "100,100", "-o", Path("any.pdf")}),
+      kExitError);
+  EXPECT_TRUE(err_.contains(QStringLiteral("give --shape"))) << err_.toStdString();
 
   Write("odd.tpl", "not a template\n");
   EXPECT_EQ(
