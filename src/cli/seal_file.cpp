@@ -28,8 +28,8 @@ QImage RoundSealPreview(const seal::RoundSealSettings& settings) {
   return renderer.Preview();
 }
 
-// Runs `read` on the bytes of the JSON seal file `path`; what it refuses fails as
-// "Cannot open "seal.json". <reason>".
+// Runs `read` on the bytes of the JSON seal file `path`. A file that cannot be read fails with
+// the reader's message; what `read` refuses as "seal.json: <reason>".
 template <typename Read>
 auto JsonSealFile(const QString& path, Read read) {
   QByteArray bytes;
