@@ -4,12 +4,34 @@
 #include "text/excerpt.h"
 
 namespace sealmaker::cli {
+namespace {
+
+// The text broken into lines of at most `width` characters at its spaces, as a terminal shows
+// help; the parser prints a description as it stands.
+QString Wrapped(const QString& text, qsizetype width) {
+  QString wrapped;
+  qsizetype lineLength = 0;
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      wrapped += u'\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      wrapped += u' ';
+      ++lineLength;
+    }
+    wrapped += word;
+    lineLength += word.size();
+  }
+  return wrapped;
+}
+
+}  // namespace
 
 CommandOptions::CommandOptions(const char* usage, const QString& description)
     : usage_(QString::fromUtf8(usage)), help_({"h", "help"}, QStringLiteral("this help")) {
   // "-set" reads as "--set", as the options have always been read.
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser_.setApplicationDescription(description);
+  parser_.setApplicationDescription(Wrapped(description, 79));
   parser_.addOption(help_);
 }
 
