@@ -15,20 +15,7 @@ void PdfCanvas::OnResize(int, int) {
 }
 
 void PdfCanvas::AddFilledRect(double x, double y, double width, double height, ColorRef color) {
-  if (color == kWhite || width <= 0 || height <= 0) return;
   content_ += pdf::FillColor(color) + pdf::Rectangle(x, y, width, height) + "f\n";
-}
-
-void PdfCanvas::FrameRect(const Rect& r) {
-  if (r.right <= r.left || r.bottom <= r.top || BrushColor() == kWhite) return;
-  AddFilledRect(r.left, r.top, r.Width(), 1, BrushColor());
-  AddFilledRect(r.left, r.bottom - 1, r.Width(), 1, BrushColor());
-  AddFilledRect(r.left, r.top, 1, r.Height(), BrushColor());
-  AddFilledRect(r.right - 1, r.top, 1, r.Height(), BrushColor());
-}
-
-void PdfCanvas::FillRect(const Rect& r) {
-  AddFilledRect(r.left, r.top, r.Width(), r.Height(), BrushColor());
 }
 
 void PdfCanvas::AddShape(const QPainterPath& path, bool closed) {
@@ -42,78 +29,37 @@ void PdfCanvas::AddShape(const QPainterPath& path, bool closed) {
   content_ += ops + "Q\n";
 }
 
-void PdfCanvas::Ellipse(const Rect& r) {
-  // The same geometry as the SVG drawing: a one-pixel outline runs through the pixel centres.
-  const double left = std::min(r.left, r.right);
-  const double top = std::min(r.top, r.bottom);
-  double width = std::abs(r.Width());
-  double height = std::abs(r.Height());
-  if (PenWidth() <= 1) {
-    width -= 1;
-    height -= 1;
-  }
+void PdfCanvas::AddEllipse(const QRectF& box) {
   QPainterPath path;
-  path.addEllipse(QRectF(left, top, std::max(width, 0.0), std::max(height, 0.0)));
+  path.addEllipse(
+      QRectF(box.x(), box.y(), std::max(box.width(), 0.0), std::max(box.height(), 0.0)));
   AddShape(path, true);
 }
 
-void PdfCanvas::Rectangle(const Rect& r) {
-  // The outline runs through the centres of the pixels (left, top) and (right - 1, bottom - 1).
-  const double left = std::min(r.left, r.right) + 0.5;
-  const double top = std::min(r.top, r.bottom) + 0.5;
-  const double width = std::max(std::abs(r.Width()) - 1, 0);
-  const double height = std::max(std::abs(r.Height()) - 1, 0);
+void PdfCanvas::AddRectangle(const QRectF& box) {
   QPainterPath path;
-  path.addRect(QRectF(left, top, width, height));
+  path.addRect(box);
   AddShape(path, true);
 }
 
-void PdfCanvas::LineTo(int x, int y) {
-  const QPoint from = PenPosition();
-  MoveTo(x, y);
+void PdfCanvas::AddLine(QPoint from, QPoint to) {
   QPainterPath path(from);
-  path.lineTo(x, y);
+  path.lineTo(to);
   AddShape(path, false);
 }
 
 void PdfCanvas::AddGlyph(const QTransform& transform, const QPainterPath& path) {
-  if (path.isEmpty()) return;
   content_ += "q\n" + pdf::ConcatMatrix(transform) + pdf::FillColor(TextColor()) +
               pdf::FillPath(path) + "Q\n";
 }
 
-void PdfCanvas::TextOut(int x, int y, const QString& ch) {
-  if (ch.isEmpty()) return;
-  AddGlyph(GlyphTransform(x, y), outlines_.Get(Font(), ch).path);
-}
-
-void PdfCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
-  if (ch.isEmpty()) return;
-  // The stroke is as wide across as along the glyph, so the outline is placed first, not scaled
-  // with its stroke by a matrix.
-  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  if (path.isEmpty()) return;
+void PdfCanvas::AddStrokedOutline(const QPainterPath& path) {
   AddShape(path, true);
 }
 
-void PdfCanvas::OpaqueTextOut(int x, int y, const QString& text) {
-  if (text.isEmpty()) return;
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const QTransform transform = GlyphTransform(x, y);
-  if (BrushPaints()) {
-    content_ += "q\n" + pdf::ConcatMatrix(transform) + pdf::FillColor(BrushColor()) +
-                pdf::Rectangle(0.0, 0.0, outline.advance, EmHeight(Font())) + "f\nQ\n";
-  }
-  AddGlyph(transform, outline.path);
-}
-
-void PdfCanvas::DrawTextCentered(const Rect& r, const QString& text) {
-  if (text.isEmpty()) return;
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const int textWidth = static_cast<int>(std::lround(outline.advance * WidthScale(Font())));
-  const int left = (r.left + r.right - textWidth) / 2;
-  if (!BrushClear()) AddFilledRect(left, r.top, textWidth, TextHeight(text), BrushColor());
-  AddGlyph(GlyphTransform(left, r.top), outline.path);
+void PdfCanvas::AddTextCells(const QTransform& transform, double width, double height) {
+  content_ += "q\n" + pdf::ConcatMatrix(transform) + pdf::FillColor(BrushColor()) +
+              pdf::Rectangle(0.0, 0.0, width, height) + "f\nQ\n";
 }
 
 void PdfCanvas::DrawPictureAsVector(const QImage& picture, VectorPicture drawing) {

@@ -8,8 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "gfx/canvas.h"
-#include "gfx/glyph_outlines.h"
+#include "gfx/outline_canvas.h"
 
 namespace sealmaker::gfx {
 
@@ -30,25 +29,10 @@ struct PdfSoftMask {
 };
 
 // The canvas as a PDF content stream: each call becomes path and fill operators in working-pixel
-// coordinates (x right, y down; whoever places the drawing supplies the matrix to the page),
-// ellipses and lines stroked with their pen widths and round caps, each glyph filled as its
-// outline from the same outlines the bitmap canvas fills, with its rotation and narrowing as a
-// matrix. It has no pixels. White fills are left out as in the SVG drawing: they only clear the
-// background, and on a document page they would hide what the seal is stamped over. Resize
-// starts a new drawing.
-class PdfCanvas final : public Canvas {
+// coordinates (x right, y down; whoever places the drawing supplies the matrix to the page).
+// Glyphs carry their rotation and narrowing as a matrix. Resize starts a new drawing.
+class PdfCanvas final : public OutlineCanvas {
  public:
-  const QImage& Pixels() const override { return noPixels_; }
-
-  void FrameRect(const Rect& r) override;
-  void FillRect(const Rect& r) override;
-  void Ellipse(const Rect& r) override;
-  void Rectangle(const Rect& r) override;
-  void LineTo(int x, int y) override;
-  void TextOut(int x, int y, const QString& ch) override;
-  void StrokeTextOutline(int x, int y, const QString& ch) override;
-  void OpaqueTextOut(int x, int y, const QString& text) override;
-  void DrawTextCentered(const Rect& r, const QString& text) override;
   // A picture without a vector form is drawn as filled runs of pixels, so the seal still adds no
   // raster image to the document.
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
@@ -63,20 +47,22 @@ class PdfCanvas final : public Canvas {
 
  protected:
   void OnResize(int width, int height) override;
+  void AddFilledRect(double x, double y, double width, double height, ColorRef color) override;
+  void AddEllipse(const QRectF& box) override;
+  void AddRectangle(const QRectF& box) override;
+  void AddLine(QPoint from, QPoint to) override;
+  void AddGlyph(const QTransform& transform, const QPainterPath& path) override;
+  void AddStrokedOutline(const QPainterPath& path) override;
+  void AddTextCells(const QTransform& transform, double width, double height) override;
 
  private:
-  void AddFilledRect(double x, double y, double width, double height, ColorRef color);
-  void AddGlyph(const QTransform& transform, const QPainterPath& path);
-  // Fills `path` with the brush unless it is clear or white, and strokes it with the pen.
+  // Fills `path` with the brush when it paints and `closed`, and strokes it with the pen.
   void AddShape(const QPainterPath& path, bool closed);
-  bool BrushPaints() const { return !BrushClear() && BrushColor() != kWhite; }
 
-  QImage noPixels_;
   QByteArray content_;
   std::vector<PdfSoftMask> softMasks_;
   QImage vectorPicture_;
   VectorPicture vectorDrawing_;
-  GlyphOutlines outlines_;
 };
 
 }  // namespace sealmaker::gfx

@@ -54,122 +54,67 @@ void SvgCanvas::OnResize(int, int) {
   elements_.clear();
 }
 
-QString SvgCanvas::StrokeAttributes(int width) const {
+QString SvgCanvas::StrokeAttributes() const {
   // Widths 0 and 1 both give a one-pixel line.
   return QStringLiteral(R"(stroke="%1" stroke-width="%2" stroke-linecap="round" )"
                         R"(stroke-linejoin="round")")
       .arg(ColorText(PenColor()))
-      .arg(std::max(width, 1));
+      .arg(std::max(PenWidth(), 1));
+}
+
+QString SvgCanvas::ShapeFill() const {
+  return BrushPaints() ? ColorText(BrushColor()) : QStringLiteral("none");
 }
 
 void SvgCanvas::AddFilledRect(double x, double y, double width, double height, ColorRef color) {
-  if (color == kWhite || width <= 0 || height <= 0) return;
   elements_ += QStringLiteral(R"(<rect x="%1" y="%2" width="%3" height="%4" fill="%5"/>)")
                    .arg(Number(x), Number(y), Number(width), Number(height), ColorText(color)) +
                u'\n';
 }
 
-void SvgCanvas::FrameRect(const Rect& r) {
-  if (r.right <= r.left || r.bottom <= r.top || BrushColor() == kWhite) return;
-  AddFilledRect(r.left, r.top, r.Width(), 1, BrushColor());
-  AddFilledRect(r.left, r.bottom - 1, r.Width(), 1, BrushColor());
-  AddFilledRect(r.left, r.top, 1, r.Height(), BrushColor());
-  AddFilledRect(r.right - 1, r.top, 1, r.Height(), BrushColor());
+void SvgCanvas::AddEllipse(const QRectF& box) {
+  elements_ +=
+      QStringLiteral(R"(<ellipse cx="%1" cy="%2" rx="%3" ry="%4" fill="%5" %6/>)")
+          .arg(Number(box.x() + box.width() / 2), Number(box.y() + box.height() / 2),
+               Number(box.width() / 2), Number(box.height() / 2), ShapeFill(), StrokeAttributes()) +
+      u'\n';
 }
 
-void SvgCanvas::FillRect(const Rect& r) {
-  AddFilledRect(r.left, r.top, r.Width(), r.Height(), BrushColor());
-}
-
-void SvgCanvas::Ellipse(const Rect& r) {
-  const double left = std::min(r.left, r.right);
-  const double top = std::min(r.top, r.bottom);
-  double width = std::abs(r.Width());
-  double height = std::abs(r.Height());
-  if (PenWidth() <= 1) {
-    width -= 1;
-    height -= 1;
-  }
-  const QString fill =
-      BrushClear() || BrushColor() == kWhite ? QStringLiteral("none") : ColorText(BrushColor());
-  elements_ += QStringLiteral(R"(<ellipse cx="%1" cy="%2" rx="%3" ry="%4" fill="%5" %6/>)")
-                   .arg(Number(left + width / 2), Number(top + height / 2), Number(width / 2),
-                        Number(height / 2), fill, StrokeAttributes(PenWidth())) +
-               u'\n';
-}
-
-void SvgCanvas::Rectangle(const Rect& r) {
-  // The outline runs through the centres of the pixels (left, top) and (right - 1, bottom - 1).
-  const double left = std::min(r.left, r.right) + 0.5;
-  const double top = std::min(r.top, r.bottom) + 0.5;
-  const double width = std::max(std::abs(r.Width()) - 1, 0);
-  const double height = std::max(std::abs(r.Height()) - 1, 0);
-  const QString fill =
-      BrushClear() || BrushColor() == kWhite ? QStringLiteral("none") : ColorText(BrushColor());
+void SvgCanvas::AddRectangle(const QRectF& box) {
   elements_ += QStringLiteral(R"(<rect x="%1" y="%2" width="%3" height="%4" fill="%5" %6/>)")
-                   .arg(Number(left), Number(top), Number(width), Number(height), fill,
-                        StrokeAttributes(PenWidth())) +
+                   .arg(Number(box.x()), Number(box.y()), Number(box.width()), Number(box.height()),
+                        ShapeFill(), StrokeAttributes()) +
                u'\n';
 }
 
-void SvgCanvas::LineTo(int x, int y) {
-  const QPoint from = PenPosition();
-  MoveTo(x, y);
+void SvgCanvas::AddLine(QPoint from, QPoint to) {
   elements_ += QStringLiteral(R"(<line x1="%1" y1="%2" x2="%3" y2="%4" %5/>)")
                    .arg(from.x())
                    .arg(from.y())
-                   .arg(x)
-                   .arg(y)
-                   .arg(StrokeAttributes(PenWidth())) +
+                   .arg(to.x())
+                   .arg(to.y())
+                   .arg(StrokeAttributes()) +
                u'\n';
 }
 
 void SvgCanvas::AddGlyph(const QTransform& transform, const QPainterPath& path) {
-  if (path.isEmpty()) return;
   elements_ += QStringLiteral(R"(<path transform="%1" fill="%2" d="%3"/>)")
                    .arg(TransformText(transform), ColorText(TextColor()), PathData(path)) +
                u'\n';
 }
 
-void SvgCanvas::TextOut(int x, int y, const QString& ch) {
-  if (ch.isEmpty()) return;
-  AddGlyph(GlyphTransform(x, y), outlines_.Get(Font(), ch).path);
-}
-
-void SvgCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
-  if (ch.isEmpty()) return;
-  // The stroke is as wide across as along the glyph, so the outline is placed first, not scaled
-  // with its stroke by a transform.
-  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  if (path.isEmpty()) return;
-  const QString fill =
-      BrushClear() || BrushColor() == kWhite ? QStringLiteral("none") : ColorText(BrushColor());
+void SvgCanvas::AddStrokedOutline(const QPainterPath& path) {
   elements_ += QStringLiteral(R"(<path fill="%1" %2 d="%3"/>)")
-                   .arg(fill, StrokeAttributes(PenWidth()), PathData(path)) +
+                   .arg(ShapeFill(), StrokeAttributes(), PathData(path)) +
                u'\n';
 }
 
-void SvgCanvas::OpaqueTextOut(int x, int y, const QString& text) {
-  if (text.isEmpty()) return;
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const QTransform transform = GlyphTransform(x, y);
-  if (!BrushClear() && BrushColor() != kWhite) {
-    QPainterPath cells;
-    cells.addRect(QRectF(0.0, 0.0, outline.advance, EmHeight(Font())));
-    elements_ += QStringLiteral(R"(<path transform="%1" fill="%2" d="%3"/>)")
-                     .arg(TransformText(transform), ColorText(BrushColor()), PathData(cells)) +
-                 u'\n';
-  }
-  AddGlyph(transform, outline.path);
-}
-
-void SvgCanvas::DrawTextCentered(const Rect& r, const QString& text) {
-  if (text.isEmpty()) return;
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const int textWidth = static_cast<int>(std::lround(outline.advance * WidthScale(Font())));
-  const int left = (r.left + r.right - textWidth) / 2;
-  if (!BrushClear()) AddFilledRect(left, r.top, textWidth, TextHeight(text), BrushColor());
-  AddGlyph(GlyphTransform(left, r.top), outline.path);
+void SvgCanvas::AddTextCells(const QTransform& transform, double width, double height) {
+  QPainterPath cells;
+  cells.addRect(QRectF(0.0, 0.0, width, height));
+  elements_ += QStringLiteral(R"(<path transform="%1" fill="%2" d="%3"/>)")
+                   .arg(TransformText(transform), ColorText(BrushColor()), PathData(cells)) +
+               u'\n';
 }
 
 void SvgCanvas::DrawPictureAsVector(const QImage& picture, VectorPicture drawing) {

@@ -7,29 +7,15 @@
 #include <QTransform>
 #include <functional>
 
-#include "gfx/canvas.h"
-#include "gfx/glyph_outlines.h"
+#include "gfx/outline_canvas.h"
 
 namespace sealmaker::gfx {
 
-// The canvas as vector drawing: each call becomes an SVG element in working-pixel coordinates
-// (ellipses and lines with their pen widths, each glyph as a path from the same outlines the
-// bitmap canvas fills, with its rotation and narrowing as a transform, a keyed blit as an embedded
-// PNG). It has no pixels. White fills are left out: they only clear the background, which stays
-// transparent in the drawing. Resize starts a new drawing.
-class SvgCanvas final : public Canvas {
+// The canvas as vector drawing: each call becomes an SVG element in working-pixel coordinates,
+// a glyph a path with its rotation and narrowing as a transform, a keyed blit an embedded PNG.
+// Resize starts a new drawing.
+class SvgCanvas final : public OutlineCanvas {
  public:
-  const QImage& Pixels() const override { return noPixels_; }
-
-  void FrameRect(const Rect& r) override;
-  void FillRect(const Rect& r) override;
-  void Ellipse(const Rect& r) override;
-  void Rectangle(const Rect& r) override;
-  void LineTo(int x, int y) override;
-  void TextOut(int x, int y, const QString& ch) override;
-  void StrokeTextOutline(int x, int y, const QString& ch) override;
-  void OpaqueTextOut(int x, int y, const QString& text) override;
-  void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
 
   // SVG elements that draw a picture over `destination`, in working pixels.
@@ -46,17 +32,22 @@ class SvgCanvas final : public Canvas {
 
  protected:
   void OnResize(int width, int height) override;
+  void AddFilledRect(double x, double y, double width, double height, ColorRef color) override;
+  void AddEllipse(const QRectF& box) override;
+  void AddRectangle(const QRectF& box) override;
+  void AddLine(QPoint from, QPoint to) override;
+  void AddGlyph(const QTransform& transform, const QPainterPath& path) override;
+  void AddStrokedOutline(const QPainterPath& path) override;
+  void AddTextCells(const QTransform& transform, double width, double height) override;
 
  private:
-  void AddGlyph(const QTransform& transform, const QPainterPath& path);
-  void AddFilledRect(double x, double y, double width, double height, ColorRef color);
-  QString StrokeAttributes(int width) const;
+  QString StrokeAttributes() const;
+  // The fill of a closed shape: the brush's colour, or none.
+  QString ShapeFill() const;
 
-  QImage noPixels_;
   QString elements_;
   QImage vectorPicture_;
   VectorPicture vectorDrawing_;
-  GlyphOutlines outlines_;
 };
 
 }  // namespace sealmaker::gfx
