@@ -3,9 +3,6 @@
 // stamp command does.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <cstdlib>
-
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
@@ -61,12 +58,3 @@ BENCHMARK(BM_RoundSealPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sealmaker::document
-
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

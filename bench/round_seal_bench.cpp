@@ -2,8 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
-#include <cstdlib>
 
 #include "gfx/box_filter.h"
 #include "gfx/drawn_tiles.h"
@@ -118,12 +116,3 @@ BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sealmaker::seal
-
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
