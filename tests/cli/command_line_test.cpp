@@ -13,10 +13,7 @@
 namespace sealmaker::cli {
 namespace {
 
-class CommandLine : public testing::CommandFixture {
- protected:
-  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-};
+class CommandLine : public testing::CommandFixture {};
 
 TEST_F(CommandLine, RenderWritesTheDefaultPreviewAsPng) {
   ASSERT_EQ(Run({"render", "round", "-o", Path("seal.png")}), kExitDone) << err_.toStdString();

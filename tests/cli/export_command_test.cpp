@@ -10,24 +10,12 @@
 #include <QTemporaryDir>
 
 #include "cli/command_line.h"
+#include "support/command_fixture.h"
 
 namespace sealmaker::cli {
 namespace {
 
-class ExportCommand : public ::testing::Test {
- protected:
-  int Run(const QStringList& arguments) {
-    err_.clear();
-    QString out;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err_);
-    return RunCommand(arguments, outStream, errStream);
-  }
-  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-
-  QTemporaryDir dir_;
-  QString err_;
-};
+class ExportCommand : public testing::CommandFixture {};
 
 TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "support/command_fixture.h"
 #include "support/pdf_fixtures.h"
 
 namespace sealmaker::cli {
@@ -80,26 +81,12 @@ int ImageCount(const QString& path) {
   return images;
 }
 
-class StampCommand : public ::testing::Test {
+// The stamp command as the user runs it.
+class StampCommand : public testing::CommandFixture {
  protected:
   int Run(const QStringList& arguments) {
-    err_.clear();
-    QString out;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err_);
-    return RunCommand(QStringList{"stamp"} + arguments, outStream, errStream);
+    return CommandFixture::Run(QStringList{"stamp"} + arguments);
   }
-  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(Path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return Path(name);
-  }
-
-  QTemporaryDir dir_;
-  QString err_;
 };
 
 const QStringList kFortyMillimetreSeal = {"--shape",      "round", "--set",

@@ -24,10 +24,12 @@ class CommandFixture : public ::testing::Test {
     return cli::RunCommand(arguments, out, err);
   }
   QString Path(const QString& name) const { return dir_.filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) {
+  // Writes the file `name` in the folder and returns its path.
+  QString Write(const QString& name, const QByteArray& bytes) {
     QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    return Path(name);
   }
   // The file's bytes; `missing` when there is no such file.
   QByteArray Read(const QString& name, const QByteArray& missing = QByteArray()) const {
