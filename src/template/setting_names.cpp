@@ -7,6 +7,7 @@
 #include "seal/patterns/pattern_catalogue.h"
 #include "text/excerpt.h"
 #include "text/number_parsing.h"
+#include "text/text_limits.h"
 
 namespace sealmaker::templates {
 namespace {
@@ -314,6 +315,8 @@ QString ReadableValue(const seal::SquareSealSettings& settings, const NamedSetti
 ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
   switch (setting.kind) {
     case ValueKind::kText:
+      // Checked here too, so that the message names the setting as it was given.
+      text::CheckSettingTextLength(setting.name.toLatin1().constData(), value);
       return {setting.controls.constFirst(), value};
     case ValueKind::kWholeNumber:
       return WholeNumberValue(setting, value);
