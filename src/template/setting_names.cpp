@@ -15,7 +15,6 @@ namespace {
 using RoundKind = seal::ControlKind;
 using SquareKind = seal::SquareControlKind;
 
-constexpr long double kDecimalLimit = 9999.999L;
 const QString kNoPattern = QStringLiteral("none");
 
 // The setting a row belongs to: the last one when the row is the next button of its radio group.
@@ -322,7 +321,7 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
       return WholeNumberValue(setting, value);
     case ValueKind::kDecimal: {
       const std::optional<long double> number = text::ParseDecimal(value);
-      if (!number || *number < -kDecimalLimit || *number > kDecimalLimit) {
+      if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
         RefuseValue(setting, value);
       }
       return {setting.controls.constFirst(), QString::number(static_cast<double>(*number), 'f', 3)};

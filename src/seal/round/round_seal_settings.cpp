@@ -16,10 +16,6 @@ using K = ControlKind;
 constexpr const char* kColourGroup = "colour";
 constexpr const char* kRider3ModeGroup = "rider3";
 
-// Range of the two float edits (radians), three decimals.
-constexpr long double kFloatEditMin = -9999.999L;
-constexpr long double kFloatEditMax = 9999.999L;
-
 constexpr RoundSettingRow Text(const char* name, const char* key, const char* caption,
                                const char* value, int line, QString S::*field) {
   return {name, key, nullptr, caption, K::Text, 0, 0, false, value, line, nullptr, field};
@@ -148,7 +144,7 @@ std::int32_t RoundSealSettings::Spin(QString S::*field) const {
 }
 
 long double RoundSealSettings::Float(QString S::*field) const {
-  return text::ReadFloatEditValue(this->*field, kFloatEditMin, kFloatEditMax);
+  return text::ReadFloatEditValue(this->*field, -kFloatEditLimit, kFloatEditLimit);
 }
 
 QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& row) {

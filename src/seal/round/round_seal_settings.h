@@ -83,6 +83,9 @@ struct RoundSealSettings {
   long double Float(QString RoundSealSettings::*field) const;
 };
 
+// The float edits (radians, three decimals) run from -kFloatEditLimit to kFloatEditLimit.
+inline constexpr long double kFloatEditLimit = 9999.999L;
+
 enum class ControlKind { Text, FontName, SpinEdit, FloatEdit, CheckBox, RadioButton, Index };
 
 using SettingField =
