@@ -7,12 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libjpeg62-turbo-dev libgif-dev
-  libqpdf-dev libpoppler-qt6-dev
+  libqpdf-dev libpoppler-qt6-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream
+  qpdf poppler-utils mupdf-tools ghostscript
 )
 
 missing=()

@@ -275,8 +275,8 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
 
 using CommandFunction = int (*)(const QStringList&, QTextStream&, QTextStream&);
 
-int Stamp(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  return RunStamp(arguments, out);
+int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  return RunStamp(arguments, out, err);
 }
 
 struct Command {

@@ -1,6 +1,8 @@
 #include "cli/stamp_command.h"
 
+#include <sys/stat.h>
 #include <QCommandLineParser>
+
 #include <QFileInfo>
 #include <optional>
 #include <utility>
@@ -140,39 +142,35 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
   }
 }
 
-picture::ByteView View(const QByteArray& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-          static_cast<std::size_t>(bytes.size())};
-}
-
-QByteArray ReadInput(const QString& path) {
-  const picture::Bytes bytes = picture::ReadWholeFile(path, document::kDocumentFileLimit);
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<qsizetype>(bytes.size()));
-}
-
-// The input is only ever read: an output that names the same file (by another path, a link)
-// would replace it.
+// The input is only ever read: an output that is the same file (by another path, a link, a bind
+// mount) would replace it. Files are the same when their device and inode are.
 void CheckOutputIsNotInput(const StampOptions& options) {
-  const QFileInfo input(options.input);
-  const QFileInfo output(options.output);
-  if (output.exists() && input.exists() &&
-      input.canonicalFilePath() == output.canonicalFilePath()) {
+  struct stat input {};
+  struct stat output {};
+  if (::stat(picture::NativeFileName(options.input).constData(), &input) != 0 ||
+      ::stat(picture::NativeFileName(options.output).constData(), &output) != 0) {
+    return;
+  }
+  if (input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
     throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
                                "name another file")
                     .arg(options.output));
   }
 }
 
-int Stamp(const StampOptions& options) {
+int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
-  const QByteArray input = ReadInput(options.input);
   try {
-    document::PdfStamper stamper(input, QFileInfo(options.input).fileName(),
+    const QString name = QFileInfo(options.input).fileName();
+    document::PdfStamper stamper(document::DocumentFile{options.input}, name,
                                  options.allowUnsigning);
     PlaceSeals(stamper, seal, options);
-    picture::WriteFileAtomically(options.output, View(stamper.Write()));
+    stamper.Write(options.output);
+    for (const QString& flaw : stamper.Flaws()) {
+      err << "sealmaker: " << name
+          << " has a flaw that readers overlook, stamped all the same: " << flaw << Qt::endl;
+    }
   } catch (const document::SignedDocumentError& e) {
     throw Error(QString::fromUtf8(e.what()) +
                 QStringLiteral(" (--allow-unsigning stamps it all the same)"));
@@ -182,7 +180,7 @@ int Stamp(const StampOptions& options) {
 
 }  // namespace
 
-int RunStamp(const QStringList& arguments, QTextStream& out) {
+int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions command(
       "sealmaker stamp [options] IN.pdf",
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
@@ -240,7 +238,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out) {
   if (parser.isSet(crossYOption))
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
-  return Stamp(options);
+  return Stamp(options, err);
 }
 
 }  // namespace sealmaker::cli

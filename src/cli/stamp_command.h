@@ -10,7 +10,8 @@ namespace sealmaker::cli {
 //   [--allow-unsigning] -o OUT.pdf
 // `arguments` follow the word "stamp". Returns the exit status; throws UsageError for a mistake
 // in the command and std::runtime_error for a document or seal that cannot be stamped, with
-// nothing written. --help prints the usage to `out`.
-int RunStamp(const QStringList& arguments, QTextStream& out);
+// nothing written. --help prints the usage to `out`; flaws of the document that readers overlook
+// go to `err`.
+int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 }  // namespace sealmaker::cli

@@ -1,18 +1,32 @@
 #include "document/pdf_stamper.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/FileInputSource.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <sys/stat.h>
+
 #include <QTransform>
-#include <set>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "document/document_file.h"
+#include "document/pdf_checks.h"
 #include "gfx/pdf_operators.h"
+#include "picture/file_io.h"
+#include "picture/picture_error.h"
 
 namespace sealmaker::document {
 namespace {
@@ -63,54 +77,233 @@ QPDFObjectHandle NewForm(QPDF& pdf, const QByteArray& content, const QRectF& box
   return form;
 }
 
-// Whether the form field `field` or one below it is a signature field that holds a signature.
-// The type is inherited down the tree; the depth bounds a tree that loops back on itself.
-bool HoldsSignature(QPDFObjectHandle field, std::string type, int depth) {
-  constexpr int kDeepestField = 32;
-  if (depth > kDeepestField || !field.isDictionary()) return false;
-  QPDFObjectHandle ownType = field.getKey("/FT");
-  if (ownType.isName()) type = ownType.getName();
-  if (type == "/Sig" && field.getKey("/V").isDictionary()) return true;
-  QPDFObjectHandle kids = field.getKey("/Kids");
-  if (!kids.isArray()) return false;
-  for (QPDFObjectHandle& kid : kids.getArrayAsVector()) {
-    if (HoldsSignature(kid, type, depth + 1)) return true;
+// Passes bytes on but not the end: qpdf ends each stream it decodes into a pipeline, and the
+// joined content goes on after it.
+class Unfinished : public Pipeline {
+ public:
+  explicit Unfinished(Pipeline* onward) : Pipeline("unfinished", onward) {}
+  void write(unsigned char const* data, size_t length) override { getNext()->write(data, length); }
+  void finish() override {}
+};
+
+// Counts bytes, refusing more than a limit.
+class Counter : public Pipeline {
+ public:
+  explicit Counter(std::size_t maxBytes) : Pipeline("counter", nullptr), maxBytes_(maxBytes) {}
+  void write(unsigned char const*, size_t length) override {
+    count_ += length;
+    if (count_ > maxBytes_) {
+      exceeded_ = true;
+      throw std::length_error("decoded data beyond its limit");
+    }
   }
-  return false;
+  void finish() override {}
+  bool Exceeded() const { return exceeded_; }
+
+ private:
+  std::size_t maxBytes_;
+  std::size_t count_ = 0;
+  bool exceeded_ = false;
+};
+
+// A page's content streams decoded and joined into one, compressed again: a form XObject has
+// one stream, and the boundaries between a page's streams may fall anywhere between tokens.
+class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
+ public:
+  explicit JoinedContent(std::vector<QPDFObjectHandle> streams) : streams_(std::move(streams)) {}
+  void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+    Pl_Flate deflate("joined page content", pipeline, Pl_Flate::a_deflate);
+    Unfinished joined(&deflate);
+    for (QPDFObjectHandle& stream : streams_) {
+      stream.pipeStreamData(&joined, 0, qpdf_dl_generalized);
+      joined.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+    }
+    deflate.finish();
+  }
+
+ private:
+  std::vector<QPDFObjectHandle> streams_;
+};
+
+// Sends what qpdf writes to a file sink in pieces large enough to be written at once.
+class SinkPipeline : public Pipeline {
+ public:
+  explicit SinkPipeline(const picture::ByteSink& sink) : Pipeline("file", nullptr), sink_(sink) {}
+  void write(unsigned char const* data, size_t length) override {
+    if (buffer_.size() + length > kPiece) Flush();
+    if (length >= kPiece) {
+      sink_(picture::ByteView(data, length));
+      return;
+    }
+    buffer_.insert(buffer_.end(), data, data + length);
+  }
+  void finish() override { Flush(); }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  void Flush() {
+    if (!buffer_.empty()) sink_(picture::ByteView(buffer_.data(), buffer_.size()));
+    buffer_.clear();
+  }
+  const picture::ByteSink& sink_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// The largest coordinate of a page, in user-space units, that stamping works with: far beyond
+// any paper (PDF's own recommended limit is 14,400), small enough that every number written
+// stays a plain real that readers and checkers take.
+constexpr double kLargestCoordinate = 1e6;
+
+// A `cm` operator for `matrix` whose components keep six decimals: a page with a large
+// /UserUnit scales the seal by small factors that four decimals would round away.
+QByteArray PlacementOperator(const QTransform& matrix) {
+  QByteArray ops;
+  for (const double value :
+       {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()}) {
+    QByteArray text = QByteArray::number(value, 'f', 6);
+    while (text.endsWith('0'))
+      text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    if (text == "-0") text = "0";
+    ops += text + ' ';
+  }
+  return ops + "cm\n";
 }
 
-// A document is signed when a signature field holds a signature, or when its catalog carries
-// the permissions of a certifying or usage-rights signature.
-bool IsSigned(QPDF& pdf) {
-  QPDFObjectHandle root = pdf.getRoot();
-  if (root.getKey("/Perms").isDictionary()) return true;
-  // Asking a non-dictionary for a key would count as a warning about the document.
-  QPDFObjectHandle form = root.getKey("/AcroForm");
-  if (!form.isDictionary()) return false;
-  QPDFObjectHandle fields = form.getKey("/Fields");
-  if (!fields.isArray()) return false;
-  for (QPDFObjectHandle& field : fields.getArrayAsVector()) {
-    if (HoldsSignature(field, "", 0)) return true;
-  }
-  return false;
+bool HasPdfHeader(InputSource& input) {
+  char head[1024];
+  input.seek(0, SEEK_SET);
+  const std::size_t got = input.read(head, sizeof head);
+  input.seek(0, SEEK_SET);
+  return std::string_view(head, got).find("%PDF-") != std::string_view::npos;
 }
 
 }  // namespace
 
-struct PdfStamper::Document {
-  QByteArray bytes;  // qpdf reads from it for as long as the document lives
-  std::string name;
-  QPDF pdf;
-  std::vector<QPDFPageObjectHelper> pages;
-  std::set<int> wrappedPages;
-  bool softMasks = false;
+// What a page draws once it takes a seal: its own resources and content stream.
+struct PageDrawing {
+  QPDFObjectHandle resources;
+  QPDFObjectHandle xObjects;  // the /XObject dictionary of `resources`
+  QPDFObjectHandle contents;  // the stream that draws the page's content and its seals
+  QByteArray operators;       // what `contents` holds
+};
 
-  void CheckIntact(const char* when) {
-    if (!pdf.anyWarnings()) return;
-    const std::vector<QPDFExc> warnings = pdf.getWarnings();
-    throw DocumentError(name + " is damaged (" + when + "): " +
-                        (warnings.empty() ? std::string("repaired on reading")
-                                          : warnings.front().getMessageDetail()));
+struct PdfStamper::Document {
+  QByteArray bytes;  // qpdf reads from it for as long as the document lives, when not from a file
+  std::shared_ptr<Buffer> buffer;  // qpdf's view of `bytes`
+  std::string name;
+  std::unique_ptr<QPDF> owner = std::make_unique<QPDF>();
+  QPDF& pdf() { return *owner; }
+  std::vector<QPDFPageObjectHelper> pages;
+  std::map<int, PageDrawing> drawings;
+  // A page's single content stream as a form, for each stream, resources and box it was made
+  // for: pages that share their content share its form.
+  std::map<std::string, QPDFObjectHandle> contentForms;
+  QByteArray sealContent;  // the drawing of `sealForm`
+  QPDFObjectHandle sealForm;
+  bool softMasks = false;
+  bool pdfA1 = false;
+  std::vector<QPDFExc> warnings;  // taken from qpdf, not yet turned into flaws
+  QStringList flaws;
+
+  void Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning) {
+    try {
+      if (!HasPdfHeader(*input))
+        throw DocumentError(name + " is not a readable PDF: it does not start with a PDF header");
+      const std::shared_ptr<InputSource> mended =
+          CheckCrossReferences(input, name, kDocumentLimits);
+      if (mended != input) {
+        flaws << QStringLiteral(
+            "the cross-reference table starts after whitespace where the file "
+            "says it starts");
+      }
+      Process(mended);
+      for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
+        pages.push_back(page);
+      }
+      if (pdf().isEncrypted()) {
+        throw DocumentError(name + " is encrypted; stamping needs the document without encryption");
+      }
+      if (pages.empty()) throw DocumentError(name + " has no pages");
+      if (!allowUnsigning && CarriesSignature(pdf(), pages)) {
+        throw SignedDocumentError(name +
+                                  " carries a digital signature; stamping would invalidate it");
+      }
+      pdfA1 = DeclaresPdfA1(pdf());
+      CheckTrailerId();
+    } catch (const DocumentError&) {
+      throw;
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() == qpdf_e_password) {
+        throw DocumentError(name +
+                            " is encrypted with a password; stamping needs the document "
+                            "without encryption");
+      }
+      throw Damaged(e);
+    } catch (const std::exception& e) {
+      throw DocumentError(name + " is not a readable PDF: " + e.what());
+    }
+    TakeWarnings();
+  }
+
+  // qpdf reads the document first without repairing anything. Some flaws that every reader
+  // takes (whitespace before the cross-reference table) count as damage then: the document is
+  // read again as qpdf repairs, and taken when nothing had to be rebuilt.
+  void Process(const std::shared_ptr<InputSource>& input) {
+    try {
+      Open(input, false);
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() == qpdf_e_password) throw;
+      owner = std::make_unique<QPDF>();
+      Open(input, true);
+      for (const QPDFExc& warning : pdf().getWarnings()) {
+        if (IsRepair(warning)) throw Damaged(e);
+        warnings.push_back(warning);
+      }
+    }
+    CheckObjectStreams(pdf(), name, kDocumentLimits);
+    CheckPageCount(pdf(), name, kDocumentLimits);
+  }
+
+  void Open(const std::shared_ptr<InputSource>& input, bool repair) {
+    input->seek(0, SEEK_SET);
+    pdf().setSuppressWarnings(true);
+    pdf().setAttemptRecovery(repair);
+    pdf().processInputSource(input);
+  }
+
+  DocumentError Damaged(const QPDFExc& e) const {
+    return DocumentError(name + " is damaged: " + e.getMessageDetail() +
+                         (e.getObject().empty() ? "" : " (" + e.getObject() + ")") +
+                         "; a reader would have to rebuild the file to show it");
+  }
+
+  // Readers take a document whose /ID is wrong; qpdf would warn on writing and make a new one.
+  void CheckTrailerId() {
+    QPDFObjectHandle trailer = pdf().getTrailer();
+    if (!trailer.hasKey("/ID")) return;
+    QPDFObjectHandle id = trailer.getKey("/ID");
+    if (id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString() &&
+        id.getArrayItem(1).isString()) {
+      return;
+    }
+    flaws << QStringLiteral(
+        "the trailer's /ID is not an array of two strings; the stamped "
+        "document gets a new one");
+    trailer.removeKey("/ID");
+  }
+
+  // qpdf's warnings so far, as flaws; a repair that qpdf made (when it was allowed to) is damage.
+  void TakeWarnings() {
+    for (const QPDFExc& warning : pdf().getWarnings())
+      warnings.push_back(warning);
+    for (const QPDFExc& warning : warnings) {
+      if (IsRepair(warning)) throw Damaged(warning);
+    }
+    for (const QPDFExc& warning : std::exchange(warnings, {})) {
+      const QString flaw = QString::fromStdString(FlawText(warning));
+      if (!flaws.contains(flaw)) flaws << flaw;
+    }
   }
 
   void CheckPage(int index) const {
@@ -121,79 +314,209 @@ struct PdfStamper::Document {
     }
   }
 
-  PageFrame Frame(int index) {
-    CheckPage(index);
-    QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
-    const QRectF media = RectangleOf(page.getMediaBox());
+  QRectF MediaBox(int index) {
+    const QRectF media = RectangleOf(pages[static_cast<std::size_t>(index)].getMediaBox());
     if (media.isEmpty()) {
       throw DocumentError(name + " is damaged: page " + std::to_string(index + 1) + " has no size");
     }
+    const double largest = std::max({std::abs(media.left()), std::abs(media.right()),
+                                     std::abs(media.top()), std::abs(media.bottom())});
+    if (!(largest <= kLargestCoordinate)) {
+      throw DocumentError("page " + std::to_string(index + 1) + " of " + name +
+                          " reaches coordinates beyond " + std::to_string(int(kLargestCoordinate)) +
+                          " units, which no paper needs and no seal can be placed on");
+    }
+    return media;
+  }
+
+  PageFrame Frame(int index) {
+    CheckPage(index);
+    QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
+    const QRectF media = MediaBox(index);
     const QRectF crop = RectangleOf(page.getCropBox());
     // Readers show the crop box as far as it lies within the media box.
     const QRectF shown = crop.isEmpty() ? media : crop.intersected(media);
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
     QPDFObjectHandle userUnit = page.getAttribute("/UserUnit", false);
+    const double unit = userUnit.isNumber() ? userUnit.getNumericValue() : 1.0;
     return PageFrame(shown.isEmpty() ? media : shown,
                      rotate.isInteger() ? rotate.getIntValueAsInt() : 0,
-                     userUnit.isNumber() ? userUnit.getNumericValue() : 1.0);
+                     std::isfinite(unit) && unit > 0 ? unit : 1.0);
   }
 
   QPDFObjectHandle SealForm(const SealPdf& seal) {
+    if (sealForm.isInitialized() && seal.content == sealContent) return sealForm;
+    if (pdfA1 && !seal.softMasks.empty()) {
+      throw DocumentError(name +
+                          " declares PDF/A-1, which allows no transparency, and this seal's "
+                          "centre picture leaves its white parts out through a transparency "
+                          "mask; choose no centre picture, or stamp a copy that is not PDF/A-1");
+    }
     QPDFObjectHandle extGStates = QPDFObjectHandle::newDictionary();
     for (const gfx::PdfSoftMask& mask : seal.softMasks) {
       QPDFObjectHandle softMask = QPDFObjectHandle::parse("<< /Type /Mask /S /Luminosity >>");
       softMask.replaceKey(
-          "/G", pdf.makeIndirectObject(NewForm(pdf, mask.content, mask.box,
-                                               "/Group << /S /Transparency /CS /DeviceGray >>")));
+          "/G", pdf().makeIndirectObject(NewForm(pdf(), mask.content, mask.box,
+                                                 "/Group << /S /Transparency /CS /DeviceGray >>")));
       QPDFObjectHandle state = QPDFObjectHandle::parse("<< /Type /ExtGState >>");
       state.replaceKey("/SMask", softMask);
       extGStates.replaceKey(('/' + mask.name).toStdString(), state);  // see BoxArray
       softMasks = true;
     }
-    QPDFObjectHandle form = NewForm(pdf, seal.content, seal.view, "");
+    QPDFObjectHandle form = NewForm(pdf(), seal.content, seal.view, "");
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     if (!seal.softMasks.empty()) resources.replaceKey("/ExtGState", extGStates);
     form.getDict().replaceKey("/Resources", resources);
-    return pdf.makeIndirectObject(form);
+    sealContent = seal.content;
+    sealForm = pdf().makeIndirectObject(form);
+    return sealForm;
+  }
+
+  // The page's former content as a form XObject over its media box with its resources; null for
+  // a page without content.
+  QPDFObjectHandle ContentForm(int index, QPDFObjectHandle resources) {
+    QPDFObjectHandle contents =
+        pages[static_cast<std::size_t>(index)].getObjectHandle().getKey("/Contents");
+    std::vector<QPDFObjectHandle> streams;
+    if (contents.isStream()) streams.push_back(contents);
+    for (int i = 0; contents.isArray() && i < contents.getArrayNItems(); ++i) {
+      if (contents.getArrayItem(i).isStream()) streams.push_back(contents.getArrayItem(i));
+    }
+    if (streams.empty()) return {};
+    const QRectF box = MediaBox(index);
+    std::string key;
+    if (streams.size() == 1 && (resources.isIndirect() || resources.isNull())) {
+      key = streams[0].getObjGen().unparse(' ') + '/' +
+            (resources.isIndirect() ? resources.getObjGen().unparse(' ') : "-") + '/' +
+            BoxArray(box);
+      if (const auto found = contentForms.find(key); found != contentForms.end()) {
+        return found->second;
+      }
+    }
+    QPDFObjectHandle form =
+        streams.size() == 1 ? streams[0].copyStream() : JoinedStreams(index, streams);
+    QPDFObjectHandle dictionary = form.getDict();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dictionary.replaceKey("/BBox", QPDFObjectHandle::parse(BoxArray(box)));
+    dictionary.replaceKey("/Resources",
+                          resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    if (!key.empty()) contentForms[key] = form;
+    return form;
+  }
+
+  QPDFObjectHandle JoinedStreams(int index, const std::vector<QPDFObjectHandle>& streams) {
+    // Decoded once here, within the limit, so that writing cannot meet a surprise.
+    Counter counter(kDocumentLimits.pageContentBytes);
+    Unfinished counted(&counter);
+    const std::string what = "the content of page " + std::to_string(index + 1) + " of " + name;
+    for (const QPDFObjectHandle& stream : streams) {
+      bool filtered = false;
+      bool decoded = false;
+      try {
+        decoded = QPDFObjectHandle(stream).pipeStreamData(&counted, &filtered, 0,
+                                                          qpdf_dl_generalized, true);
+      } catch (const std::length_error&) {
+      }
+      if (counter.Exceeded()) {
+        throw DocumentError(what + " expands to more than " +
+                            std::to_string(kDocumentLimits.pageContentBytes >> 20) +
+                            " MB, more than stamping takes");
+      }
+      if (!decoded || !filtered) throw DocumentError(what + " cannot be decoded");
+    }
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf());
+    form.replaceStreamData(std::make_shared<JoinedContent>(streams),
+                           QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    return form;
+  }
+
+  // The page's own resources and content, made the first time the page takes a seal.
+  PageDrawing& DrawingOf(int index) {
+    if (const auto found = drawings.find(index); found != drawings.end()) return found->second;
+    QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
+    QPDFObjectHandle object = page.getObjectHandle();
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    PageDrawing drawing;
+    drawing.contents = NewStream(pdf(), "");
+    if (object.getKey("/StructParents").isInteger()) {
+      // The structure tree points into the page's own content stream: it stays there, wrapped
+      // in q/Q, and the seals follow it.
+      drawing.resources =
+          resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+      QPDFObjectHandle xObjects = drawing.resources.getKey("/XObject");
+      drawing.xObjects =
+          xObjects.isDictionary() ? xObjects.shallowCopy() : QPDFObjectHandle::newDictionary();
+      if (object.getKey("/Contents").isNull()) {
+        object.replaceKey("/Contents", drawing.contents);
+      } else {
+        page.addPageContents(NewStream(pdf(), "q\n"), true);
+        page.addPageContents(drawing.contents, false);
+        drawing.operators = "Q\n";
+      }
+    } else {
+      drawing.resources = QPDFObjectHandle::newDictionary();
+      drawing.xObjects = QPDFObjectHandle::newDictionary();
+      if (QPDFObjectHandle content = ContentForm(index, resources); content.isInitialized()) {
+        drawing.xObjects.replaceKey("/Page", content);
+        drawing.operators = "q /Page Do Q\n";
+      }
+      object.replaceKey("/Contents", drawing.contents);
+    }
+    drawing.resources.replaceKey("/XObject", drawing.xObjects);
+    object.replaceKey("/Resources", drawing.resources);
+    return drawings.emplace(index, drawing).first->second;
   }
 
   // Draws `form` on page `index` through `matrix`, clipped to `clip` (form coordinates) when it
   // is not empty.
   void DrawOnPage(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip) {
-    QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
-    QPDFObjectHandle resources = page.getAttribute("/Resources", true);
-    if (!resources.isDictionary()) {
-      resources = QPDFObjectHandle::newDictionary();
-      page.getObjectHandle().replaceKey("/Resources", resources);
-    }
-    QPDFObjectHandle xObjects = resources.getKey("/XObject");
-    if (!xObjects.isDictionary()) {
-      xObjects = QPDFObjectHandle::newDictionary();
-      resources.replaceKey("/XObject", xObjects);
-    }
+    CheckPlacement(index, matrix);
+    PageDrawing& drawing = DrawingOf(index);
     int suffix = 1;
-    const std::string formName = resources.getUniqueResourceName("/Seal", suffix);
-    xObjects.replaceKey(formName, form);
-
-    QByteArray operators = "q\n" + gfx::pdf::ConcatMatrix(matrix);
+    const std::string formName = drawing.resources.getUniqueResourceName("/Seal", suffix);
+    drawing.xObjects.replaceKey(formName, form);
+    drawing.operators += "q\n" + PlacementOperator(matrix);
     if (!clip.isEmpty()) {
-      operators += gfx::pdf::Rectangle(clip.x(), clip.y(), clip.width(), clip.height()) + "W n\n";
+      drawing.operators +=
+          gfx::pdf::Rectangle(clip.x(), clip.y(), clip.width(), clip.height()) + "W n\n";
     }
-    operators += QByteArray::fromStdString(formName) + " Do\nQ\n";
-    AppendContent(index, operators);
+    drawing.operators += QByteArray::fromStdString(formName) + " Do\nQ\n";
+    const QByteArray zlib = qCompress(drawing.operators).mid(4);  // see NewStream
+    drawing.contents.replaceStreamData(
+        zlib.toStdString(), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   }
 
-  void AppendContent(int index, const QByteArray& operators) {
-    QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];
-    QPDFObjectHandle object = page.getObjectHandle();
-    const bool firstOnPage = wrappedPages.insert(index).second;
-    const QByteArray tail = firstOnPage ? "Q\n" + operators : operators;
-    if (!object.hasKey("/Contents") || object.getKey("/Contents").isNull()) {
-      object.replaceKey("/Contents", NewStream(pdf, operators));
-      return;
+  // A placement whose numbers a PDF cannot hold, or that would shrink the seal to nothing.
+  void CheckPlacement(int index, const QTransform& matrix) const {
+    const double scale = std::max({std::abs(matrix.m11()), std::abs(matrix.m12()),
+                                   std::abs(matrix.m21()), std::abs(matrix.m22())});
+    const double shift = std::max(std::abs(matrix.dx()), std::abs(matrix.dy()));
+    if (!(scale >= 1e-4 && scale <= kLargestCoordinate && shift <= kLargestCoordinate)) {
+      throw DocumentError("page " + std::to_string(index + 1) + " of " + name +
+                          " measures its units (/UserUnit) so that the seal cannot be placed "
+                          "with the numbers a PDF holds");
     }
-    if (firstOnPage) page.addPageContents(NewStream(pdf, "q\n"), true);
-    page.addPageContents(NewStream(pdf, tail), false);
+  }
+
+  void WriteTo(QPDFWriter& writer) {
+    try {
+      // The document's streams are copied as they are: not decoded, not compressed.
+      writer.setDecodeLevel(qpdf_dl_none);
+      writer.setCompressStreams(false);
+      // Soft masks are PDF 1.4.
+      if (softMasks) writer.setMinimumPDFVersion("1.4");
+      writer.write();
+    } catch (const DocumentError&) {
+      throw;
+    } catch (const QPDFExc& e) {
+      throw Damaged(e);
+    } catch (const picture::PictureError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw DocumentError(name + " cannot be written: " + e.what());
+    }
+    TakeWarnings();
   }
 };
 
@@ -202,32 +525,35 @@ PdfStamper::PdfStamper(const QByteArray& pdf, const QString& name, bool allowUns
   Document& d = *document_;
   d.bytes = pdf;
   d.name = Text(name);
-  d.pdf.setSuppressWarnings(true);
-  try {
-    d.pdf.processMemoryFile(d.name.c_str(), d.bytes.constData(),
-                            static_cast<std::size_t>(d.bytes.size()));
-    for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(d.pdf).getAllPages()) {
-      d.pages.push_back(page);
-    }
-  } catch (const QPDFExc& e) {
-    if (e.getErrorCode() == qpdf_e_password) {
-      throw DocumentError(d.name +
-                          " is encrypted with a password; stamping needs the document "
-                          "without encryption");
-    }
-    throw DocumentError(d.name + " is not a readable PDF: " + e.getMessageDetail());
-  } catch (const std::exception& e) {
-    throw DocumentError(d.name + " is not a readable PDF: " + e.what());
+  // qpdf reads the bytes in place: the buffer is not its own.
+  auto buffer = std::make_shared<Buffer>(
+      reinterpret_cast<unsigned char*>(const_cast<char*>(d.bytes.constData())),
+      static_cast<std::size_t>(d.bytes.size()));
+  d.buffer = buffer;
+  d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning);
+}
+
+PdfStamper::PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning)
+    : document_(std::make_unique<Document>()) {
+  Document& d = *document_;
+  d.name = Text(name);
+  const QByteArray native = picture::NativeFileName(file.path);
+  FILE* stream = std::fopen(native.constData(), "rbe");
+  struct stat state {};
+  if (stream == nullptr || ::fstat(::fileno(stream), &state) != 0 || !S_ISREG(state.st_mode)) {
+    // Not a regular file (a pipe, standard input): read whole, within the limit, since qpdf
+    // reads back and forth.
+    if (stream != nullptr) std::fclose(stream);
+    const picture::Bytes bytes = picture::ReadWholeFile(file.path, kDocumentFileLimit);
+    d.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<qsizetype>(bytes.size()));
+    auto buffer = std::make_shared<Buffer>(reinterpret_cast<unsigned char*>(d.bytes.data()),
+                                           static_cast<std::size_t>(d.bytes.size()));
+    d.buffer = buffer;
+    d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning);
+    return;
   }
-  d.CheckIntact("on reading");
-  if (d.pdf.isEncrypted()) {
-    throw DocumentError(d.name + " is encrypted; stamping needs the document without encryption");
-  }
-  if (d.pages.empty()) throw DocumentError(d.name + " has no pages");
-  if (!allowUnsigning && IsSigned(d.pdf)) {
-    throw SignedDocumentError(d.name +
-                              " carries a digital signature; stamping would invalidate it");
-  }
+  d.Read(std::make_shared<FileInputSource>(d.name.c_str(), stream, true), allowUnsigning);
 }
 
 PdfStamper::~PdfStamper() = default;
@@ -238,6 +564,10 @@ int PdfStamper::PageCount() const {
 
 PageFrame PdfStamper::Frame(int index) const {
   return document_->Frame(index);
+}
+
+QStringList PdfStamper::Flaws() const {
+  return document_->flaws;
 }
 
 void PdfStamper::PlaceSeal(const SealPdf& seal, int index, const QPointF& centreMm) {
@@ -287,24 +617,21 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
 }
 
 QByteArray PdfStamper::Write() {
-  Document& d = *document_;
-  std::shared_ptr<Buffer> buffer;
-  try {
-    QPDFWriter writer(d.pdf);
-    writer.setOutputMemory();
-    // The document's streams are copied as they are: not decoded, not compressed.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    // Soft masks are PDF 1.4.
-    if (d.softMasks) writer.setMinimumPDFVersion("1.4");
-    writer.write();
-    buffer = writer.getBufferSharedPointer();
-  } catch (const std::exception& e) {
-    throw DocumentError(d.name + " cannot be written: " + e.what());
-  }
-  d.CheckIntact("on writing");
+  QPDFWriter writer(document_->pdf());
+  writer.setOutputMemory();
+  document_->WriteTo(writer);
+  std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
   return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
                     static_cast<qsizetype>(buffer->getSize()));
+}
+
+void PdfStamper::Write(const QString& output) {
+  picture::WriteFileAtomically(output, [this](const picture::ByteSink& sink) {
+    SinkPipeline pipeline(sink);
+    QPDFWriter writer(document_->pdf());
+    writer.setOutputPipeline(&pipeline);
+    document_->WriteTo(writer);
+  });
 }
 
 }  // namespace sealmaker::document

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 
@@ -22,17 +23,28 @@ class SignedDocumentError : public DocumentError {
   using DocumentError::DocumentError;
 };
 
+// A document read from its file as it is needed, not held in memory whole.
+struct DocumentFile {
+  QString path;
+};
+
 // Puts seals on the pages of a PDF document as vector drawing and writes the new document.
-// Each seal becomes one form XObject of its operators, its soft masks in its own resources; each
-// page it goes on draws it from one more content stream at the end, the page's own content
-// wrapped in q/Q before it, so the page's own state cannot move or clip the seal. Nothing else of
-// the document changes: its pages, text, links and form fields stay as they were.
+// Each seal becomes one form XObject of its operators, its soft masks in its own resources,
+// shared by every page it goes on. A page that takes a seal gets content and resources of its
+// own: its former content becomes a form XObject that the new content draws first, so nothing
+// in it (an unbalanced Q, a transformation left open, an operator that makes a reader give up)
+// can hide or move the seal; the resources it shares with other pages stay as they were. A
+// tagged page, whose structure points into its own content stream, keeps that stream wrapped in
+// q/Q instead. Nothing else of the document changes: its text, links and form fields stay.
 class PdfStamper {
  public:
   // Reads the document `pdf`, named `name` in messages. Throws DocumentError when it is not a
-  // PDF or is damaged (one that a reader could only show by repairing it), when it is encrypted,
-  // and SignedDocumentError when it carries a signature unless `allowUnsigning`.
+  // PDF or is damaged (one that a reader could only show by repairing it), when it is encrypted
+  // or expands beyond kDocumentLimits, and SignedDocumentError when it carries a signature
+  // unless `allowUnsigning`. Flaws that readers overlook are no refusal: Flaws() lists them.
   PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning);
+  // The same for the document in `file`, which must stay unchanged while the stamper lives.
+  PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning);
   ~PdfStamper();
   PdfStamper(const PdfStamper&) = delete;
   PdfStamper& operator=(const PdfStamper&) = delete;
@@ -53,6 +65,13 @@ class PdfStamper {
 
   // The stamped document. Throws DocumentError when the document turns out damaged on the way.
   QByteArray Write();
+  // The stamped document written to `output` as one step, without making it in memory first.
+  // Throws DocumentError as Write() does and picture::PictureError when the file cannot be
+  // written; either leaves `output` as it was.
+  void Write(const QString& output);
+
+  // The flaws found so far that readers overlook, each in words a user can act on.
+  QStringList Flaws() const;
 
  private:
   struct Document;

@@ -144,7 +144,8 @@ QByteArray NativeFileName(const QString& fileName) {
   return fileName.toUtf8();
 }
 
-void WriteFileAtomically(const QString& fileName, ByteView bytes, OutputLinks links) {
+void WriteFileAtomically(const QString& fileName,
+                         const std::function<void(const ByteSink&)>& produce, OutputLinks links) {
   const QByteArray native = NativeFileName(fileName);
   struct stat target {};
   bool exists = false;
@@ -162,14 +163,25 @@ void WriteFileAtomically(const QString& fileName, ByteView bytes, OutputLinks li
   const mode_t mode = exists ? (target.st_mode & 07777) : NewFileMode();
   if (::fchmod(temporary.Descriptor(), mode) != 0) throw CreateError(fileName, SystemReason(errno));
 
-  int error = WriteAll(temporary.Descriptor(), bytes);
+  // What the producer throws leaves the temporary file to its destructor, as a failed write does.
+  produce([&](ByteView bytes) {
+    if (const int error = WriteAll(temporary.Descriptor(), bytes)) {
+      throw WriteError(fileName, SystemReason(error));
+    }
+  });
+  int error = 0;
   // A file system that cannot sync (EINVAL) has nothing more to report; any other error of the
   // sync or the close is a write that did not reach the disk.
-  if (error == 0 && ::fsync(temporary.Descriptor()) != 0 && errno != EINVAL) error = errno;
+  if (::fsync(temporary.Descriptor()) != 0 && errno != EINVAL) error = errno;
   if (const int closeError = temporary.Close(); error == 0) error = closeError;
   if (error == 0 && ::rename(temporary.Path().constData(), path.constData()) != 0) error = errno;
   if (error != 0) throw WriteError(fileName, SystemReason(error));
   temporary.Committed();
+}
+
+void WriteFileAtomically(const QString& fileName, ByteView bytes, OutputLinks links) {
+  WriteFileAtomically(
+      fileName, [bytes](const ByteSink& sink) { sink(bytes); }, links);
 }
 
 Bytes ReadWholeFile(const QString& fileName, ReadLimit limit) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 namespace sealmaker::picture {
 
@@ -24,6 +25,16 @@ enum class OutputLinks {
 // "Cannot create file "NAME". REASON" or "Cannot write file "NAME". REASON", REASON naming the
 // cause ("No space left on device").
 void WriteFileAtomically(const QString& fileName, ByteView bytes,
+                         OutputLinks links = OutputLinks::kWriteThrough);
+
+// Takes the next bytes of a file being written; throws when they cannot be written.
+using ByteSink = std::function<void(ByteView)>;
+
+// As above, for a file too large to make in memory first: `produce` hands the file's bytes to
+// the sink in order. What `produce` throws ends the write as a failed write does, leaving no
+// temporary file and the old file untouched.
+void WriteFileAtomically(const QString& fileName,
+                         const std::function<void(const ByteSink&)>& produce,
                          OutputLinks links = OutputLinks::kWriteThrough);
 
 // The call that puts the bytes into the temporary file. Tests replace it to fail the device under

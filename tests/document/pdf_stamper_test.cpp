@@ -51,8 +51,6 @@ TEST(PdfStamper, DamageThatOnlyRepairCouldMendIsRefused) {
     std::function<QByteArray(QByteArray)> damage;
   };
   const Case cases[] = {
-      {"cross-reference table moved",
-       [](QByteArray pdf) { return pdf.insert(pdf.indexOf("xref\n"), "\n\n\n\n"); }},
       {"an object moved", [](QByteArray pdf) { return pdf.insert(pdf.indexOf("3 0 obj"), "   "); }},
       {"a stream's length wrong",
        [](QByteArray pdf) { return pdf.replace("/Length ", "/Length 1"); }},

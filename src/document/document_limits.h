@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace sealmaker::document {
+
+// What a document may expand to once read. Each is far above what real contracts hold (a
+// 10,000-page scanned contract has some 50,000 objects and object streams of a few megabytes),
+// and low enough that a small hostile file is refused within a few hundred megabytes of memory:
+// qpdf keeps about 130 bytes for each cross-reference entry and 300 for each token it parses.
+struct DocumentLimits {
+  // Cross-reference entries over all sections of the file, tables and streams.
+  std::size_t objects = 1'000'000;
+  // Pages, counted through the page tree as readers count them (a page listed twice counts twice).
+  std::size_t pages = 100'000;
+  // The decoded bytes of one object stream, and of one cross-reference stream.
+  std::size_t objectStreamBytes = std::size_t{32} << 20;
+  // Tokens in all object streams together: what parsing them costs.
+  std::size_t objectStreamTokens = 1'000'000;
+  // The decoded content of one page, when its content streams must be joined.
+  std::size_t pageContentBytes = std::size_t{256} << 20;
+};
+
+inline constexpr DocumentLimits kDocumentLimits{};
+
+}  // namespace sealmaker::document
