@@ -21,8 +21,12 @@ namespace {
 // No token of a cross-reference section is longer; a longer one is not such a section.
 constexpr std::size_t kLongestToken = 256;
 
+// A count with its thousands apart: "1,000,000".
 std::string Count(std::size_t value) {
-  return std::to_string(value);
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3)
+    digits.insert(at - 3, 1, ',');
+  return digits;
 }
 
 // Collects decoded bytes up to a limit; beyond it, stops the decoding by throwing and remembers

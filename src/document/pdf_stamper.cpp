@@ -153,17 +153,25 @@ class SinkPipeline : public Pipeline {
 // any paper (PDF's own recommended limit is 14,400), small enough that every number written
 // stays a plain real that readers and checkers take.
 constexpr double kLargestCoordinate = 1e6;
+// The smallest scale from the seal's working pixels to a page's units: a page measured in units
+// of 75,000 points (the largest /UserUnit readers take) scales by some 3 millionths.
+constexpr double kSmallestScale = 1e-7;
 
-// A `cm` operator for `matrix` whose components keep six decimals: a page with a large
-// /UserUnit scales the seal by small factors that four decimals would round away.
+// A `cm` operator for `matrix` whose components keep nine significant digits, written as plain
+// reals (PDF has no exponents): a page with a large /UserUnit scales the seal by factors of a
+// few millionths.
 QByteArray PlacementOperator(const QTransform& matrix) {
   QByteArray ops;
   for (const double value :
        {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()}) {
-    QByteArray text = QByteArray::number(value, 'f', 6);
-    while (text.endsWith('0'))
-      text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
+    const int wholeDigits =
+        value == 0 ? 1 : static_cast<int>(std::floor(std::log10(std::abs(value)))) + 1;
+    QByteArray text = QByteArray::number(value, 'f', std::clamp(9 - wholeDigits, 0, 15));
+    if (text.contains('.')) {
+      while (text.endsWith('0'))
+        text.chop(1);
+      if (text.endsWith('.')) text.chop(1);
+    }
     if (text == "-0") text = "0";
     ops += text + ' ';
   }
@@ -385,10 +393,11 @@ struct PdfStamper::Document {
     if (streams.empty()) return {};
     const QRectF box = MediaBox(index);
     std::string key;
-    if (streams.size() == 1 && (resources.isIndirect() || resources.isNull())) {
+    if (streams.size() == 1) {
+      // Resources written out in the page itself are the same when their text is.
       key = streams[0].getObjGen().unparse(' ') + '/' +
-            (resources.isIndirect() ? resources.getObjGen().unparse(' ') : "-") + '/' +
-            BoxArray(box);
+            (resources.isIndirect() ? resources.getObjGen().unparse(' ') : resources.unparse()) +
+            '/' + BoxArray(box);
       if (const auto found = contentForms.find(key); found != contentForms.end()) {
         return found->second;
       }
@@ -492,7 +501,7 @@ struct PdfStamper::Document {
     const double scale = std::max({std::abs(matrix.m11()), std::abs(matrix.m12()),
                                    std::abs(matrix.m21()), std::abs(matrix.m22())});
     const double shift = std::max(std::abs(matrix.dx()), std::abs(matrix.dy()));
-    if (!(scale >= 1e-4 && scale <= kLargestCoordinate && shift <= kLargestCoordinate)) {
+    if (!(scale >= kSmallestScale && scale <= kLargestCoordinate && shift <= kLargestCoordinate)) {
       throw DocumentError("page " + std::to_string(index + 1) + " of " + name +
                           " measures its units (/UserUnit) so that the seal cannot be placed "
                           "with the numbers a PDF holds");

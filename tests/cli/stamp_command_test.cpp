@@ -5,8 +5,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -66,6 +69,17 @@ QImage RenderPage(const Poppler::Document& document, int index, double dpi = kDp
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Page `index` (from 0) of the document at `path` as MuPDF draws it; null when it cannot. MuPDF
+// draws what it can of a page whose content has a syntax error, and then exits with 1.
+QImage RenderWithMuPdf(const QString& path, int index, const QString& picture) {
+  QFile::remove(picture);
+  QProcess mutool;
+  mutool.start(QStringLiteral("mutool"), {"draw", "-q", "-r", QString::number(kDpi), "-o", picture,
+                                          path, QString::number(index + 1)});
+  if (!mutool.waitForFinished(60'000) || mutool.exitStatus() != QProcess::NormalExit) return {};
+  return QImage(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 // How many image XObjects the document holds, wherever they are.
@@ -225,6 +239,60 @@ TEST_F(StampCommand, CrossPageStripsMakeTheWholeSeal) {
   EXPECT_LT(differing, inked / 100);
 }
 
+// Whatever the page's own drawing leaves behind (a state popped once too often, a transformation
+// never undone, a string or an inline image that never ends), the seal is drawn where it belongs,
+// in Poppler and in MuPDF.
+TEST_F(StampCommand, ThePagesOwnDrawingCannotHideOrMoveTheSeal) {
+  struct Case {
+    const char* name;
+    QByteArray drawing;  // before the text
+    QByteArray ending;   // after it
+  };
+  const Case cases[] = {
+      {"a state popped too often, then a scale", "Q Q 0.2 0 0 0.2 0 0 cm\n", ""},
+      {"a scale never undone", "", "q 0.2 0 0 0.2 0 0 cm\n"},
+      {"a shift after popping what was never pushed", "", "Q Q Q 1 0 0 1 300 -300 cm\n"},
+      {"a white page drawn over everything at the end", "", "1 g 0 0 595 842 re f 0 g\n"},
+      {"operators short of operands", "", "0 0 m 3 d 1 w re l S\n"},
+      {"a string that never ends", "", "BT /F1 11 Tf (never closed"},
+      {"an inline image cut short", "", "BI /W 20 /H 20 /BPC 8 /CS /G ID \n"},
+      {"a dictionary that never ends", "", "/P << /MCID 0 BDC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextPage page = testing::Page(testing::kA4Points, 0, ContractLines(10));
+    page.drawing = c.drawing;
+    page.ending = c.ending;
+    const QString input = Write("in.pdf", TextPdf({page}));
+    ASSERT_EQ(Run(QStringList{input} + kFortyMillimetreSeal +
+                  QStringList{"--page", "1", "--at", "120,200", "-o", Path("out.pdf")}),
+              kExitDone)
+        << err_.toStdString();
+    const QImage poppler = RenderPage(*OpenPdf(Path("out.pdf")), 0);
+    const QImage mupdf = RenderWithMuPdf(Path("out.pdf"), 0, Path("mupdf.png"));
+    ASSERT_FALSE(mupdf.isNull()) << "mutool draw failed";
+    for (const auto& [reader, shown] : {std::pair{"Poppler", poppler}, std::pair{"MuPDF", mupdf}}) {
+      SCOPED_TRACE(reader);
+      const QRectF ink = InkBoxMm(shown);
+      EXPECT_NEAR(ink.center().x(), 120, 0.5);
+      EXPECT_NEAR(ink.center().y(), 200, 0.5);
+      EXPECT_NEAR(ink.width(), 40, 0.3);
+      EXPECT_NEAR(ink.height(), 40, 0.3);
+    }
+  }
+}
+
+TEST_F(StampCommand, FlawsThatReadersOverlookAreStampedAndReported) {
+  const QByteArray plain = TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))});
+  const QString input = Write("in.pdf", QByteArray(plain).replace("/Root", "/ID 5 /Root"));
+  ASSERT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", Path("out.pdf")}),
+            kExitDone);
+  EXPECT_EQ(err_,
+            "sealmaker: in.pdf has a flaw that readers overlook, stamped all the same: the "
+            "trailer's /ID is not an array of two strings; the stamped document gets a new one\n");
+  EXPECT_FALSE(InkBoxMm(RenderPage(*OpenPdf(Path("out.pdf")), 0)).isEmpty());
+}
+
 TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
   const QByteArray plain = TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))});
   PdfBuilder signedParts;
@@ -290,10 +358,18 @@ TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
   // Only a regular file is written: a folder is refused.
   EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", dir_.path()}),
             kExitError);
-  // Stamping into the document itself would change it.
-  EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", input}),
-            kExitError);
-  EXPECT_EQ(ReadFile(input), plain);
+  // Stamping into the document itself would change it, whatever other name it goes by.
+  ASSERT_EQ(::link(QFile::encodeName(input).constData(),
+                   QFile::encodeName(Path("hard-link.pdf")).constData()),
+            0);
+  ASSERT_TRUE(QFile::link(input, Path("symbolic-link.pdf")));
+  for (const QString& output : {input, Path("hard-link.pdf"), Path("symbolic-link.pdf")}) {
+    SCOPED_TRACE(output.toStdString());
+    EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "-o", output}),
+              kExitError);
+    EXPECT_TRUE(err_.contains("is the input document")) << err_.toStdString();
+    EXPECT_EQ(ReadFile(input), plain);
+  }
 }
 
 TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {

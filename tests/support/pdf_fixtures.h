@@ -62,6 +62,8 @@ struct TextPage {
   int columns = 1;     // the lines shared out into this many columns
   bool link = false;   // a link annotation over the first line
   QByteArray drawing;  // operators drawn before the text
+  QByteArray ending;   // operators drawn after the text
+  QByteArray entries;  // further entries of the page dictionary
 };
 
 // A page of `lines` on `mediaBox`, turned by `rotate` degrees.
@@ -93,13 +95,13 @@ inline QByteArray TextPdf(const std::vector<TextPage>& pages, PdfBuilder builder
       }
       content += "ET BT /F1 11 Tf 14 TL\n";
     }
-    content += "ET\n";
+    content += "ET\n" + page.ending;
     const int contents = builder.Add(PdfBuilder::Stream(content));
     const auto box = [](const QRectF& r) {
       return "[" + QByteArray::number(r.left()) + " " + QByteArray::number(r.top()) + " " +
              QByteArray::number(r.right()) + " " + QByteArray::number(r.bottom()) + "]";
     };
-    QByteArray entries = "/MediaBox " + box(page.mediaBox);
+    QByteArray entries = "/MediaBox " + box(page.mediaBox) + " " + page.entries;
     if (page.cropBox) entries += " /CropBox " + box(*page.cropBox);
     if (page.rotate != 0) entries += " /Rotate " + QByteArray::number(page.rotate);
     if (page.link) {
