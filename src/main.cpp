@@ -14,10 +14,45 @@
 
 namespace {
 
+#ifdef SEALMAKER_WITH_WINDOW
+constexpr char kNoDisplay[] =
+    "sealmaker: the window needs a display, and none can be reached (DISPLAY or "
+    "WAYLAND_DISPLAY); the commands run without one: see sealmaker help\n";
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// What Qt says while it connects to the display, held back: when the display cannot be
+// reached Qt gives up with a fatal message, and aborts, after warnings about its plugins; the
+// window says what is wrong in words and exits instead.
+QStringList& HeldMessages() {
+  static QStringList held;
+  return held;
+}
+
+void ExitWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplay, stderr);
+    std::_Exit(1);
+  }
+  HeldMessages() << qFormatLogMessage(type, context, message);
+}
+#endif
+
 // Without arguments the program is the window; with a command it runs headless.
 int RunWindow(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
+  if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
+  qInstallMessageHandler(ExitWithoutDisplay);
   QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
+  for (const QString& message : HeldMessages())
+    std::fputs(message.toLocal8Bit().append('\n').constData(), stderr);
   // The installed desktop entry and icon carry the program's id: the desktop matches the window
   // to them by it.
   QGuiApplication::setDesktopFileName(QStringLiteral(SEALMAKER_APP_ID));
@@ -50,11 +85,9 @@ int RunCommand(int argc, char** argv) {
     std::fputs(("sealmaker: " + refusal + '\n').toUtf8().constData(), stderr);
     return sealmaker::cli::kExitError;
   }
-  // A command runs without a display: Qt's offscreen platform unless one is set or available.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
+  // A command never shows anything: Qt's offscreen platform, whatever display the session names
+  // (one that cannot be reached would make Qt abort).
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -1,0 +1,68 @@
+// The program as a process, in the environments it meets: sessions with a display that cannot be
+// reached, or none.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // -1: it crashed or hung
+  QString err;
+};
+
+// Runs the program with `arguments`, its environment changed by `environment` ("NAME=VALUE",
+// or "NAME" to remove it).
+Outcome RunProgram(const QStringList& arguments, const QStringList& environment,
+                   const QString& folder) {
+  QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+  variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  for (const QString& change : environment) {
+    const qsizetype equals = change.indexOf('=');
+    if (equals < 0) {
+      variables.remove(change);
+    } else {
+      variables.insert(change.left(equals), change.mid(equals + 1));
+    }
+  }
+  QProcess process;
+  process.setProcessEnvironment(variables);
+  process.setWorkingDirectory(folder);
+  process.start(QStringLiteral(SEALMAKER_BINARY), arguments);
+  if (!process.waitForFinished(60'000)) {
+    process.kill();
+    process.waitForFinished();
+    return {};
+  }
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(Display, CommandsNeverNeedOneAndTheWindowSaysWhenItHasNone) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    QStringList environment;
+  };
+  const Case sessions[] = {
+      {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY"}},
+      {"an empty DISPLAY", {"DISPLAY=", "WAYLAND_DISPLAY"}},
+      {"a display that is not there", {"DISPLAY=:4711", "WAYLAND_DISPLAY"}},
+      {"a Wayland display that is not there", {"DISPLAY", "WAYLAND_DISPLAY=wayland-4711"}},
+  };
+  for (const Case& session : sessions) {
+    SCOPED_TRACE(session.name);
+    EXPECT_EQ(RunProgram({"--version"}, session.environment, folder.path()).status, 0);
+    const Outcome render =
+        RunProgram({"render", "round", "-o", "seal.png"}, session.environment, folder.path());
+    EXPECT_EQ(render.status, 0) << render.err.toStdString();
+    // The window has nothing to show on: it says so and exits with 1, never aborts.
+    const Outcome window = RunProgram({}, session.environment, folder.path());
+    EXPECT_EQ(window.status, 1);
+    EXPECT_TRUE(window.err.startsWith("sealmaker: the window needs a display"))
+        << window.err.toStdString();
+  }
+}
+
+}  // namespace
