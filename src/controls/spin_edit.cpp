@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "controls/decimal_format.h"
 #include "controls/focus_reason.h"
@@ -74,7 +76,19 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (!entered_ || !IsFocusMoveBetweenControls(event->reason())) return;
   entered_ = false;
-  // Only a readable number is brought into range; an unreadable text reads MinValue already.
+  // What the box shows once left is what is drawn and saved: a number out of range becomes the
+  // nearest bound, a number with decimals the nearest whole number within the range, and a text
+  // that is no number (emptied, a sign alone) the minimum it reads as.
+  if (!text::ParseWholeNumber(text())) {
+    const std::optional<long double> decimal = text::ParseDecimal(text());
+    if (!decimal || !std::isfinite(*decimal)) {
+      SetValue(minValue_);
+      return;
+    }
+    const long double bounded = std::clamp<long double>(*decimal, minValue_, maxValue_);
+    SetValue(std::llround(bounded));
+    return;
+  }
   const std::int32_t value = Value();
   if (ClampToRange(value) != value) SetValue(value);
 }

@@ -11,11 +11,11 @@ class TSpinButton;
 //
 // The value is the text as a signed whole number, or MinValue when the text is not one. What the
 // user types is not clamped while the focus stays, so a value being typed may lie outside the
-// range; when the focus leaves, a readable out-of-range text becomes the nearest bound and an
-// unreadable one stays as it is. The arrows and the Up and Down keys step by 1 and always keep the
-// value within MinValue..MaxValue. Only digits, "+", "-" and the decimal separator can be typed,
-// and nothing at all in the arrows-only mode. textChanged() fires on every change of the text,
-// also when it is emptied.
+// range; when the focus leaves, the text becomes the value that is drawn: an out-of-range number
+// the nearest bound, a number with decimals the nearest whole number, anything else MinValue. The
+// arrows and the Up and Down keys step by 1 and always keep the value within MinValue..MaxValue.
+// Only digits, "+", "-" and the decimal separator can be typed, and nothing at all in the
+// arrows-only mode. textChanged() fires on every change of the text, also when it is emptied.
 class TSpinEdit : public QLineEdit {
   Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
@@ -83,6 +84,33 @@ TEST_F(RoundTab, EmptiedSpinEditDrawsNothingButTheNextKeystrokeDoes) {
   width->setText(QStringLiteral("5"));  // out of range while typing: drawn as it stands
   EXPECT_EQ(Renders(), 2);
   EXPECT_EQ(Tab().Renderer().FSealPxWidth(), 19);
+}
+
+// Once the user leaves a whole-number box, it shows the width that is drawn.
+TEST_F(RoundTab, ADecimalOrEmptiedWidthShowsWhatIsDrawn) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  auto* width = Get<QLineEdit>("SpinEdit4");
+  const auto drawnWidth = [&](const QString& text) {
+    width->setText(text);
+    return Tab().Renderer().FSealPxWidth();
+  };
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {{"40.5", "41"}, {"40.4", "40"}, {"", "20"}, {"-", "20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClick(width, Qt::Key_Backspace);
+    QTest::keyClicks(width, QString::fromLatin1(c.typed));
+    QTest::keyClick(width, Qt::Key_Tab);
+    EXPECT_EQ(width->text(), QString::fromLatin1(c.shown));
+    const int drawn = Tab().Renderer().FSealPxWidth();
+    EXPECT_EQ(drawn, drawnWidth(QString::fromLatin1(c.shown)));
+  }
 }
 
 TEST_F(RoundTab, EmptiedTextEditRedraws) {

@@ -70,8 +70,17 @@ TEST_F(SpinEditTest, TypedValuesAreClampedOnlyWhenTheFocusLeaves) {
     const char* textAfterExit;
   };
   const Case cases[] = {
-      {"500", 500, "100"}, {"5", 5, "20"},     {"+060", 60, "+060"},  // a text in range is kept
-      {"-", 20, "-"},      {"1.5", 20, "1.5"},  // unreadable texts stay as typed
+      {"500", 500, "100"},
+      {"5", 5, "20"},
+      {"+060", 60, "+060"},  // a text in range is kept
+      // A number with decimals reads the minimum while typed and becomes the nearest whole
+      // number in range; a text that is no number becomes the minimum it reads as.
+      {"40.5", 20, "41"},
+      {"40.4", 20, "40"},
+      {"1.5", 20, "20"},
+      {"500.5", 20, "100"},
+      {"-", 20, "20"},
+      {"+", 20, "20"},
   };
   for (const Case& c : cases) {
     EnterAllSelected(QStringLiteral("40"));
@@ -88,6 +97,9 @@ TEST_F(SpinEditTest, EmptiedControlReportsTheEmptyText) {
   QTest::keyClick(edit_, Qt::Key_Backspace);
   EXPECT_EQ(changes_, QStringList{QString()});
   EXPECT_EQ(edit_->Value(), 20);
+  // Left empty, it shows the minimum that is drawn.
+  QTest::keyClick(edit_, Qt::Key_Tab);
+  EXPECT_EQ(edit_->text(), QStringLiteral("20"));
 }
 
 TEST_F(SpinEditTest, OnlyDigitsSignsAndTheSeparatorCanBeTyped) {
