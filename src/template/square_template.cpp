@@ -1,5 +1,7 @@
 #include "template/square_template.h"
 
+#include "template/round_template.h"
+#include "template/template_error.h"
 #include "template/template_text.h"
 
 namespace sealmaker::templates {
@@ -12,6 +14,15 @@ QString SquareTemplateText(const seal::SquareSealSettings& settings) {
 
 seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& current,
                                              const QStringList& lines) {
+  // A round seal's template holds more than enough lines, but its first fifteen mean other
+  // things: its character width would become the seal's text.
+  if (lines.size() == kRoundTemplateLineCount) {
+    throw TemplateError::Mismatch(
+        QStringLiteral("The template has %1 lines, as a round template has; a square template has "
+                       "%2.")
+            .arg(lines.size())
+            .arg(kSquareTemplateLineCount));
+  }
   // The table's rows are in line order, which the colour buttons rely on.
   return ApplyTemplateLines(current, seal::SquareSettingRows(), lines, kSquareTemplateLineCount,
                             "square");

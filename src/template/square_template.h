@@ -22,9 +22,9 @@ QString SquareTemplateText(const seal::SquareSealSettings& settings);
 // the last true one winning. Lines after line 14 are ignored, so a round template applies its
 // lines 0..14 here.
 //
-// The whole template is checked before the result exists: too few lines or a colour line that is
-// no boolean throws TemplateError::Mismatch. Needs a QGuiApplication (the font list holds the
-// installed families).
+// The whole template is checked before the result exists: too few lines, as many as a round
+// template has, or a colour line that is no boolean throws TemplateError::Mismatch. Needs a
+// QGuiApplication (the font list holds the installed families).
 seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& current,
                                              const QStringList& lines);
 

@@ -101,15 +101,22 @@ TEST_F(TemplateButtons, ATemplateThatDoesNotFitIsRefusedWithNothingApplied) {
   EXPECT_TRUE(window_.isVisible());
 }
 
-TEST_F(TemplateButtons, ARoundTemplateOpenedOnTheSquareTabAppliesItsFirstFifteenLines) {
-  dialogs_.answers = {Path("round.tpl")};
-  Click("TntButton1");
-  window_.Tabs()->setCurrentIndex(1);
-  dialogs_.answers = {Path("round.tpl")};
-  window_.SquareTab().OpenTemplateButton()->click();
-  // Line 1 of a round template ("7", the character width) lands in the square seal's text.
-  EXPECT_EQ(window_.SquareTab().ControlText(u"Edit1"), QStringLiteral("7"));
-  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+TEST_F(TemplateButtons, ARoundTemplateOpenedOnTheSquareTabIsRefusedWithNothingApplied) {
+  const QString preset = QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl");
+  for (const QString& round : {Path("round.tpl"), preset}) {
+    SCOPED_TRACE(round.toStdString());
+    window_.Tabs()->setCurrentIndex(0);
+    dialogs_.answers = {Path("round.tpl")};
+    Click("TntButton1");
+    window_.Tabs()->setCurrentIndex(1);
+    const QString text = window_.SquareTab().ControlText(u"Edit1");
+    dialogs_.messages.clear();
+    dialogs_.answers = {round};
+    window_.SquareTab().OpenTemplateButton()->click();
+    EXPECT_EQ(dialogs_.messages,
+              QStringList{QString::fromUtf8(templates::kTemplateMismatchMessage)});
+    EXPECT_EQ(window_.SquareTab().ControlText(u"Edit1"), text);
+  }
 }
 
 }  // namespace

@@ -170,8 +170,7 @@ TEST(WindowSquareTemplate, OpenedInTheWindowGivesTheCommandLinesSeal) {
     tab.SetControlText(u"SpinEdit19", QStringLiteral("120"));
     tab.SaveTemplateButton()->click();
   }
-  const QString roundPreset = QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl");
-  for (const QString& tpl : {path("start.tpl"), path("changed.tpl"), roundPreset}) {
+  for (const QString& tpl : {path("start.tpl"), path("changed.tpl")}) {
     SCOPED_TRACE(tpl.toStdString());
     testing::ScriptedDialogs dialogs;
     TFrmCorvelin window(&dialogs);

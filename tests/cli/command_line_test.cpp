@@ -159,11 +159,21 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
             kExitDone);
   EXPECT_EQ(QImage(Path("from-template.png")), QImage(Path("direct.png")));
 
+  // Neither tab takes the other's template, a preset included.
   ASSERT_EQ(Run({"template", "square", "-o", Path("square.tpl")}), kExitDone);
-  EXPECT_EQ(Run({"render", "round", "-t", Path("square.tpl"), "-o", Path("no.png")}), kExitError);
-  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: 打开模板失败，与此界面不匹配！")))
-      << err_.toStdString();
-  EXPECT_FALSE(QFile::exists(Path("no.png")));
+  const struct {
+    const char* tab;
+    QString seal;
+  } mismatches[] = {{"round", Path("square.tpl")},
+                    {"square", Path("arc.tpl")},
+                    {"square", QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl")}};
+  for (const auto& mismatch : mismatches) {
+    SCOPED_TRACE(mismatch.seal.toStdString());
+    EXPECT_EQ(Run({"render", mismatch.tab, "-t", mismatch.seal, "-o", Path("no.png")}), kExitError);
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: 打开模板失败，与此界面不匹配！")))
+        << err_.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("no.png")));
+  }
   EXPECT_EQ(Run({"template", "round", "-t", Path("missing.tpl"), "-o", Path("no.tpl")}),
             kExitError);
   EXPECT_FALSE(QFile::exists(Path("no.tpl")));

@@ -123,28 +123,20 @@ TEST(SquareTemplate, ListLinesSelectTheirItemOrKeepTheSelection) {
   }
 }
 
-TEST(SquareTemplate, ARoundTemplateAppliesItsFirstFifteenLines) {
+// A round template has more than fifteen lines, but they mean other things: refused as the
+// other tab's, with nothing applied.
+TEST(SquareTemplate, ARoundTemplateIsRefused) {
   const QString face = InstalledFace();
   ASSERT_FALSE(face.isEmpty());
   const QStringList round =
       SplitTemplateLines(RoundTemplateText(seal::RoundSealSettings::Defaults(face)));
-  const SquareSealSettings s =
-      ApplySquareTemplate(SquareSealSettings::Defaults(QStringLiteral("宋体")), round);
-  EXPECT_EQ(s.font, face);
-  EXPECT_EQ(s.text, QStringLiteral("7"));
-  EXPECT_EQ(s.frameHeight, QStringLiteral("澄岫岚垣网络科技有限责任公司"));
-  EXPECT_EQ(s.frameWidth, QStringLiteral("22"));
-  EXPECT_EQ(s.frameLeft, QStringLiteral("40"));
-  EXPECT_EQ(s.frameTop, QStringLiteral("40"));
-  // "240", "0.000" and "4" are no items of the three lists: they keep their selection.
-  EXPECT_EQ(s.framePen, QStringLiteral("4"));
-  EXPECT_EQ(s.textSize, QStringLiteral("25"));
-  EXPECT_EQ(s.textWeight, QStringLiteral("常规"));
-  EXPECT_EQ(s.columnChars, 5);  // "5"
-  EXPECT_EQ(s.charStep, 5);     // "False" is no whole number
-  // "2", "0", "50", "True": each true line unchecks the others, the last one wins.
-  EXPECT_FALSE(s.red || s.blue || s.green);
-  EXPECT_TRUE(s.purple);
+  try {
+    ApplySquareTemplate(SquareSealSettings::Defaults(QStringLiteral("宋体")), round);
+    ADD_FAILURE() << "a round template was applied";
+  } catch (const TemplateError& e) {
+    EXPECT_TRUE(e.Reason().contains(QStringLiteral("as a round template has")))
+        << e.Reason().toStdString();
+  }
 }
 
 TEST(SquareTemplate, ATemplateThatDoesNotFitIsRejected) {
