@@ -22,6 +22,7 @@
 #include "controls/spin_edit.h"
 #include "gfx/font_faces.h"
 #include "picture/bmp_writer.h"
+#include "picture/picture_error.h"
 #include "picture/picture_import.h"
 #include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
@@ -734,12 +735,24 @@ void RoundSealTab::TntButton3Click() {
       QStringLiteral("GIF Image (*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
   const std::optional<QString> name = dialogs_.AskOpenFileName(request);
   if (!name || !QFileInfo(*name).isFile()) return;
-  Named<QLineEdit>("TntEdit1")->setText(picture::FileTitle(*name));
-  // Another extension (".jpeg", ".png") loads nothing: the preview keeps the seal, and the
-  // window still enters the imported state.
-  if (std::optional<picture::Bitmap> imported = picture::ReadImportedPicture(*name)) {
-    shownPicture_ = std::move(*imported);
+  // The picture is read before anything changes: one that cannot be read is reported, and the
+  // seal, its name and the window's state stay as they were.
+  std::optional<picture::Bitmap> imported;
+  QString failure;
+  try {
+    imported = picture::ReadImportedPicture(*name);
+    if (!imported) failure = QStringLiteral("只能导入 GIF、JPG 和 BMP 图片");
+  } catch (const picture::PictureError& e) {
+    failure = QString::fromUtf8(e.what());
   }
+  if (imported && imported->IsEmpty()) failure = QStringLiteral("图片中没有像素");
+  if (!failure.isEmpty()) {
+    dialogs_.ShowMessage(
+        QStringLiteral("无法导入图片“%1”：%2").arg(QFileInfo(*name).fileName(), failure));
+    return;
+  }
+  Named<QLineEdit>("TntEdit1")->setText(picture::FileTitle(*name));
+  shownPicture_ = std::move(*imported);
   // Pictures larger than the panel are squeezed into it, each direction on its own.
   const QSize size(std::min(shownPicture_.Width(), kPnlBack.width()),
                    std::min(shownPicture_.Height(), kPnlBack.height()));

@@ -288,36 +288,39 @@ TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
   EXPECT_FALSE(Get("SpinEdit12")->isEnabled());  // the pass disables the double ring's controls
 }
 
-TEST_F(RoundTab, ImportOfAnUnknownExtensionLoadsNothingButEntersTheImportedState) {
-  QFile jpeg(Path("photo.jpeg"));
-  jpeg.open(QIODevice::WriteOnly);
-  jpeg.write("not read");
-  jpeg.close();
-  dialogs_.answers = {Path("photo.jpeg")};
-  Tab().TntButton3Click();
-  EXPECT_TRUE(Tab().FPictureImported());
-  EXPECT_EQ(Tab().ShownPicture().Width(), 151);  // still the seal
-  EXPECT_FALSE(Get("BtnSave")->isEnabled());
-
-  QFile empty(Path("empty.gif"));
-  empty.open(QIODevice::WriteOnly);
-  empty.close();
-  dialogs_.answers = {Path("empty.gif")};
-  Tab().TntButton3Click();
-  EXPECT_TRUE(Tab().ShownPicture().IsEmpty());
-  EXPECT_EQ(Tab().SignImg()->size(), QSize(0, 0));
-}
-
-TEST_F(RoundTab, ABrokenImportShowsItsErrorAndKeepsTheState) {
-  QFile bad(Path("bad.gif"));
-  bad.open(QIODevice::WriteOnly);
-  bad.write("GIF12a.....");
-  bad.close();
-  dialogs_.answers = {Path("bad.gif")};
-  Get<QPushButton>("TntButton3")->click();  // through the button: the error reaches a message box
-  EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Unknown GIF version")});
-  EXPECT_FALSE(Tab().FPictureImported());
-  EXPECT_TRUE(Get("BtnSave")->isEnabled());
+// A picture that cannot be read says why, in the window's words around the reader's, and changes
+// nothing: the seal stays, its name stays, the window stays out of the imported state.
+TEST_F(RoundTab, AnImportThatCannotBeReadSaysSoAndChangesNothing) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"photo.jpeg", "not read", "无法导入图片“photo.jpeg”：只能导入 GIF、JPG 和 BMP 图片"},
+      {"photo.png", "\x89PNG\r\n", "无法导入图片“photo.png”：只能导入 GIF、JPG 和 BMP 图片"},
+      {"bad.gif", "GIF12a.....", "无法导入图片“bad.gif”：Unknown GIF version"},
+      {"empty.gif", "", "无法导入图片“empty.gif”："},
+      {"cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "无法导入图片“cut.jpg”：JPEG error #"},
+  };
+  const QString sealName = Get<QLineEdit>("TntEdit1")->text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile file(Path(c.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    dialogs_.messages.clear();
+    dialogs_.answers = {Path(c.name)};
+    Get<QPushButton>("TntButton3")->click();  // through the button, as the user does
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].startsWith(QString::fromUtf8(c.message)))
+        << dialogs_.messages[0].toStdString();
+    EXPECT_FALSE(Tab().FPictureImported());
+    EXPECT_EQ(Tab().ShownPicture().Width(), 151);  // still the seal
+    EXPECT_EQ(Get<QLineEdit>("TntEdit1")->text(), sealName);
+    EXPECT_TRUE(Get("BtnSave")->isEnabled());
+  }
 }
 
 }  // namespace
