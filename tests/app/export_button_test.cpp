@@ -57,11 +57,12 @@ TEST_F(ExportButtons, SquareSealExportsAndBothButtonsFollowTheImportState) {
   EXPECT_EQ(QImage(Path("square.png")).size(), QSize(87, 93));
 
   window_.Tabs()->setCurrentIndex(0);
-  QFile empty(Path("empty.gif"));
-  empty.open(QIODevice::WriteOnly);
-  empty.close();
-  dialogs_.answers = {Path("empty.gif")};
+  QImage blue(20, 20, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(Path("blue.bmp")));
+  dialogs_.answers = {Path("blue.bmp")};
   window_.RoundTab().TntButton3Click();
+  ASSERT_TRUE(window_.RoundTab().FPictureImported());
   EXPECT_FALSE(Button("BtnExport")->isEnabled());
   EXPECT_FALSE(Button("BtnExport2")->isEnabled());
   window_.RoundTab().TntButton4Click();
