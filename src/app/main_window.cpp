@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "app/document_stamp_tab.h"
 #include "app/round_seal_tab.h"
+#include "app/save_folder_dialogs.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
@@ -51,7 +53,9 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
     ownDialogs_ = std::make_unique<QtWindowDialogs>(this);
     dialogs = ownDialogs_.get();
   }
-  dialogs_ = dialogs;
+  savingDialogs_ = std::make_unique<SaveFolderDialogs>(
+      *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
+  dialogs_ = savingDialogs_.get();
   setObjectName(QStringLiteral("FrmCorvelin"));
   setWindowTitle(QStringLiteral("vadodudid(V3.0)"));
   QCoreApplication::setApplicationName(QStringLiteral("vadodudid"));
@@ -100,6 +104,11 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   footer->setIndent(12);
   footer->setGeometry(0, kRoundClientSize.height() - kFooterHeight, kRoundClientSize.width(),
                       kFooterHeight);
+  // Where the last file went, at the footer's right, beside the hint.
+  savedLabel_ = new QLabel(footer);
+  savedLabel_->setObjectName(QStringLiteral("LblSaved"));
+  savedLabel_->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+  PlaceSavedLabel();
 
   connect(roundTab_, &RoundSealTab::closeRequested, this, &QWidget::close);
   connect(roundTab_, &RoundSealTab::designControlsEnabled, this,
@@ -128,11 +137,28 @@ void TFrmCorvelin::TabChanged(int index) {
   if (auto* footer = findChild<QWidget*>(QStringLiteral("Panel5"))) {
     footer->setGeometry(0, client.height() - kFooterHeight, client.width(), kFooterHeight);
   }
+  PlaceSavedLabel();
   if (index == 0) {
     roundTab_->ts1Show();
     return;
   }
   if (index == 1) squareTab_->ts2Show();
+}
+
+void TFrmCorvelin::PlaceSavedLabel() {
+  QWidget* footer = savedLabel_->parentWidget();
+  const int left = footer->width() * 2 / 5;
+  savedLabel_->setGeometry(left, 0, footer->width() - left - 12, footer->height());
+  ShowSaved(savedPath_);
+}
+
+void TFrmCorvelin::ShowSaved(const QString& path) {
+  savedPath_ = path;
+  if (path.isEmpty()) return;
+  const QString text = QStringLiteral("已保存：%1").arg(QDir::toNativeSeparators(path));
+  savedLabel_->setText(
+      savedLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, savedLabel_->width()));
+  savedLabel_->setToolTip(text);
 }
 
 void TFrmCorvelin::SetDesignControlsEnabled(bool enabled) {
@@ -159,7 +185,7 @@ QString TFrmCorvelin::TemplateSaveFolder() const {
       QFileInfo(lastTemplateFolder_).canonicalFilePath() != presets) {
     return lastTemplateFolder_;
   }
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return savingDialogs_->SaveFolder();
 }
 
 std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
@@ -206,6 +232,7 @@ void TFrmCorvelin::SaveRoundTemplate() {
   } else {
     templates::SaveTemplateFile(*name, templates::RoundTemplateText(settings));
   }
+  dialogs_->ReportSaved(*name);
 }
 
 // A template that does not fit is refused before anything changes: the message shows, the
@@ -233,6 +260,7 @@ void TFrmCorvelin::SaveSquareTemplate() {
   } else {
     templates::SaveTemplateFile(*name, templates::SquareTemplateText(settings));
   }
+  dialogs_->ReportSaved(*name);
 }
 
 void TFrmCorvelin::OpenSquareTemplate() {
@@ -298,6 +326,7 @@ void TFrmCorvelin::ExportSeal(bool roundSeal) {
   }
   if (svg) bytes.assign(document.begin(), document.end());
   picture::WriteFileAtomically(name, bytes);
+  dialogs_->ReportSaved(name);
 }
 
 }  // namespace sealmaker::app

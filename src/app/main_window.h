@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/save_folder_dialogs.h"
 #include "app/window_dialogs.h"
 #include "template/seal_json.h"
 
+class QLabel;
 class QTabWidget;
 
 namespace sealmaker::app {
@@ -40,13 +42,16 @@ class TFrmCorvelin : public QWidget {
 
  private:
   void TabChanged(int index);
+  // The footer's line that says where the last file went.
+  void PlaceSavedLabel();
+  void ShowSaved(const QString& path);
   // Enables or disables every design control of the window: the classes an import disables.
   void SetDesignControlsEnabled(bool enabled);
 
   // "保存模板" and "选择模板" of both tabs. The two template dialogs are shared by the tabs and
   // each remembers the name chosen last in it. The open dialog starts in the preset templates
   // the first time; the save dialog never does (installed, that folder is read-only): it starts
-  // in the folder used last, else in the user's documents.
+  // in the template folder used last, else where the user last saved, else in the documents.
   std::optional<QString> AskTemplateName(bool saving);
   QString NameOfType(const QString& fileName, int filterIndex);
   static templates::SealJson ParseJsonFile(const QString& name, templates::SealTab tab);
@@ -64,7 +69,10 @@ class TFrmCorvelin : public QWidget {
   void Guarded(const std::function<void()>& handler);
 
   std::unique_ptr<WindowDialogs> ownDialogs_;
+  std::unique_ptr<SaveFolderDialogs> savingDialogs_;  // over the dialogs given or owned
   WindowDialogs* dialogs_;
+  QLabel* savedLabel_ = nullptr;
+  QString savedPath_;
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;
   SquareSealTab* squareTab_ = nullptr;

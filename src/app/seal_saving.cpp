@@ -34,6 +34,7 @@ void SaveSealPicture(WindowDialogs& dialogs, const QString& initialName,
   if (!name || TrimControlCharacters(*name).isEmpty()) return;
   const picture::Bytes bytes = encode();
   picture::WriteFileAtomically(*name, bytes);
+  dialogs.ReportSaved(*name);
 }
 
 }  // namespace sealmaker::app

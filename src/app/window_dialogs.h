@@ -37,6 +37,9 @@ class WindowDialogs : public controls::MessageDisplay {
     int filterIndex = 0;
   };
   virtual std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) = 0;
+
+  // A file the user asked for was written at `path`.
+  virtual void ReportSaved(const QString& path) { (void)path; }
 };
 
 // The real dialogs: Qt's file dialogs and a modal message box over `parent`.

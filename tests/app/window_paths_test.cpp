@@ -477,6 +477,37 @@ TEST_F(WindowPaths, TheSaveTemplateDialogNeverStartsInThePresets) {
   EXPECT_EQ(dialogs_.requests.back().initialFolder, dir_.path());
 }
 
+// 保存签章 and 导出 never start in the presets either, even right after a preset was opened: in
+// the documents, then where the user last saved; the footer says where each file went.
+TEST_F(WindowPaths, SaveDialogsStartWhereTheUsersFilesAreAndTheFooterSaysWhereFilesWent) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  OpenRoundTemplate(QStringLiteral(SEALMAKER_PRESETS_DIR "/company-42mm.tpl"));
+  struct Save {
+    const char* button;
+    QString answer;
+    QString startsIn;
+  };
+  const Save saves[] = {
+      {"BtnSave", Path("seal.gif"), documents},
+      {"BtnExport", Path("seal.png"), dir_.path()},
+      {"TntButton1", Path("again.tpl"), dir_.path()},
+      {"BtnSave", QString(), dir_.path()},
+  };
+  auto* footer = window_->findChild<QLabel*>(QStringLiteral("LblSaved"));
+  ASSERT_NE(footer, nullptr);
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.button);
+    dialogs_.answers = {save.answer};
+    Click(save.button);
+    ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
+    EXPECT_EQ(dialogs_.requests.back().initialFolder, save.startsIn);
+    if (!save.answer.isNull()) {
+      EXPECT_TRUE(QFileInfo::exists(save.answer));
+      EXPECT_EQ(footer->toolTip(), QStringLiteral("已保存：") + save.answer);
+    }
+  }
+}
+
 // --- readable boxes ------------------------------------------------------------------------------
 
 // The width a line edit has for its text, as QLineEdit lays it out: the style's contents
