@@ -422,6 +422,10 @@ void RoundSealTab::LayOutRightSide() {
   panel->setPalette(white);
   controls_.insert(panel->objectName(), panel);
   signImg_ = new PreviewPicture(panel);
+  scaleLabel_ = new QLabel(panel);
+  scaleLabel_->setObjectName(QStringLiteral("LblPreviewScale"));
+  scaleLabel_->move(4, 2);
+  scaleLabel_->hide();
   signImg_->setObjectName(QStringLiteral("SignImg"));
   signImg_->setScaledContents(true);  // an imported picture is squeezed into the panel
   controls_.insert(signImg_->objectName(), signImg_);
@@ -694,7 +698,34 @@ void RoundSealTab::RenderOnce() {
   }
   ApplyEnabledGroups(renderer_.EnabledGroups());
   shownPicture_ = picture::Bitmap::FromQImage(renderer_.Preview());
-  ShowPicture(shownPicture_, renderer_.PreviewPosition(), renderer_.Preview().size());
+  ShowSeal(settings);
+}
+
+// A seal that fits the panel above the ruler is shown at its size where the pass placed it; a
+// larger one is scaled down to fit there whole, and the panel says so with the seal's size. The
+// picture saved is always the seal at its size.
+void RoundSealTab::ShowSeal(const S& settings) {
+  const QRect placed(renderer_.PreviewPosition(), renderer_.Preview().size());
+  const QRect room(0, 0, kPnlBack.width(), kRuler.top() - kPnlBack.top());
+  if (room.contains(placed)) {
+    scaleLabel_->hide();
+    ShowPicture(shownPicture_, placed.topLeft(), placed.size());
+    return;
+  }
+  // Scaled, the seal leaves the line above it to the label.
+  const QRect fit = room.adjusted(0, scaleLabel_->fontMetrics().height() + 4, 0, 0);
+  const QSize fitted = placed.size().scaled(fit.size(), Qt::KeepAspectRatio);
+  ShowPicture(
+      shownPicture_,
+      QPoint((fit.width() - fitted.width()) / 2, fit.top() + (fit.height() - fitted.height()) / 2),
+      fitted);
+  scaleLabel_->setText(QStringLiteral("缩小显示 %1%，实际 %2 × %3 毫米")
+                           .arg(fitted.width() * 100 / std::max(1, placed.width()))
+                           .arg(settings.Spin(&S::widthMm))
+                           .arg(settings.Spin(&S::heightMm)));
+  scaleLabel_->adjustSize();
+  scaleLabel_->show();
+  scaleLabel_->raise();
 }
 
 void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups) {

@@ -86,6 +86,7 @@ class RoundSealTab : public QWidget {
   void ShowPatternList(seal::PatternColor color);
   void ShowPatternListOfCheckedColour();
   void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
+  void ShowSeal(const seal::RoundSealSettings& settings);
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
   void RenderOnce();
   // Runs a handler at the boundary where a control event enters the program: an error ends it
@@ -101,6 +102,7 @@ class RoundSealTab : public QWidget {
   seal::RoundSealRenderer renderer_;
   QHash<QString, QWidget*> controls_;
   QHash<QString, QButtonGroup*> radioGroups_;  // by the settings table's group name
+  QLabel* scaleLabel_ = nullptr;               // says that a large seal is shown scaled down
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
   picture::Bitmap shownPicture_;

@@ -113,6 +113,40 @@ TEST_F(RoundTab, ADecimalOrEmptiedWidthShowsWhatIsDrawn) {
   }
 }
 
+// A seal larger than the panel shows whole, scaled down above the ruler, and says its size; the
+// picture saved stays at its size.
+TEST_F(RoundTab, ALargeSealShowsWholeAboveTheRulerWithItsSize) {
+  auto* label = Tab().findChild<QLabel*>(QStringLiteral("LblPreviewScale"));
+  ASSERT_NE(label, nullptr);
+  const QRect ruler = Get("Panel2")->geometry();
+  const QRect panel = Get("PnlBack")->geometry();
+  struct Case {
+    const char* width;
+    const char* height;
+    bool scaled;
+  };
+  const Case cases[] = {{"100", "100", true}, {"100", "40", true}, {"40", "40", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    Get<QLineEdit>("SpinEdit4")->setText(QString::fromLatin1(c.width));
+    Get<QLineEdit>("SpinEdit5")->setText(QString::fromLatin1(c.height));
+    const QRect shown = Tab().SignImg()->geometry().translated(panel.topLeft());
+    EXPECT_TRUE(panel.contains(shown));
+    EXPECT_LE(shown.bottom(), ruler.top());
+    EXPECT_EQ(label->isVisible(), c.scaled);
+    if (c.scaled) {
+      EXPECT_TRUE(
+          label->text().contains(QStringLiteral("实际 %1 × %2 毫米").arg(c.width, c.height)))
+          << label->text().toStdString();
+      // Scaled alike in both directions.
+      const double ratio = double(Tab().ShownPicture().Width()) / Tab().ShownPicture().Height();
+      EXPECT_NEAR(double(shown.width()) / shown.height(), ratio, 0.02);
+    } else {
+      EXPECT_EQ(shown.size(), QSize(Tab().ShownPicture().Width(), Tab().ShownPicture().Height()));
+    }
+  }
+}
+
 TEST_F(RoundTab, EmptiedTextEditRedraws) {
   Get<QLineEdit>("EdtSignTitle")->clear();
   EXPECT_EQ(Renders(), 2);
