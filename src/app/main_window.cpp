@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "app/document_stamp_tab.h"
 #include "app/round_seal_tab.h"
 #include "app/save_folder_dialogs.h"
+#include "app/tab_order.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
@@ -114,6 +116,10 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   connect(roundTab_, &RoundSealTab::designControlsEnabled, this,
           &TFrmCorvelin::SetDesignControlsEnabled);
   connect(pgc1_, &QTabWidget::currentChanged, this, &TFrmCorvelin::TabChanged);
+  // Tab goes through the controls as they stand on screen: the round tab's settings, then its
+  // preview's buttons; the square tab's one column.
+  OrderTabsByRows(roundTab_, roundTab_->Control(QStringLiteral("PnlBack"))->x());
+  OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
 }
 
 TFrmCorvelin::~TFrmCorvelin() = default;

@@ -3,6 +3,9 @@
 // export and template dialogs, the readable number boxes and the window's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -505,6 +508,55 @@ TEST_F(WindowPaths, SaveDialogsStartWhereTheUsersFilesAreAndTheFooterSaysWhereFi
       EXPECT_TRUE(QFileInfo::exists(save.answer));
       EXPECT_EQ(footer->toolTip(), QStringLiteral("已保存：") + save.answer);
     }
+  }
+}
+
+// Tab walks each tab's controls as they stand: row by row from the top, each row from the left;
+// on the round tab the settings first, then the buttons beside the preview.
+TEST_F(WindowPaths, TabFollowsTheRowsOnScreen) {
+  struct Case {
+    int tab;
+    QWidget* page;
+    int columnEdge;
+  };
+  const Case cases[] = {{0, &Round(), Round().Control(QStringLiteral("PnlBack"))->x()},
+                        {1, &Square(), std::numeric_limits<int>::max()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    window_->Tabs()->setCurrentIndex(c.tab);
+    // From the first control of the page in the focus chain.
+    std::vector<QWidget*> visited;
+    QWidget* control = c.page->nextInFocusChain();
+    while (control != nullptr &&
+           !(control->isEnabled() && control->isVisible() &&
+             (control->focusPolicy() & Qt::TabFocus) && c.page->isAncestorOf(control))) {
+      control = control->nextInFocusChain();
+    }
+    ASSERT_NE(control, nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    QPoint previous(-1, -1);
+    bool rightColumn = false;
+    for (int step = 0; step < 80; ++step) {
+      QWidget* focused = QApplication::focusWidget();
+      if (!c.page->isAncestorOf(focused) ||
+          std::find(visited.begin(), visited.end(), focused) != visited.end()) {
+        break;
+      }
+      visited.push_back(focused);
+      const QPoint at = focused->mapTo(c.page, QPoint(0, 0));
+      const bool right = at.x() >= c.columnEdge;
+      EXPECT_FALSE(rightColumn && !right) << focused->objectName().toStdString();
+      if (right != rightColumn) previous = QPoint(-1, -1);
+      rightColumn = right;
+      // Below the previous control, or in its row and to its right.
+      EXPECT_TRUE(at.y() > previous.y() + 8 ||
+                  (std::abs(at.y() - previous.y()) <= 8 && at.x() > previous.x()))
+          << focused->objectName().toStdString() << " at " << at.x() << "," << at.y() << " after "
+          << previous.x() << "," << previous.y();
+      previous = at;
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_GT(visited.size(), c.tab == 0 ? 40u : 15u);
   }
 }
 
