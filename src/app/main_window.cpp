@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <limits>
 
+#include "app/control_tips.h"
 #include "app/document_stamp_tab.h"
 #include "app/round_seal_tab.h"
 #include "app/save_folder_dialogs.h"
@@ -120,6 +123,30 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   // preview's buttons; the square tab's one column.
   OrderTabsByRows(roundTab_, roundTab_->Control(QStringLiteral("PnlBack"))->x());
   OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
+  AddRangeTips(roundTab_);
+  AddRangeTips(squareTab_);
+  AddShortcuts();
+}
+
+// Ctrl+S saves and Ctrl+O opens what the current tab saves and opens: the seal picture and a
+// template on the seal tabs, the stamped and the opened document on the document tab. Each
+// presses the tab's button, so a disabled button (an imported picture) stays without effect.
+void TFrmCorvelin::AddShortcuts() {
+  const auto pressOnCurrentTab = [this](const std::array<const char*, 3>& buttons) {
+    const int index = pgc1_->currentIndex();
+    if (index < 0 || index >= static_cast<int>(buttons.size())) return;
+    auto* button =
+        pgc1_->widget(index)->findChild<QPushButton*>(QString::fromLatin1(buttons[index]));
+    if (button != nullptr && button->isEnabled() && button->isVisible()) button->click();
+  };
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, this, [pressOnCurrentTab] {
+    pressOnCurrentTab({"BtnSave", "TntButton5", "BtnSavePdf"});
+  });
+  auto* open = new QShortcut(QKeySequence::Open, this);
+  connect(open, &QShortcut::activated, this, [pressOnCurrentTab] {
+    pressOnCurrentTab({"TntButton2", "TntButton8", "BtnOpenPdf"});
+  });
 }
 
 TFrmCorvelin::~TFrmCorvelin() = default;

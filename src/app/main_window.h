@@ -42,6 +42,7 @@ class TFrmCorvelin : public QWidget {
 
  private:
   void TabChanged(int index);
+  void AddShortcuts();
   // The footer's line that says where the last file went.
   void PlaceSavedLabel();
   void ShowSaved(const QString& path);

@@ -560,6 +560,53 @@ TEST_F(WindowPaths, TabFollowsTheRowsOnScreen) {
   }
 }
 
+// Ctrl+S and Ctrl+O press the current tab's save and open buttons.
+TEST_F(WindowPaths, CtrlSSavesAndCtrlOOpensOnEveryTab) {
+  struct Case {
+    int tab;
+    Qt::Key key;
+    const char* caption;  // of the dialog that opens; null when nothing opens
+  };
+  const Case cases[] = {
+      {0, Qt::Key_S, "保存签章"}, {0, Qt::Key_O, "选择模板"},    {1, Qt::Key_S, "保存签章"},
+      {1, Qt::Key_O, "选择模板"}, {2, Qt::Key_O, "打开PDF文档"}, {2, Qt::Key_S, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tab) + (c.key == Qt::Key_S ? " Ctrl+S" : " Ctrl+O"));
+    window_->Tabs()->setCurrentIndex(c.tab);
+    dialogs_.requests.clear();
+    dialogs_.answers = {QString()};  // cancelled
+    QTest::keyClick(window_.get(), c.key, Qt::ControlModifier);
+    if (c.caption == nullptr) {
+      EXPECT_TRUE(dialogs_.requests.empty());  // no document: nothing to save
+      continue;
+    }
+    ASSERT_EQ(dialogs_.requests.size(), 1u);
+    EXPECT_EQ(dialogs_.requests.back().caption, QString::fromUtf8(c.caption));
+  }
+}
+
+TEST_F(WindowPaths, NumberBoxesTellTheirRangeAndUnit) {
+  const struct {
+    QWidget* page;
+    const char* control;
+    const char* tip;
+  } cases[] = {
+      {&Round(), "SpinEdit4", "范围 20 至 100，单位：毫米"},
+      {&Round(), "Title", "范围 1 至 100，单位：磅"},
+      {&Round(), "FloatEdit1", "范围 -9999.999 至 9999.999，单位：弧度"},
+      {&Round(), "SpinEdit6", "范围 1 至 100，单位：1/96 英寸"},
+      {&Square(), "SpinEdit24", "范围 15 至 50，单位：像素"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    auto* control = c.page->findChild<QWidget*>(QString::fromLatin1(c.control));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->toolTip().startsWith(QString::fromUtf8(c.tip)))
+        << control->toolTip().toStdString();
+  }
+}
+
 // --- readable boxes ------------------------------------------------------------------------------
 
 // The width a line edit has for its text, as QLineEdit lays it out: the style's contents

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace sealmaker::app {
+
+// Gives every number box inside `page` a tooltip with its range and its unit: what the user
+// cannot read off the label ("尺寸" is in points, "偏移" in radians, most lengths in 1/96 inch).
+void AddRangeTips(QWidget* page);
+
+}  // namespace sealmaker::app
