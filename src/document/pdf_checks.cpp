@@ -101,13 +101,18 @@ class CrossReferenceScan {
   qpdf_offset_t offsetDigits = -1;
   std::size_t offsetWidth = 0;
   qpdf_offset_t tableStart = -1;
+  // Where the last section starts (mended), and whether it is a table.
+  qpdf_offset_t lastSection = -1;
+  bool lastIsTable = false;
 
   void Run() {
     const qpdf_offset_t start = LastSectionOffset();
     if (start < 0) return;
     input_->seek(start, SEEK_SET);
-    if (Next().isWord("xref") && input_->getLastOffset() != start) {
-      tableStart = input_->getLastOffset();
+    lastSection = start;
+    if (Next().isWord("xref")) {
+      lastIsTable = true;
+      if (input_->getLastOffset() != start) tableStart = lastSection = input_->getLastOffset();
     }
     std::vector<qpdf_offset_t> pending{start};
     std::set<qpdf_offset_t> seen;
@@ -334,19 +339,23 @@ bool WidgetHoldsSignature(QPDFObjectHandle annotation) {
 
 }  // namespace
 
-std::shared_ptr<InputSource> CheckCrossReferences(const std::shared_ptr<InputSource>& input,
-                                                  const std::string& name,
-                                                  const DocumentLimits& limits) {
+CrossReferences CheckCrossReferences(const std::shared_ptr<InputSource>& input,
+                                     const std::string& name, const DocumentLimits& limits) {
   CrossReferenceScan scan(input, name, limits);
   scan.Run();
   input->seek(0, SEEK_SET);
-  if (scan.tableStart < 0) return input;
+  CrossReferences found{input, scan.lastSection, scan.lastIsTable};
+  if (scan.tableStart < 0) return found;
   // The mended offset is written with the same number of digits (zeros in front are allowed),
   // so that nothing else moves.
   std::string digits = std::to_string(scan.tableStart);
-  if (digits.size() > scan.offsetWidth) return input;
+  if (digits.size() > scan.offsetWidth) {
+    found.lastSection = -1;
+    return found;
+  }
   digits.insert(0, scan.offsetWidth - digits.size(), '0');
-  return std::make_shared<MendedInputSource>(input, scan.offsetDigits, digits);
+  found.input = std::make_shared<MendedInputSource>(input, scan.offsetDigits, digits);
+  return found;
 }
 
 std::string DecodedWithin(QPDFObjectHandle stream, std::size_t maxBytes, const std::string& what) {
@@ -374,9 +383,16 @@ void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits
         std::make_shared<std::string>(DecodedWithin(stream, limits.objectStreamBytes, what));
     auto input = std::make_shared<BufferInputSource>(what, *data);
     QPDFTokenizer tokenizer;
+    const auto end = static_cast<qpdf_offset_t>(data->size());
     for (;;) {
+      const qpdf_offset_t before = input->tell();
+      // At the end the tokenizer may report a bad token rather than the end.
+      if (before >= end) break;
       const QPDFTokenizer::Token token = tokenizer.readToken(input, what, true, kLongestToken);
       if (token.getType() == QPDFTokenizer::tt_eof) break;
+      // After a token it cannot read, the tokenizer may stay where it was or even step back:
+      // counting moves on past it.
+      if (input->tell() <= before) input->seek(before + 1, SEEK_SET);
       if (++tokens > limits.objectStreamTokens) {
         throw DocumentError(name + " packs more than " + Count(limits.objectStreamTokens) +
                             " values into its object streams, more than stamping takes");

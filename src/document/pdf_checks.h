@@ -24,10 +24,14 @@ namespace sealmaker::document {
 // could only read by repairing the file.
 // Returns the input as qpdf should read it: `input` itself, or, when "startxref" points at
 // whitespace before the last cross-reference table (which readers take, and qpdf only repairs),
-// `input` with that offset mended.
-std::shared_ptr<InputSource> CheckCrossReferences(const std::shared_ptr<InputSource>& input,
-                                                  const std::string& name,
-                                                  const DocumentLimits& limits);
+// `input` with that offset mended; and where the last section is, for an update to append to.
+struct CrossReferences {
+  std::shared_ptr<InputSource> input;  // as qpdf should read it
+  qpdf_offset_t lastSection = -1;      // where the last section starts; -1 when not found
+  bool lastIsTable = false;            // a table, not a cross-reference stream
+};
+CrossReferences CheckCrossReferences(const std::shared_ptr<InputSource>& input,
+                                     const std::string& name, const DocumentLimits& limits);
 
 // Decodes each object stream of `pdf`, within `limits.objectStreamBytes`, and counts its tokens
 // against `limits.objectStreamTokens` for all of them: parsing is what costs memory, and qpdf

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "document/document_file.h"
+#include "document/incremental_update.h"
 #include "document/pdf_checks.h"
 #include "gfx/pdf_operators.h"
 #include "picture/file_io.h"
@@ -211,6 +213,15 @@ struct PdfStamper::Document {
   QPDFObjectHandle sealForm;
   bool softMasks = false;
   bool pdfA1 = false;
+  // The document as it was read, unmended, and where its last cross-reference section starts:
+  // an update is appended to it.
+  std::shared_ptr<InputSource> original;
+  qpdf_offset_t lastSection = -1;
+  bool lastSectionIsTable = false;
+  int originalObjects = 0;
+  // A signed document is stamped by an update appended to it, which leaves the signed bytes as
+  // they were: a validator then reports the change after the signature, not a broken one.
+  bool signedDocument = false;
   std::vector<QPDFExc> warnings;  // taken from qpdf, not yet turned into flaws
   QStringList flaws;
 
@@ -218,8 +229,11 @@ struct PdfStamper::Document {
     try {
       if (!HasPdfHeader(*input))
         throw DocumentError(name + " is not a readable PDF: it does not start with a PDF header");
-      const std::shared_ptr<InputSource> mended =
-          CheckCrossReferences(input, name, kDocumentLimits);
+      const CrossReferences sections = CheckCrossReferences(input, name, kDocumentLimits);
+      const std::shared_ptr<InputSource>& mended = sections.input;
+      original = input;
+      lastSection = sections.lastSection;
+      lastSectionIsTable = sections.lastIsTable;
       if (mended != input) {
         flaws << QStringLiteral(
             "the cross-reference table starts after whitespace where the file "
@@ -233,7 +247,9 @@ struct PdfStamper::Document {
         throw DocumentError(name + " is encrypted; stamping needs the document without encryption");
       }
       if (pages.empty()) throw DocumentError(name + " has no pages");
-      if (!allowUnsigning && CarriesSignature(pdf(), pages)) {
+      signedDocument = CarriesSignature(pdf(), pages);
+      originalObjects = static_cast<int>(pdf().getObjectCount());
+      if (!allowUnsigning && signedDocument) {
         throw SignedDocumentError(name +
                                   " carries a digital signature; stamping would invalidate it");
       }
@@ -508,6 +524,48 @@ struct PdfStamper::Document {
     }
   }
 
+  // Where an update goes: after the document's own bytes, read back from where they came from.
+  UpdateBase Base() {
+    UpdateBase base;
+    original->seek(0, SEEK_END);
+    base.originalLength = original->tell();
+    if (base.originalLength > 0) {
+      char last = 0;
+      original->seek(base.originalLength - 1, SEEK_SET);
+      original->read(&last, 1);
+      base.endsWithLineEnd = last == '\n' || last == '\r';
+    }
+    base.lastSection = lastSection;
+    base.lastIsTable = lastSectionIsTable;
+    base.originalObjects = originalObjects;
+    return base;
+  }
+
+  // The update that stamps the pages: each page that took a seal, with its new objects.
+  std::string Update() {
+    if (lastSection < 0) {
+      throw DocumentError(name +
+                          " cannot take an update: its last cross-reference section "
+                          "cannot be found");
+    }
+    IncrementalUpdate update(pdf(), Base());
+    for (auto& [index, drawing] : drawings) {
+      update.Changed(pages[static_cast<std::size_t>(index)].getObjectHandle());
+    }
+    return update.Write();
+  }
+
+  // The document's own bytes, in pieces, to `sink`.
+  void CopyOriginal(const std::function<void(const char*, std::size_t)>& sink) {
+    std::vector<char> piece(std::size_t{1} << 16);
+    original->seek(0, SEEK_SET);
+    for (;;) {
+      const std::size_t got = original->read(piece.data(), piece.size());
+      if (got == 0) break;
+      sink(piece.data(), got);
+    }
+  }
+
   void WriteTo(QPDFWriter& writer) {
     try {
       // The document's streams are copied as they are: not decoded, not compressed.
@@ -626,6 +684,14 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
 }
 
 QByteArray PdfStamper::Write() {
+  if (document_->signedDocument) {
+    const std::string update = document_->Update();
+    QByteArray whole;
+    document_->CopyOriginal([&whole](const char* data, std::size_t size) {
+      whole.append(data, static_cast<qsizetype>(size));
+    });
+    return whole + QByteArray::fromStdString(update);
+  }
   QPDFWriter writer(document_->pdf());
   writer.setOutputMemory();
   document_->WriteTo(writer);
@@ -635,6 +701,16 @@ QByteArray PdfStamper::Write() {
 }
 
 void PdfStamper::Write(const QString& output) {
+  if (document_->signedDocument) {
+    const std::string update = document_->Update();
+    picture::WriteFileAtomically(output, [this, &update](const picture::ByteSink& sink) {
+      document_->CopyOriginal([&sink](const char* data, std::size_t size) {
+        sink(picture::ByteView(reinterpret_cast<const std::uint8_t*>(data), size));
+      });
+      sink(picture::ByteView(reinterpret_cast<const std::uint8_t*>(update.data()), update.size()));
+    });
+    return;
+  }
   picture::WriteFileAtomically(output, [this](const picture::ByteSink& sink) {
     SinkPipeline pipeline(sink);
     QPDFWriter writer(document_->pdf());

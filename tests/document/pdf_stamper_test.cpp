@@ -416,5 +416,45 @@ TEST(PdfStamper, PagesWhoseNumbersAPdfCannotHoldAreRefused) {
   }
 }
 
+// A signed document is stamped by an update appended to it: its own bytes stay as they were,
+// with a cross-reference section of the kind its last one is.
+TEST(PdfStamper, ASignedDocumentIsStampedByAnUpdate) {
+  const QByteArray field = QByteArray("<< /FT /Sig /T (Signature1) ") + kSignatureValue + " >>";
+  testing::PackedPdf packed;
+  packed.plain = {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+                  "<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                  testing::PdfBuilder::Stream("0 0 m 100 100 l S")};
+  packed.packed = {field};
+  struct Case {
+    const char* name;
+    QByteArray pdf;
+    const char* section;  // how the update's cross-references begin
+  };
+  const Case cases[] = {
+      {"a table", FormDocument({field}, "/AcroForm << /Fields [1 0 R] >>"), "\nxref\n0 1\n"},
+      {"a stream", packed.Build(), "/Type /XRef"},
+      {"a table, no line end at the end",
+       FormDocument({field}, "/AcroForm << /Fields [1 0 R] >>").chopped(1), "\nxref\n0 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfStamper stamper(c.pdf, QStringLiteral("signed.pdf"), true);
+    stamper.PlaceSeal(DefaultSeal(), 0, QPointF(50, 50));
+    const QByteArray stamped = stamper.Write();
+    ASSERT_TRUE(stamped.startsWith(c.pdf));
+    const QByteArray update = stamped.mid(c.pdf.size());
+    EXPECT_TRUE(update.contains(c.section)) << update.right(400).toStdString();
+    // The update is whole: read again, nothing is flawed, the page draws its content and the seal.
+    PdfStamper again(stamped, QStringLiteral("stamped.pdf"), true);
+    EXPECT_EQ(again.Flaws(), QStringList());
+    Reread reread(stamped);
+    EXPECT_TRUE(reread.pdf.getWarnings().empty());
+    const auto forms = reread.Forms(0);
+    EXPECT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms.count("/Seal1"), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace sealmaker::document

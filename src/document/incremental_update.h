@@ -1,0 +1,61 @@
+#pragma once
+
+// An update appended to a PDF document: the objects that changed or are new, a cross-reference
+// section of the same kind as the document's last one, and a trailer that points back to it.
+// Everything before stays byte for byte, so that signatures over the earlier revisions stay
+// valid. Inside the document library only: this speaks qpdf's types.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sealmaker::document {
+
+// Where the update goes: after `originalLength` bytes whose last cross-reference section starts
+// at `lastSection` (a table or a stream), whose objects are numbered up to `originalObjects`.
+struct UpdateBase {
+  qpdf_offset_t originalLength = 0;
+  bool endsWithLineEnd = true;
+  qpdf_offset_t lastSection = -1;
+  bool lastIsTable = true;
+  int originalObjects = 0;
+};
+
+class IncrementalUpdate {
+ public:
+  IncrementalUpdate(QPDF& pdf, const UpdateBase& base) : pdf_(pdf), base_(base) {}
+
+  // An object of the document that changed; new objects it refers to are written with it.
+  void Changed(QPDFObjectHandle object);
+  // The indirect `object` (made by the caller, any value) written as `text` (between "obj" and
+  // "endobj"): the signature dictionary, whose placeholders the caller fills in afterwards.
+  void Verbatim(QPDFObjectHandle object, const std::string& text);
+
+  // The update's bytes, to be appended to the document.
+  std::string Write();
+  // Where the text of a verbatim object starts within the update written.
+  std::size_t Offset(QPDFObjectHandle object) const;
+
+ private:
+  void Collect(QPDFObjectHandle object);
+  void CollectInside(QPDFObjectHandle object);
+  std::string Body(QPDFObjectHandle object) const;
+  std::string Table(const std::vector<std::pair<int, qpdf_offset_t>>& entries, qpdf_offset_t at,
+                    int size) const;
+  std::string Stream(const std::vector<std::pair<int, qpdf_offset_t>>& entries, qpdf_offset_t at,
+                     int size) const;
+  std::string TrailerEntries(int size) const;
+
+  QPDF& pdf_;
+  UpdateBase base_;
+  std::vector<QPDFObjectHandle> objects_;  // in the order written
+  std::set<QPDFObjGen> queued_;
+  std::map<QPDFObjGen, std::string> verbatim_;
+  std::map<QPDFObjGen, std::size_t> verbatimOffsets_;
+};
+
+}  // namespace sealmaker::document
