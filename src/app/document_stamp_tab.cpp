@@ -1,7 +1,5 @@
 #include "app/document_stamp_tab.h"
 
-#include <poppler-qt6.h>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -10,8 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -21,6 +17,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/stamp_page_view.h"
 #include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
@@ -28,96 +25,21 @@
 
 namespace sealmaker::app {
 
-// Where the cross-page seal's strip of the page shown lies: strip `index` of `count`.
-struct CrossStrip {
-  int index = 0;
-  int count = 1;
-};
-
-// The page shown, the seal over it at its size against the page, and the cross-page seal's strip
-// at the page's right edge. Pressing or dragging on the page moves the seal's centre there.
-class StampPageView final : public QWidget {
- public:
-  using MoveHandler = std::function<void(const QPointF& centreMm)>;
-
-  StampPageView(MoveHandler onMove, QWidget* parent) : QWidget(parent), onMove_(std::move(onMove)) {
-    setObjectName(QStringLiteral("PageView"));
-    setFixedSize(kSize);
-  }
-
-  static constexpr QSize kSize{700, 600};
-
-  // `page` rendered to fit the view, the page as shown measuring `sizeMm`.
-  void SetPage(const QImage& page, const QSizeF& sizeMm) {
-    page_ = page;
-    pageMm_ = sizeMm;
-    update();
-  }
-  void SetSeal(const QImage& picture, const QSizeF& sizeMm, std::optional<QPointF> centreMm,
-               std::optional<CrossStrip> strip, double crossYMm) {
-    seal_ = picture;
-    sealMm_ = sizeMm;
-    centreMm_ = centreMm;
-    strip_ = strip;
-    crossYMm_ = crossYMm;
-    update();
-  }
-  // The page's top-left corner in the view and its pixels per millimetre.
-  QPointF PageOrigin() const {
-    return {(width() - page_.width()) / 2.0, (height() - page_.height()) / 2.0};
-  }
-  double PixelsPerMm() const { return pageMm_.width() > 0 ? page_.width() / pageMm_.width() : 0; }
-  QPointF ViewPoint(const QPointF& mm) const { return PageOrigin() + mm * PixelsPerMm(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(128, 128, 128));
-    if (page_.isNull()) return;
-    painter.drawImage(PageOrigin(), page_);
-    if (seal_.isNull() || sealMm_.isEmpty()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF sealSize = sealMm_ * PixelsPerMm();
-    if (centreMm_) {
-      const QPointF centre = ViewPoint(*centreMm_);
-      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
-                        seal_);
-    }
-    if (strip_) {
-      // Strip i's right edge on the page's right edge, as the document gets it.
-      const double stripMm = sealMm_.width() / strip_->count;
-      const QPointF centre = ViewPoint(QPointF(
-          pageMm_.width() - (strip_->index + 1) * stripMm + sealMm_.width() / 2, crossYMm_));
-      painter.setClipRect(QRectF(ViewPoint(QPointF(pageMm_.width() - stripMm, 0)),
-                                 QSizeF(stripMm * PixelsPerMm(), page_.height())));
-      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
-                        seal_);
-    }
-  }
-  void mousePressEvent(QMouseEvent* event) override { Drag(event); }
-  void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
-
- private:
-  void Drag(QMouseEvent* event) {
-    if (page_.isNull() || !(event->buttons() & Qt::LeftButton) || PixelsPerMm() <= 0) return;
-    const QPointF mm = (event->position() - PageOrigin()) / PixelsPerMm();
-    onMove_(QPointF(std::clamp(mm.x(), 0.0, pageMm_.width()),
-                    std::clamp(mm.y(), 0.0, pageMm_.height())));
-  }
-
-  MoveHandler onMove_;
-  QImage page_;
-  QSizeF pageMm_;
-  QImage seal_;
-  QSizeF sealMm_;
-  std::optional<QPointF> centreMm_;
-  std::optional<CrossStrip> strip_;
-  double crossYMm_ = 0;
-};
-
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF文档(*.pdf)|*.pdf");
+
+QString PreviewFailureMessage(PreviewFailure failure) {
+  switch (failure) {
+    case PreviewFailure::kCannotOpen:
+      return QStringLiteral("无法打开此文档来显示页面，仍可盖章。");
+    case PreviewFailure::kTimedOut:
+      return QStringLiteral("此页绘制超时，无法预览，仍可盖章。");
+    case PreviewFailure::kCannotDraw:
+      break;
+  }
+  return QStringLiteral("此页无法显示，仍可盖章。");
+}
 
 QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
   auto* edit = new QDoubleSpinBox(parent);
@@ -145,6 +67,7 @@ DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
       roundSeal_(std::move(roundSeal)),
       squareSeal_(std::move(squareSeal)) {
   setObjectName(QStringLiteral("ts3"));
+  preview_ = new PagePreview(this);
   CreateControls();
   Wire();
   UpdateView();
@@ -263,6 +186,8 @@ void DocumentStampTab::Wire() {
   }
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
+  connect(preview_, &PagePreview::Drawn, view_, &StampPageView::SetPicture);
+  connect(preview_, &PagePreview::Failed, this, &DocumentStampTab::ShowPreviewFailure);
 }
 
 void DocumentStampTab::Guarded(const std::function<void()>& handler) {
@@ -292,6 +217,10 @@ void DocumentStampTab::TakeSeal() {
   UpdateView();
 }
 
+void DocumentStampTab::SetPreviewTimeLimit(std::chrono::milliseconds limit) {
+  preview_->SetTimeLimit(limit);
+}
+
 void DocumentStampTab::OpenDocument() {
   FileDialogRequest request;
   request.caption = QStringLiteral("打开PDF文档");
@@ -303,16 +232,9 @@ void DocumentStampTab::OpenDocument() {
                       static_cast<qsizetype>(bytes.size()));
   // Read for its pages whether signed or not; saving asks about the signature.
   auto pages = std::make_unique<document::PdfStamper>(document, QFileInfo(*name).fileName(), true);
-  std::unique_ptr<Poppler::Document> shown = Poppler::Document::loadFromData(document);
-  if (!shown || shown->isLocked()) {
-    throw document::DocumentError(QFileInfo(*name).fileName().toStdString() + " cannot be shown");
-  }
-  shown->setRenderHint(Poppler::Document::Antialiasing);
-  shown->setRenderHint(Poppler::Document::TextAntialiasing);
   fileName_ = *name;
   bytes_ = std::move(document);
   pages_ = std::move(pages);
-  poppler_ = std::move(shown);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
 
   const int count = pages_->PageCount();
@@ -334,14 +256,15 @@ void DocumentStampTab::ShowPage(int index) {
   index = std::clamp(index, 0, pages_->PageCount() - 1);
   pageIndex_ = index;
   const QSizeF sizeMm = pages_->Frame(index).SizeMm();
-  const QSize room = StampPageView::kSize - QSize(8, 8);
-  const double dpi =
-      std::min(room.width() / (sizeMm.width() / 25.4), room.height() / (sizeMm.height() / 25.4));
-  const std::unique_ptr<Poppler::Page> page = poppler_->page(index);
-  view_->SetPage(page ? page->renderToImage(dpi, dpi) : QImage(), sizeMm);
+  view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
+  preview_->Draw(fileName_, index, view_->PictureSize());
   xEdit_->setRange(0, sizeMm.width());
   yEdit_->setRange(0, sizeMm.height());
   UpdateView();
+}
+
+void DocumentStampTab::ShowPreviewFailure(PreviewFailure failure) {
+  view_->SetMessage(PreviewFailureMessage(failure));
 }
 
 void DocumentStampTab::MoveSeal(const QPointF& centreMm) {

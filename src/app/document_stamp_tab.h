@@ -5,10 +5,12 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/page_preview.h"
 #include "app/window_dialogs.h"
 #include "document/seal_pdf.h"
 
@@ -18,10 +20,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-
-namespace Poppler {
-class Document;
-}
 
 namespace sealmaker::document {
 class PdfStamper;
@@ -43,7 +41,8 @@ StampSeal SquareStampSeal(const seal::SquareSealComposer& composer);
 // The tab "文档盖章": opens a PDF document, shows its pages, takes the seal as the round or
 // square tab draws it at that moment, lets the user drag it on the page (shown at its size
 // against the page) and choose the cross-page seal and its range, and saves a new document. The
-// document opened is never changed.
+// document opened is never changed. Its pages are drawn by a PagePreview while the tab goes on
+// taking the user's input.
 class DocumentStampTab : public QWidget {
   Q_OBJECT
 
@@ -59,12 +58,15 @@ class DocumentStampTab : public QWidget {
 
   // "打开PDF…": asks for a document and shows its first page.
   void OpenDocument();
-  // Shows page `index` (from 0), kept within the document.
+  // Shows page `index` (from 0), kept within the document: at once its place, its picture once
+  // drawn.
   void ShowPage(int index);
   // Takes the seal of the tab chosen in "印章：" as it draws it now.
   void TakeSeal();
   // "保存PDF…": asks for a name and writes the stamped document there.
   void SaveDocument();
+  // How long a page may take to draw before the view gives up on it.
+  void SetPreviewTimeLimit(std::chrono::milliseconds limit);
 
   int PageIndex() const { return pageIndex_; }
   int PageCount() const;
@@ -80,6 +82,7 @@ class DocumentStampTab : public QWidget {
   void Wire();
   void UpdateView();
   void MoveSeal(const QPointF& centreMm);
+  void ShowPreviewFailure(PreviewFailure failure);
   QByteArray StampedDocument() const;
   // Runs a handler; an error ends it with a message holding its text.
   void Guarded(const std::function<void()>& handler);
@@ -92,8 +95,8 @@ class DocumentStampTab : public QWidget {
   QString fileName_;
   QByteArray bytes_;
   std::unique_ptr<document::PdfStamper> pages_;  // the document as read, for its page frames
-  std::unique_ptr<Poppler::Document> poppler_;
   int pageIndex_ = 0;
+  PagePreview* preview_ = nullptr;
 
   QLabel* fileLabel_ = nullptr;
   QLabel* pageLabel_ = nullptr;
