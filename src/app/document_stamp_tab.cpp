@@ -1,5 +1,7 @@
 #include "app/document_stamp_tab.h"
 
+#include <sys/stat.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -18,7 +20,6 @@
 #include <utility>
 
 #include "app/stamp_page_view.h"
-#include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
@@ -221,19 +222,26 @@ void DocumentStampTab::SetPreviewTimeLimit(std::chrono::milliseconds limit) {
   preview_->SetTimeLimit(limit);
 }
 
+std::optional<DocumentStampTab::FileVersion> DocumentStampTab::VersionOf(const QString& fileName) {
+  struct stat state {};
+  if (::stat(picture::NativeFileName(fileName).constData(), &state) != 0) return std::nullopt;
+  return FileVersion{state.st_dev, state.st_ino, state.st_size,
+                     std::int64_t{state.st_mtim.tv_sec} * 1'000'000'000 + state.st_mtim.tv_nsec};
+}
+
 void DocumentStampTab::OpenDocument() {
   FileDialogRequest request;
   request.caption = QStringLiteral("打开PDF文档");
   request.filter = kPdfFilter;
   const std::optional<QString> name = dialogs_.AskOpenFileName(request);
   if (!name) return;
-  const picture::Bytes bytes = picture::ReadWholeFile(*name, document::kDocumentFileLimit);
-  QByteArray document(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
+  // Taken before reading: a change while the document is read shows at saving.
+  const std::optional<FileVersion> version = VersionOf(*name);
   // Read for its pages whether signed or not; saving asks about the signature.
-  auto pages = std::make_unique<document::PdfStamper>(document, QFileInfo(*name).fileName(), true);
+  auto pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
+                                                      QFileInfo(*name).fileName(), true);
   fileName_ = *name;
-  bytes_ = std::move(document);
+  openedVersion_ = version;
   pages_ = std::move(pages);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
 
@@ -293,14 +301,15 @@ void DocumentStampTab::UpdateView() {
   view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
 }
 
-QByteArray DocumentStampTab::StampedDocument() const {
-  document::PdfStamper stamper(bytes_, QFileInfo(fileName_).fileName(), unsignBox_->isChecked());
+void DocumentStampTab::WriteStampedDocument(const QString& output) const {
+  document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
+                               unsignBox_->isChecked());
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, pageIndex_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
                                crossLastEdit_->value() - 1, crossYEdit_->value());
   }
-  return stamper.Write();
+  stamper.Write(output);
 }
 
 void DocumentStampTab::SaveDocument() {
@@ -317,22 +326,24 @@ void DocumentStampTab::SaveDocument() {
   request.confirmOverwrite = true;
   const std::optional<QString> name = dialogs_.AskSaveFileName(request);
   if (!name) return;
-  const QFileInfo output(*name);
-  if (output.exists() && output.canonicalFilePath() == QFileInfo(fileName_).canonicalFilePath()) {
+  // The seal was placed on the pages as they were: stamping another version could put it over
+  // text that was not there.
+  if (!openedVersion_ || VersionOf(fileName_) != openedVersion_) {
+    dialogs_.ShowMessage(
+        QStringLiteral("文档“%1”在打开后已被改动或移走。请重新打开它，核对印章位置后再保存。")
+            .arg(QFileInfo(fileName_).fileName()));
+    return;
+  }
+  if (picture::SameFile(*name, fileName_)) {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
     return;
   }
-  QByteArray stamped;
   try {
-    stamped = StampedDocument();
+    WriteStampedDocument(*name);
   } catch (const document::SignedDocumentError&) {
     dialogs_.ShowMessage(QStringLiteral(
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
-    return;
   }
-  picture::WriteFileAtomically(
-      *name, picture::ByteView(reinterpret_cast<const std::uint8_t*>(stamped.constData()),
-                               static_cast<std::size_t>(stamped.size())));
 }
 
 }  // namespace sealmaker::app

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <poppler-qt6.h>
+#include <unistd.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -297,6 +299,59 @@ TEST_F(DocumentTab, DocumentThatCannotBeShownCanStillBeStamped) {
   EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
   // Poppler cannot open the stamped document either: its page is seen to draw the seal.
   EXPECT_TRUE(ReadFile(Path(QStringLiteral("out.pdf"))).contains("/Seal1"));
+}
+
+TEST_F(DocumentTab, OutputThatIsTheInputThroughAHardLinkIsRefused) {
+  const QString input =
+      Write(QStringLiteral("in.pdf"), testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}));
+  const QByteArray before = ReadFile(input);
+  const QString link = Path(QStringLiteral("link.pdf"));
+  ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()), 0);
+  Open(input);
+  Save(link);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0], QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
+  EXPECT_EQ(ReadFile(input), before);
+  EXPECT_EQ(ReadFile(link), before);
+}
+
+TEST_F(DocumentTab, DocumentChangedSinceOpeningIsNotStamped) {
+  const QByteArray pdf = testing::TextPdf({testing::Page(testing::kA4Points, 0, {})});
+  const struct {
+    const char* change;
+    std::function<void(const QString&)> apply;
+  } changes[] = {
+      {"grown",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write("% a revision appended\n");
+       }},
+      {"touched",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                      QFileDevice::FileModificationTime));
+       }},
+  };
+  for (const auto& c : changes) {
+    dialogs_.messages.clear();
+    const QString input = Write(QString::fromLatin1(c.change) + QStringLiteral(".pdf"), pdf);
+    Open(input);
+    c.apply(input);
+    const QString output = Path(QString::fromLatin1(c.change) + QStringLiteral("-out.pdf"));
+    Save(output);
+    ASSERT_EQ(dialogs_.messages.size(), 1) << c.change;
+    EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("请重新打开")))
+        << dialogs_.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(output)) << c.change;
+    // Opened again, it is the document the user sees, and is stamped.
+    Open(input);
+    Save(output);
+    EXPECT_EQ(dialogs_.messages.size(), 1) << c.change;
+    EXPECT_TRUE(QFile::exists(output)) << c.change;
+  }
 }
 
 }  // namespace
