@@ -88,15 +88,21 @@ void DocumentStampTab::CreateControls() {
   fileLabel_ = new QLabel(QStringLiteral("未打开文档"), panel);
   fileLabel_->setObjectName(QStringLiteral("LblDocument"));
   fileLabel_->setWordWrap(true);
+  statusLabel_ = new QLabel(panel);
+  statusLabel_->setObjectName(QStringLiteral("LblStatus"));
+  statusLabel_->hide();
   auto* pages = new QHBoxLayout;
   previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
   previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
   nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
   nextButton_->setObjectName(QStringLiteral("BtnNextPage"));
-  pages->addWidget(previousButton_);
-  pages->addWidget(nextButton_);
   pageLabel_ = new QLabel(panel);
   pageLabel_->setObjectName(QStringLiteral("LblPage"));
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  // The page number between the buttons leaves a line of the panel to the status line.
+  pages->addWidget(previousButton_);
+  pages->addWidget(pageLabel_, 1);
+  pages->addWidget(nextButton_);
 
   auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
   auto* sealRows = new QVBoxLayout(sealBox);
@@ -150,12 +156,12 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(openButton);
   column->addWidget(fileLabel_);
   column->addLayout(pages);
-  column->addWidget(pageLabel_);
   column->addWidget(sealBox);
   column->addWidget(placeBox);
   column->addWidget(crossGroup);
   column->addWidget(unsignBox_);
   column->addWidget(saveButton_);
+  column->addWidget(statusLabel_);
   column->addStretch();
 
   view_ = new StampPageView([this](const QPointF& mm) { MoveSeal(mm); }, this);
@@ -237,13 +243,26 @@ void DocumentStampTab::OpenDocument() {
   if (!name) return;
   // Taken before reading: a change while the document is read shows at saving.
   const std::optional<FileVersion> version = VersionOf(*name);
-  // Read for its pages whether signed or not; saving asks about the signature.
-  auto pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
-                                                      QFileInfo(*name).fileName(), true);
+  std::unique_ptr<document::PdfStamper> pages;
+  try {
+    // Read for its pages whether signed or not; saving asks about the signature.
+    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
+                                                   QFileInfo(*name).fileName(), true);
+  } catch (const document::DocumentError& e) {
+    dialogs_.ShowMessage(QStringLiteral("无法打开此文档来盖章：") + QString::fromUtf8(e.what()));
+    return;
+  }
   fileName_ = *name;
   openedVersion_ = version;
   pages_ = std::move(pages);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
+  const QStringList flaws = pages_->Flaws();
+  // One line, the flaws themselves under the pointer: the panel has no room for more.
+  statusLabel_->setText(flaws.isEmpty() ? QString()
+                                        : QStringLiteral("文档有可忽略的瑕疵（悬停查看）"));
+  statusLabel_->setToolTip(QStringLiteral("阅读器通常忽略这些瑕疵，仍可盖章：\n") +
+                           flaws.join(QLatin1Char('\n')));
+  statusLabel_->setVisible(!flaws.isEmpty());
 
   const int count = pages_->PageCount();
   const QSizeF first = pages_->Frame(0).SizeMm();

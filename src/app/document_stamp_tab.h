@@ -58,7 +58,8 @@ class DocumentStampTab : public QWidget {
   // The window's client size while this tab is shown.
   static constexpr QSize kClientSize{960, 700};
 
-  // "打开PDF…": asks for a document and shows its first page.
+  // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
+  // is refused with a message and leaves the tab as it was.
   void OpenDocument();
   // Shows page `index` (from 0), kept within the document: at once its place, its picture once
   // drawn.
@@ -113,6 +114,7 @@ class DocumentStampTab : public QWidget {
   PagePreview* preview_ = nullptr;
 
   QLabel* fileLabel_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
   QLabel* pageLabel_ = nullptr;
   QPushButton* previousButton_ = nullptr;
   QPushButton* nextButton_ = nullptr;

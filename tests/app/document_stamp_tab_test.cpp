@@ -301,6 +301,42 @@ TEST_F(DocumentTab, DocumentThatCannotBeShownCanStillBeStamped) {
   EXPECT_TRUE(ReadFile(Path(QStringLiteral("out.pdf"))).contains("/Seal1"));
 }
 
+TEST_F(DocumentTab, DocumentThatCannotBeStampedLeavesTheTabAsItWas) {
+  const std::vector<testing::TextPage> pages(
+      2, testing::Page(testing::kA4Points, 0, testing::ContractLines(5)));
+  const QByteArray good = testing::TextPdf(pages);
+  Open(Write(QStringLiteral("good.pdf"), good));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+
+  // One page listed 100,001 times: a page more than a document may have, in 800 KB.
+  testing::PdfBuilder many;
+  many.Add("<< /Type /Pages /Kids [" + QByteArray("2 0 R ").repeated(100'001) +
+           "] /Count 100001 >>");
+  many.Add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 595 842] >>");
+  many.Add("<< /Type /Catalog /Pages 1 0 R >>");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } refused[] = {
+      {"many-pages.pdf", many.Build(3)},
+      {"truncated.pdf", good.left(good.size() / 2)},
+  };
+  for (const auto& c : refused) {
+    const qsizetype before = dialogs_.messages.size();
+    Open(Write(QString::fromLatin1(c.name), c.bytes));
+    ASSERT_EQ(dialogs_.messages.size(), before + 1) << c.name;
+    EXPECT_TRUE(dialogs_.messages.back().startsWith(QStringLiteral("无法打开此文档来盖章：")))
+        << dialogs_.messages.back().toStdString();
+    EXPECT_EQ(tab_->PageCount(), 2) << c.name;
+    EXPECT_EQ(Find<QLabel>("LblDocument")->text(), QStringLiteral("good.pdf")) << c.name;
+    EXPECT_EQ(Find<QLabel>("LblPage")->text(), QStringLiteral("第 1 / 2 页")) << c.name;
+  }
+  const qsizetype before = dialogs_.messages.size();
+  Save(Path(QStringLiteral("out.pdf")));
+  EXPECT_EQ(dialogs_.messages.size(), before);
+  EXPECT_FALSE(InkBoxMm(Path(QStringLiteral("out.pdf")), 0).isEmpty());
+}
+
 TEST_F(DocumentTab, OutputThatIsTheInputThroughAHardLinkIsRefused) {
   const QString input =
       Write(QStringLiteral("in.pdf"), testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}));
@@ -352,6 +388,19 @@ TEST_F(DocumentTab, DocumentChangedSinceOpeningIsNotStamped) {
     EXPECT_EQ(dialogs_.messages.size(), 1) << c.change;
     EXPECT_TRUE(QFile::exists(output)) << c.change;
   }
+}
+
+TEST_F(DocumentTab, FlawsThatReadersOverlookShowInTheStatusLine) {
+  QByteArray flawed = testing::TextPdf({testing::Page(testing::kA4Points, 0, {})});
+  flawed.replace("trailer\n<< ", "trailer\n<< /ID 5 ");  // after the objects: no offset moves
+  Open(Write(QStringLiteral("flawed.pdf"), flawed));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_TRUE(Find<QLabel>("LblStatus")->isVisible());
+  EXPECT_TRUE(Find<QLabel>("LblStatus")->toolTip().contains(QStringLiteral("/ID")))
+      << Find<QLabel>("LblStatus")->toolTip().toStdString();
+  Open(Write(QStringLiteral("clean.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, {})})));
+  EXPECT_FALSE(Find<QLabel>("LblStatus")->isVisible());
 }
 
 }  // namespace
