@@ -5,10 +5,12 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "cli/command_line.h"
 #ifdef SEALMAKER_WITH_WINDOW
 #include "app/main_window.h"
+#include "app/page_preview.h"
 #include "app/window_messages.h"
 #endif
 
@@ -99,5 +101,11 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SEALMAKER_WITH_WINDOW
+  // The window draws the pages of a document in children of this program.
+  if (const std::optional<int> status = sealmaker::app::RunPagePreviewIfAsked(argc, argv)) {
+    return *status;
+  }
+#endif
   return argc > 1 ? RunCommand(argc, argv) : RunWindow(argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "app/document_stamp_tab.h"
 
-#include <poppler-qt6.h>
+#include <sys/stat.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,8 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -21,103 +19,28 @@
 #include <exception>
 #include <utility>
 
-#include "document/document_file.h"
+#include "app/stamp_page_view.h"
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
 
 namespace sealmaker::app {
 
-// Where the cross-page seal's strip of the page shown lies: strip `index` of `count`.
-struct CrossStrip {
-  int index = 0;
-  int count = 1;
-};
-
-// The page shown, the seal over it at its size against the page, and the cross-page seal's strip
-// at the page's right edge. Pressing or dragging on the page moves the seal's centre there.
-class StampPageView final : public QWidget {
- public:
-  using MoveHandler = std::function<void(const QPointF& centreMm)>;
-
-  StampPageView(MoveHandler onMove, QWidget* parent) : QWidget(parent), onMove_(std::move(onMove)) {
-    setObjectName(QStringLiteral("PageView"));
-    setFixedSize(kSize);
-  }
-
-  static constexpr QSize kSize{700, 600};
-
-  // `page` rendered to fit the view, the page as shown measuring `sizeMm`.
-  void SetPage(const QImage& page, const QSizeF& sizeMm) {
-    page_ = page;
-    pageMm_ = sizeMm;
-    update();
-  }
-  void SetSeal(const QImage& picture, const QSizeF& sizeMm, std::optional<QPointF> centreMm,
-               std::optional<CrossStrip> strip, double crossYMm) {
-    seal_ = picture;
-    sealMm_ = sizeMm;
-    centreMm_ = centreMm;
-    strip_ = strip;
-    crossYMm_ = crossYMm;
-    update();
-  }
-  // The page's top-left corner in the view and its pixels per millimetre.
-  QPointF PageOrigin() const {
-    return {(width() - page_.width()) / 2.0, (height() - page_.height()) / 2.0};
-  }
-  double PixelsPerMm() const { return pageMm_.width() > 0 ? page_.width() / pageMm_.width() : 0; }
-  QPointF ViewPoint(const QPointF& mm) const { return PageOrigin() + mm * PixelsPerMm(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(128, 128, 128));
-    if (page_.isNull()) return;
-    painter.drawImage(PageOrigin(), page_);
-    if (seal_.isNull() || sealMm_.isEmpty()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF sealSize = sealMm_ * PixelsPerMm();
-    if (centreMm_) {
-      const QPointF centre = ViewPoint(*centreMm_);
-      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
-                        seal_);
-    }
-    if (strip_) {
-      // Strip i's right edge on the page's right edge, as the document gets it.
-      const double stripMm = sealMm_.width() / strip_->count;
-      const QPointF centre = ViewPoint(QPointF(
-          pageMm_.width() - (strip_->index + 1) * stripMm + sealMm_.width() / 2, crossYMm_));
-      painter.setClipRect(QRectF(ViewPoint(QPointF(pageMm_.width() - stripMm, 0)),
-                                 QSizeF(stripMm * PixelsPerMm(), page_.height())));
-      painter.drawImage(QRectF(centre - QPointF(sealSize.width(), sealSize.height()) / 2, sealSize),
-                        seal_);
-    }
-  }
-  void mousePressEvent(QMouseEvent* event) override { Drag(event); }
-  void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
-
- private:
-  void Drag(QMouseEvent* event) {
-    if (page_.isNull() || !(event->buttons() & Qt::LeftButton) || PixelsPerMm() <= 0) return;
-    const QPointF mm = (event->position() - PageOrigin()) / PixelsPerMm();
-    onMove_(QPointF(std::clamp(mm.x(), 0.0, pageMm_.width()),
-                    std::clamp(mm.y(), 0.0, pageMm_.height())));
-  }
-
-  MoveHandler onMove_;
-  QImage page_;
-  QSizeF pageMm_;
-  QImage seal_;
-  QSizeF sealMm_;
-  std::optional<QPointF> centreMm_;
-  std::optional<CrossStrip> strip_;
-  double crossYMm_ = 0;
-};
-
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF文档(*.pdf)|*.pdf");
+
+QString PreviewFailureMessage(PreviewFailure failure) {
+  switch (failure) {
+    case PreviewFailure::kCannotOpen:
+      return QStringLiteral("无法打开此文档来显示页面，仍可盖章。");
+    case PreviewFailure::kTimedOut:
+      return QStringLiteral("此页绘制超时，无法预览，仍可盖章。");
+    case PreviewFailure::kCannotDraw:
+      break;
+  }
+  return QStringLiteral("此页无法显示，仍可盖章。");
+}
 
 QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
   auto* edit = new QDoubleSpinBox(parent);
@@ -145,6 +68,7 @@ DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
       roundSeal_(std::move(roundSeal)),
       squareSeal_(std::move(squareSeal)) {
   setObjectName(QStringLiteral("ts3"));
+  preview_ = new PagePreview(this);
   CreateControls();
   Wire();
   UpdateView();
@@ -164,15 +88,21 @@ void DocumentStampTab::CreateControls() {
   fileLabel_ = new QLabel(QStringLiteral("未打开文档"), panel);
   fileLabel_->setObjectName(QStringLiteral("LblDocument"));
   fileLabel_->setWordWrap(true);
+  statusLabel_ = new QLabel(panel);
+  statusLabel_->setObjectName(QStringLiteral("LblStatus"));
+  statusLabel_->hide();
   auto* pages = new QHBoxLayout;
   previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
   previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
   nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
   nextButton_->setObjectName(QStringLiteral("BtnNextPage"));
-  pages->addWidget(previousButton_);
-  pages->addWidget(nextButton_);
   pageLabel_ = new QLabel(panel);
   pageLabel_->setObjectName(QStringLiteral("LblPage"));
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  // The page number between the buttons leaves a line of the panel to the status line.
+  pages->addWidget(previousButton_);
+  pages->addWidget(pageLabel_, 1);
+  pages->addWidget(nextButton_);
 
   auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
   auto* sealRows = new QVBoxLayout(sealBox);
@@ -226,12 +156,12 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(openButton);
   column->addWidget(fileLabel_);
   column->addLayout(pages);
-  column->addWidget(pageLabel_);
   column->addWidget(sealBox);
   column->addWidget(placeBox);
   column->addWidget(crossGroup);
   column->addWidget(unsignBox_);
   column->addWidget(saveButton_);
+  column->addWidget(statusLabel_);
   column->addStretch();
 
   view_ = new StampPageView([this](const QPointF& mm) { MoveSeal(mm); }, this);
@@ -263,6 +193,8 @@ void DocumentStampTab::Wire() {
   }
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
+  connect(preview_, &PagePreview::Drawn, view_, &StampPageView::SetPicture);
+  connect(preview_, &PagePreview::Failed, this, &DocumentStampTab::ShowPreviewFailure);
 }
 
 void DocumentStampTab::Guarded(const std::function<void()>& handler) {
@@ -292,28 +224,45 @@ void DocumentStampTab::TakeSeal() {
   UpdateView();
 }
 
+void DocumentStampTab::SetPreviewTimeLimit(std::chrono::milliseconds limit) {
+  preview_->SetTimeLimit(limit);
+}
+
+std::optional<DocumentStampTab::FileVersion> DocumentStampTab::VersionOf(const QString& fileName) {
+  struct stat state {};
+  if (::stat(picture::NativeFileName(fileName).constData(), &state) != 0) return std::nullopt;
+  return FileVersion{state.st_dev, state.st_ino, state.st_size,
+                     std::int64_t{state.st_mtim.tv_sec} * 1'000'000'000 + state.st_mtim.tv_nsec};
+}
+
 void DocumentStampTab::OpenDocument() {
   FileDialogRequest request;
   request.caption = QStringLiteral("打开PDF文档");
   request.filter = kPdfFilter;
   const std::optional<QString> name = dialogs_.AskOpenFileName(request);
   if (!name) return;
-  const picture::Bytes bytes = picture::ReadWholeFile(*name, document::kDocumentFileLimit);
-  QByteArray document(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-  // Read for its pages whether signed or not; saving asks about the signature.
-  auto pages = std::make_unique<document::PdfStamper>(document, QFileInfo(*name).fileName(), true);
-  std::unique_ptr<Poppler::Document> shown = Poppler::Document::loadFromData(document);
-  if (!shown || shown->isLocked()) {
-    throw document::DocumentError(QFileInfo(*name).fileName().toStdString() + " cannot be shown");
+  // Taken before reading: a change while the document is read shows at saving.
+  const std::optional<FileVersion> version = VersionOf(*name);
+  std::unique_ptr<document::PdfStamper> pages;
+  try {
+    // Read for its pages whether signed or not; saving asks about the signature.
+    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
+                                                   QFileInfo(*name).fileName(), true);
+  } catch (const document::DocumentError& e) {
+    dialogs_.ShowMessage(QStringLiteral("无法打开此文档来盖章：") + QString::fromUtf8(e.what()));
+    return;
   }
-  shown->setRenderHint(Poppler::Document::Antialiasing);
-  shown->setRenderHint(Poppler::Document::TextAntialiasing);
   fileName_ = *name;
-  bytes_ = std::move(document);
+  openedVersion_ = version;
   pages_ = std::move(pages);
-  poppler_ = std::move(shown);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
+  const QStringList flaws = pages_->Flaws();
+  // One line, the flaws themselves under the pointer: the panel has no room for more.
+  statusLabel_->setText(flaws.isEmpty() ? QString()
+                                        : QStringLiteral("文档有可忽略的瑕疵（悬停查看）"));
+  statusLabel_->setToolTip(QStringLiteral("阅读器通常忽略这些瑕疵，仍可盖章：\n") +
+                           flaws.join(QLatin1Char('\n')));
+  statusLabel_->setVisible(!flaws.isEmpty());
 
   const int count = pages_->PageCount();
   const QSizeF first = pages_->Frame(0).SizeMm();
@@ -334,14 +283,15 @@ void DocumentStampTab::ShowPage(int index) {
   index = std::clamp(index, 0, pages_->PageCount() - 1);
   pageIndex_ = index;
   const QSizeF sizeMm = pages_->Frame(index).SizeMm();
-  const QSize room = StampPageView::kSize - QSize(8, 8);
-  const double dpi =
-      std::min(room.width() / (sizeMm.width() / 25.4), room.height() / (sizeMm.height() / 25.4));
-  const std::unique_ptr<Poppler::Page> page = poppler_->page(index);
-  view_->SetPage(page ? page->renderToImage(dpi, dpi) : QImage(), sizeMm);
+  view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
+  preview_->Draw(fileName_, index, view_->PictureSize());
   xEdit_->setRange(0, sizeMm.width());
   yEdit_->setRange(0, sizeMm.height());
   UpdateView();
+}
+
+void DocumentStampTab::ShowPreviewFailure(PreviewFailure failure) {
+  view_->SetMessage(PreviewFailureMessage(failure));
 }
 
 void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
@@ -370,14 +320,15 @@ void DocumentStampTab::UpdateView() {
   view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
 }
 
-QByteArray DocumentStampTab::StampedDocument() const {
-  document::PdfStamper stamper(bytes_, QFileInfo(fileName_).fileName(), unsignBox_->isChecked());
+void DocumentStampTab::WriteStampedDocument(const QString& output) const {
+  document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
+                               unsignBox_->isChecked());
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, pageIndex_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
                                crossLastEdit_->value() - 1, crossYEdit_->value());
   }
-  return stamper.Write();
+  stamper.Write(output);
 }
 
 void DocumentStampTab::SaveDocument() {
@@ -394,22 +345,24 @@ void DocumentStampTab::SaveDocument() {
   request.confirmOverwrite = true;
   const std::optional<QString> name = dialogs_.AskSaveFileName(request);
   if (!name) return;
-  const QFileInfo output(*name);
-  if (output.exists() && output.canonicalFilePath() == QFileInfo(fileName_).canonicalFilePath()) {
+  // The seal was placed on the pages as they were: stamping another version could put it over
+  // text that was not there.
+  if (!openedVersion_ || VersionOf(fileName_) != openedVersion_) {
+    dialogs_.ShowMessage(
+        QStringLiteral("文档“%1”在打开后已被改动或移走。请重新打开它，核对印章位置后再保存。")
+            .arg(QFileInfo(fileName_).fileName()));
+    return;
+  }
+  if (picture::SameFile(*name, fileName_)) {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
     return;
   }
-  QByteArray stamped;
   try {
-    stamped = StampedDocument();
+    WriteStampedDocument(*name);
   } catch (const document::SignedDocumentError&) {
     dialogs_.ShowMessage(QStringLiteral(
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
-    return;
   }
-  picture::WriteFileAtomically(
-      *name, picture::ByteView(reinterpret_cast<const std::uint8_t*>(stamped.constData()),
-                               static_cast<std::size_t>(stamped.size())));
 }
 
 }  // namespace sealmaker::app

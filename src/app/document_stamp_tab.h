@@ -1,14 +1,18 @@
 #pragma once
 
-#include <QByteArray>
+#include <sys/types.h>
+
 #include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/page_preview.h"
 #include "app/window_dialogs.h"
 #include "document/seal_pdf.h"
 
@@ -18,10 +22,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-
-namespace Poppler {
-class Document;
-}
 
 namespace sealmaker::document {
 class PdfStamper;
@@ -43,7 +43,8 @@ StampSeal SquareStampSeal(const seal::SquareSealComposer& composer);
 // The tab "文档盖章": opens a PDF document, shows its pages, takes the seal as the round or
 // square tab draws it at that moment, lets the user drag it on the page (shown at its size
 // against the page) and choose the cross-page seal and its range, and saves a new document. The
-// document opened is never changed.
+// document opened is never changed, and is read from its file, never held in memory whole. Its
+// pages are drawn by a PagePreview while the tab goes on taking the user's input.
 class DocumentStampTab : public QWidget {
   Q_OBJECT
 
@@ -57,14 +58,19 @@ class DocumentStampTab : public QWidget {
   // The window's client size while this tab is shown.
   static constexpr QSize kClientSize{960, 700};
 
-  // "打开PDF…": asks for a document and shows its first page.
+  // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
+  // is refused with a message and leaves the tab as it was.
   void OpenDocument();
-  // Shows page `index` (from 0), kept within the document.
+  // Shows page `index` (from 0), kept within the document: at once its place, its picture once
+  // drawn.
   void ShowPage(int index);
   // Takes the seal of the tab chosen in "印章：" as it draws it now.
   void TakeSeal();
-  // "保存PDF…": asks for a name and writes the stamped document there.
+  // "保存PDF…": asks for a name and writes the stamped document there, read anew from the file
+  // opened, unless that file has changed since.
   void SaveDocument();
+  // How long a page may take to draw before the view gives up on it.
+  void SetPreviewTimeLimit(std::chrono::milliseconds limit);
 
   int PageIndex() const { return pageIndex_; }
   int PageCount() const;
@@ -80,7 +86,9 @@ class DocumentStampTab : public QWidget {
   void Wire();
   void UpdateView();
   void MoveSeal(const QPointF& centreMm);
-  QByteArray StampedDocument() const;
+  void ShowPreviewFailure(PreviewFailure failure);
+  // Writes the document opened, stamped as the controls say, to `output`.
+  void WriteStampedDocument(const QString& output) const;
   // Runs a handler; an error ends it with a message holding its text.
   void Guarded(const std::function<void()>& handler);
 
@@ -89,13 +97,24 @@ class DocumentStampTab : public QWidget {
   SealSource squareSeal_;
   StampSeal seal_;
 
+  // The file's identity and version when it was opened: device, inode, size, modification time.
+  struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+  };
+  static std::optional<FileVersion> VersionOf(const QString& fileName);
+
   QString fileName_;
-  QByteArray bytes_;
+  std::optional<FileVersion> openedVersion_;
   std::unique_ptr<document::PdfStamper> pages_;  // the document as read, for its page frames
-  std::unique_ptr<Poppler::Document> poppler_;
   int pageIndex_ = 0;
+  PagePreview* preview_ = nullptr;
 
   QLabel* fileLabel_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
   QLabel* pageLabel_ = nullptr;
   QPushButton* previousButton_ = nullptr;
   QPushButton* nextButton_ = nullptr;

@@ -1,8 +1,6 @@
 #include "cli/stamp_command.h"
 
-#include <sys/stat.h>
 #include <QCommandLineParser>
-
 #include <QFileInfo>
 #include <optional>
 #include <utility>
@@ -143,15 +141,9 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
 }
 
 // The input is only ever read: an output that is the same file (by another path, a link, a bind
-// mount) would replace it. Files are the same when their device and inode are.
+// mount) would replace it.
 void CheckOutputIsNotInput(const StampOptions& options) {
-  struct stat input {};
-  struct stat output {};
-  if (::stat(picture::NativeFileName(options.input).constData(), &input) != 0 ||
-      ::stat(picture::NativeFileName(options.output).constData(), &output) != 0) {
-    return;
-  }
-  if (input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+  if (picture::SameFile(options.input, options.output)) {
     throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
                                "name another file")
                     .arg(options.output));

@@ -144,6 +144,14 @@ QByteArray NativeFileName(const QString& fileName) {
   return fileName.toUtf8();
 }
 
+bool SameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(NativeFileName(a).constData(), &first) == 0 &&
+         ::stat(NativeFileName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 void WriteFileAtomically(const QString& fileName,
                          const std::function<void(const ByteSink&)>& produce, OutputLinks links) {
   const QByteArray native = NativeFileName(fileName);

@@ -48,6 +48,11 @@ WriteCall SetWriteCallForTesting(WriteCall call);
 // "Cannot use file name "NAME": ...".
 QByteArray NativeFileName(const QString& fileName);
 
+// Whether `a` and `b` name one existing file (the same device and inode), however they reach it:
+// through a symbolic link, a hard link or a bind mount, where comparing paths would miss it.
+// False when either does not exist. Fails as NativeFileName() does for a name that cannot be.
+bool SameFile(const QString& a, const QString& b);
+
 // How many bytes a kind of input file may hold, and what to call it in the message.
 struct ReadLimit {
   std::size_t maxBytes;

@@ -2,20 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <poppler-qt6.h>
+#include <unistd.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <functional>
 
 #include "app/document_stamp_tab.h"
 #include "app/main_window.h"
+#include "app/stamp_page_view.h"
 #include "scripted_dialogs.h"
 #include "support/pdf_fixtures.h"
 
@@ -49,6 +55,49 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Waits for `done` while the window handles its events. The limit only ends a test that has
+// already failed: pages are drawn by another process, as fast as the machine allows.
+bool Eventually(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 60'000);
+}
+
+// The share of dark pixels in `picture`: some for a page of text, none for a blank one.
+bool HasInk(const QImage& picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    if (std::any_of(row, row + grey.width(), [](uchar p) { return p < 128; })) return true;
+  }
+  return false;
+}
+
+// A page that takes Poppler hours to draw, in 2 KB: forms nested seven deep, each drawing the next
+// ten times, the innermost filling the page, a million fills in all. Poppler asks its abort
+// callback only between the page's own operators, not inside the forms they draw.
+testing::TextPage SlowPage(testing::PdfBuilder& parts) {
+  constexpr int kDepth = 7;
+  const int outermost = parts.Reserve();
+  int form = outermost;
+  for (int depth = 1; depth <= kDepth; ++depth) {
+    const QByteArray box = "/Type /XObject /Subtype /Form /BBox [0 0 595 842]";
+    if (depth == kDepth) {
+      parts.Set(form, testing::PdfBuilder::Stream("0 0 m 595 842 l 595 0 l f", box));
+      break;
+    }
+    const int inner = parts.Reserve();
+    parts.Set(form, testing::PdfBuilder::Stream(QByteArray("/F Do ").repeated(10),
+                                                box + " /Resources << /XObject << /F " +
+                                                    testing::PdfBuilder::Ref(inner) + " >> >>"));
+    form = inner;
+  }
+  testing::TextPage page = testing::Page(testing::kA4Points, 0, {QStringLiteral("Slow")});
+  page.drawing = "/F Do\n";
+  page.xObjects = "/F " + testing::PdfBuilder::Ref(outermost);
+  return page;
+}
+
+const QString kDrawingPage2 = QStringLiteral("正在显示第 2 页…");
+
 class DocumentTab : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +125,9 @@ class DocumentTab : public ::testing::Test {
     dialogs_.answers = {path};
     Find<QPushButton>("BtnSavePdf")->click();
   }
+  StampPageView* View() { return Find<StampPageView>("PageView"); }
+  // Whether the page shown is drawn, or given up with a message.
+  bool DrawingEnded() { return !View()->Message().startsWith(QStringLiteral("正在显示")); }
 
   testing::ScriptedDialogs dialogs_;
   TFrmCorvelin window_{&dialogs_};
@@ -170,6 +222,185 @@ TEST_F(DocumentTab, DocumentThatCannotBeReadIsRefusedWithAMessage) {
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(tab_->PageCount(), 0);
   EXPECT_FALSE(Find<QPushButton>("BtnSavePdf")->isEnabled());
+}
+
+TEST_F(DocumentTab, SlowPageIsGivenUpWhileTheSealIsPlacedAndStamped) {
+  testing::PdfBuilder parts;
+  const testing::TextPage slow = SlowPage(parts);
+  tab_->SetPreviewTimeLimit(std::chrono::seconds(1));
+  Open(Write(QStringLiteral("slow.pdf"),
+             testing::TextPdf(
+                 {testing::Page(testing::kA4Points, 0, testing::ContractLines(5)), slow}, parts)));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+
+  Find<QPushButton>("BtnNextPage")->click();
+  // Paging is done before the page is drawn: its place is shown at once and takes the seal.
+  EXPECT_EQ(tab_->PageIndex(), 1);
+  EXPECT_EQ(View()->Message(), kDrawingPage2);
+  const QPoint target = View()->ViewPoint(QPointF(50, 60)).toPoint();
+  QTest::mousePress(View(), Qt::LeftButton, {}, target);
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, target);
+  EXPECT_NEAR(tab_->SealCentreMm().x(), 50, 0.5);
+  EXPECT_NEAR(tab_->SealCentreMm().y(), 60, 0.5);
+
+  ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+  EXPECT_EQ(View()->Message(), QStringLiteral("此页绘制超时，无法预览，仍可盖章。"));
+  EXPECT_TRUE(View()->Picture().isNull());
+  Save(Path(QStringLiteral("out.pdf")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out.pdf"))));
+}
+
+TEST_F(DocumentTab, PagingOnStopsTheSlowPageAndDrawsTheNext) {
+  testing::PdfBuilder parts;
+  const testing::TextPage slow = SlowPage(parts);
+  // Far longer than the next page needs: here only paging on may end the slow page.
+  tab_->SetPreviewTimeLimit(std::chrono::minutes(5));
+  Open(Write(QStringLiteral("slow.pdf"),
+             testing::TextPdf(
+                 {slow, testing::Page(testing::kA4Points, 0, testing::ContractLines(5))}, parts)));
+  Find<QPushButton>("BtnNextPage")->click();
+  ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+  EXPECT_EQ(View()->Message(), QString());
+  EXPECT_EQ(View()->Picture().size(), View()->PictureSize());
+  EXPECT_TRUE(HasInk(View()->Picture()));
+  // The slow page's drawer was killed, not left to run on.
+  EXPECT_TRUE(Eventually([this] { return tab_->findChildren<QProcess*>().isEmpty(); }));
+}
+
+TEST_F(DocumentTab, PageOfTinyUserUnitIsDrawnToFitTheView) {
+  // 595 x 842 units of 1/7200 inch: a page 2.1 mm wide, which Poppler draws as if the units were
+  // points. Sized by its millimetres, its picture would have 10,000 times the view's pixels.
+  testing::TextPage tiny = testing::Page(testing::kA4Points, 0, testing::ContractLines(40));
+  tiny.userUnit = 0.01;
+  Open(Write(QStringLiteral("tiny.pdf"), testing::TextPdf({tiny})));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+  EXPECT_EQ(View()->Picture().size(), View()->PictureSize());
+  EXPECT_TRUE(HasInk(View()->Picture()));
+  EXPECT_NEAR(View()->PageRect().height(),
+              StampPageView::kSize.height() - 2 * StampPageView::kMargin, 0.5);
+}
+
+TEST_F(DocumentTab, DocumentThatCannotBeShownCanStillBeStamped) {
+  // The catalog written into the trailer rather than referred to: qpdf reads it, Poppler cannot.
+  testing::PdfBuilder parts;
+  parts.Add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+  parts.Add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 595 842] >>");
+  parts.Add("<< /Type /Catalog /Pages 1 0 R >>");
+  QByteArray pdf = parts.Build(3);
+  pdf.replace("/Root 3 0 R", "/Root << /Type /Catalog /Pages 1 0 R >>");
+  Open(Write(QStringLiteral("direct-root.pdf"), pdf));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+  EXPECT_EQ(View()->Message(), QStringLiteral("无法打开此文档来显示页面，仍可盖章。"));
+
+  Save(Path(QStringLiteral("out.pdf")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  // Poppler cannot open the stamped document either: its page is seen to draw the seal.
+  EXPECT_TRUE(ReadFile(Path(QStringLiteral("out.pdf"))).contains("/Seal1"));
+}
+
+TEST_F(DocumentTab, DocumentThatCannotBeStampedLeavesTheTabAsItWas) {
+  const std::vector<testing::TextPage> pages(
+      2, testing::Page(testing::kA4Points, 0, testing::ContractLines(5)));
+  const QByteArray good = testing::TextPdf(pages);
+  Open(Write(QStringLiteral("good.pdf"), good));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+
+  // One page listed 100,001 times: a page more than a document may have, in 800 KB.
+  testing::PdfBuilder many;
+  many.Add("<< /Type /Pages /Kids [" + QByteArray("2 0 R ").repeated(100'001) +
+           "] /Count 100001 >>");
+  many.Add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 595 842] >>");
+  many.Add("<< /Type /Catalog /Pages 1 0 R >>");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } refused[] = {
+      {"many-pages.pdf", many.Build(3)},
+      {"truncated.pdf", good.left(good.size() / 2)},
+  };
+  for (const auto& c : refused) {
+    const qsizetype before = dialogs_.messages.size();
+    Open(Write(QString::fromLatin1(c.name), c.bytes));
+    ASSERT_EQ(dialogs_.messages.size(), before + 1) << c.name;
+    EXPECT_TRUE(dialogs_.messages.back().startsWith(QStringLiteral("无法打开此文档来盖章：")))
+        << dialogs_.messages.back().toStdString();
+    EXPECT_EQ(tab_->PageCount(), 2) << c.name;
+    EXPECT_EQ(Find<QLabel>("LblDocument")->text(), QStringLiteral("good.pdf")) << c.name;
+    EXPECT_EQ(Find<QLabel>("LblPage")->text(), QStringLiteral("第 1 / 2 页")) << c.name;
+  }
+  const qsizetype before = dialogs_.messages.size();
+  Save(Path(QStringLiteral("out.pdf")));
+  EXPECT_EQ(dialogs_.messages.size(), before);
+  EXPECT_FALSE(InkBoxMm(Path(QStringLiteral("out.pdf")), 0).isEmpty());
+}
+
+TEST_F(DocumentTab, OutputThatIsTheInputThroughAHardLinkIsRefused) {
+  const QString input =
+      Write(QStringLiteral("in.pdf"), testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}));
+  const QByteArray before = ReadFile(input);
+  const QString link = Path(QStringLiteral("link.pdf"));
+  ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()), 0);
+  Open(input);
+  Save(link);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0], QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
+  EXPECT_EQ(ReadFile(input), before);
+  EXPECT_EQ(ReadFile(link), before);
+}
+
+TEST_F(DocumentTab, DocumentChangedSinceOpeningIsNotStamped) {
+  const QByteArray pdf = testing::TextPdf({testing::Page(testing::kA4Points, 0, {})});
+  const struct {
+    const char* change;
+    std::function<void(const QString&)> apply;
+  } changes[] = {
+      {"grown",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write("% a revision appended\n");
+       }},
+      {"touched",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                      QFileDevice::FileModificationTime));
+       }},
+  };
+  for (const auto& c : changes) {
+    dialogs_.messages.clear();
+    const QString input = Write(QString::fromLatin1(c.change) + QStringLiteral(".pdf"), pdf);
+    Open(input);
+    c.apply(input);
+    const QString output = Path(QString::fromLatin1(c.change) + QStringLiteral("-out.pdf"));
+    Save(output);
+    ASSERT_EQ(dialogs_.messages.size(), 1) << c.change;
+    EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("请重新打开")))
+        << dialogs_.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(output)) << c.change;
+    // Opened again, it is the document the user sees, and is stamped.
+    Open(input);
+    Save(output);
+    EXPECT_EQ(dialogs_.messages.size(), 1) << c.change;
+    EXPECT_TRUE(QFile::exists(output)) << c.change;
+  }
+}
+
+TEST_F(DocumentTab, FlawsThatReadersOverlookShowInTheStatusLine) {
+  QByteArray flawed = testing::TextPdf({testing::Page(testing::kA4Points, 0, {})});
+  flawed.replace("trailer\n<< ", "trailer\n<< /ID 5 ");  // after the objects: no offset moves
+  Open(Write(QStringLiteral("flawed.pdf"), flawed));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_TRUE(Find<QLabel>("LblStatus")->isVisible());
+  EXPECT_TRUE(Find<QLabel>("LblStatus")->toolTip().contains(QStringLiteral("/ID")))
+      << Find<QLabel>("LblStatus")->toolTip().toStdString();
+  Open(Write(QStringLiteral("clean.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, {})})));
+  EXPECT_FALSE(Find<QLabel>("LblStatus")->isVisible());
 }
 
 }  // namespace

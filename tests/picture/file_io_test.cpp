@@ -173,6 +173,27 @@ TEST_F(FileIo, LinkToRegularFileIsWrittenThroughOrRefused) {
   EXPECT_EQ(QFileInfo(Path("link.png")).symLinkTarget(), Path("real.png"));
 }
 
+// One file reached by other names is the same file; a copy of it is not.
+TEST_F(FileIo, SameFileIsFoundThroughLinksButNotInCopies) {
+  Write("input.pdf", "document");
+  Write("copy.pdf", "document");
+  ASSERT_TRUE(QFile::link(Path("input.pdf"), Path("symbolic.pdf")));
+  ASSERT_EQ(::link(QFile::encodeName(Path("input.pdf")).constData(),
+                   QFile::encodeName(Path("hard.pdf")).constData()),
+            0);
+  const struct {
+    const char* name;
+    bool same;
+  } cases[] = {
+      {"input.pdf", true}, {"./input.pdf", true}, {"symbolic.pdf", true},
+      {"hard.pdf", true},  {"copy.pdf", false},   {"missing.pdf", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameFile(Path("input.pdf"), Path(QString::fromLatin1(c.name))), c.same) << c.name;
+  }
+  EXPECT_FALSE(SameFile(Path("missing.pdf"), Path("missing.pdf")));
+}
+
 // Qt stands U+FFFD for bytes of a name that are not UTF-8; such a name, or one with a zero
 // character, would write another file than the one meant.
 TEST_F(FileIo, NamesThatCannotBeWrittenExactlyAreRefused) {

@@ -58,12 +58,14 @@ struct TextPage {
   QRectF mediaBox = kA4Points;
   std::optional<QRectF> cropBox;
   int rotate = 0;
-  QStringList lines;   // ASCII text, set in Helvetica 11 from the top left
-  int columns = 1;     // the lines shared out into this many columns
-  bool link = false;   // a link annotation over the first line
-  QByteArray drawing;  // operators drawn before the text
-  QByteArray ending;   // operators drawn after the text
-  QByteArray entries;  // further entries of the page dictionary
+  double userUnit = 1;  // the length of a unit in points, written as /UserUnit when not 1
+  QStringList lines;    // ASCII text, set in Helvetica 11 from the top left
+  int columns = 1;      // the lines shared out into this many columns
+  bool link = false;    // a link annotation over the first line
+  QByteArray drawing;   // operators drawn before the text
+  QByteArray ending;    // operators drawn after the text
+  QByteArray xObjects;  // the entries of the page's /XObject resources, for `drawing`
+  QByteArray entries;   // further entries of the page dictionary
 };
 
 // A page of `lines` on `mediaBox`, turned by `rotate` degrees.
@@ -104,6 +106,9 @@ inline QByteArray TextPdf(const std::vector<TextPage>& pages, PdfBuilder builder
     QByteArray entries = "/MediaBox " + box(page.mediaBox) + " " + page.entries;
     if (page.cropBox) entries += " /CropBox " + box(*page.cropBox);
     if (page.rotate != 0) entries += " /Rotate " + QByteArray::number(page.rotate);
+    if (page.userUnit != 1) entries += " /UserUnit " + QByteArray::number(page.userUnit);
+    const QByteArray xObjects =
+        page.xObjects.isEmpty() ? QByteArray() : "/XObject << " + page.xObjects + " >>";
     if (page.link) {
       entries += " /Annots [<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [40 " +
                  QByteArray::number(page.mediaBox.bottom() - 80) + " 200 " +
@@ -112,8 +117,8 @@ inline QByteArray TextPdf(const std::vector<TextPage>& pages, PdfBuilder builder
     }
     kids += PdfBuilder::Ref(builder.Add("<< /Type /Page /Parent " + PdfBuilder::Ref(tree) + " " +
                                         entries + " /Resources << /Font << /F1 " +
-                                        PdfBuilder::Ref(font) + " >> >> /Contents " +
-                                        PdfBuilder::Ref(contents) + " >>")) +
+                                        PdfBuilder::Ref(font) + " >> " + xObjects +
+                                        " >> /Contents " + PdfBuilder::Ref(contents) + " >>")) +
             " ";
   }
   builder.Set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " +

@@ -1,0 +1,218 @@
+#include "app/page_preview.h"
+
+#include <poppler-qt6.h>
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace sealmaker::app {
+namespace {
+
+// The child's command line: the switch, then the file, the page index and the box's width and
+// height in pixels.
+constexpr char kPreviewSwitch[] = "--page-preview";
+constexpr int kPreviewArguments = 6;
+
+// The child's exit statuses; anything else (a crash, a killed child) counts as kCannotDraw.
+constexpr int kExitDrawn = 0;
+constexpr int kExitCannotOpen = 3;
+constexpr int kExitCannotDraw = 4;
+
+// The largest box a child draws: far above any view, far below what would strain memory.
+constexpr qint64 kMaxBoxPixels = 4'000'000;
+// A page smaller than its box on the screen is drawn at this resolution at most and stretched:
+// text on a page a few points wide would otherwise be drawn with glyphs of many thousand pixels.
+constexpr double kMaxDpi = 1200;
+// What the child may allocate. A screen-sized page needs a few megabytes, a scanned page's
+// images some hundred; a hostile image that decodes to gigabytes ends the child instead.
+constexpr rlim_t kChildMemoryBytes = rlim_t{1} << 30;
+
+// The picture's wire form on the child's standard output: "WIDTH HEIGHT\n", then the rows of an
+// RGB32 image, WIDTH * 4 bytes each, top row first.
+QByteArray Encode(const QImage& rgb32) {
+  QByteArray bytes =
+      QByteArray::number(rgb32.width()) + ' ' + QByteArray::number(rgb32.height()) + '\n';
+  for (int y = 0; y < rgb32.height(); ++y) {
+    bytes.append(reinterpret_cast<const char*>(rgb32.constScanLine(y)), rgb32.width() * 4);
+  }
+  return bytes;
+}
+
+// The picture of Encode(), or a null image when `bytes` are not one that fits within `box`.
+QImage Decode(const QByteArray& bytes, const QSize& box) {
+  const qsizetype end = bytes.indexOf('\n');
+  if (end < 0 || end > 24) return {};
+  const QList<QByteArray> numbers = bytes.left(end).split(' ');
+  if (numbers.size() != 2) return {};
+  bool wide = false;
+  bool high = false;
+  const int width = numbers[0].toInt(&wide);
+  const int height = numbers[1].toInt(&high);
+  if (!wide || !high || width <= 0 || height <= 0 || width > box.width() || height > box.height() ||
+      bytes.size() - end - 1 != qsizetype{width} * height * 4) {
+    return {};
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  const char* row = bytes.constData() + end + 1;
+  for (int y = 0; y < height; ++y, row += width * 4) {
+    std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
+  }
+  return image;
+}
+
+// The resolution that fits a page of `points` (as Poppler draws it: its crop box turned by its
+// /Rotate, in points, whatever /UserUnit says) within `box`, or nothing for a page of no size.
+std::optional<double> FittingDpi(const QSizeF& points, const QSize& box) {
+  if (!(points.width() > 0 && points.height() > 0 && std::isfinite(points.width()) &&
+        std::isfinite(points.height()))) {
+    return std::nullopt;
+  }
+  const double dpi = 72 * std::min(box.width() / points.width(), box.height() / points.height());
+  return std::min(dpi, kMaxDpi);
+}
+
+bool WriteAll(const QByteArray& bytes) {
+  return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) ==
+             static_cast<std::size_t>(bytes.size()) &&
+         std::fflush(stdout) == 0;
+}
+
+int DrawPage(const QString& path, int index, const QSize& box) {
+  const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  if (!document || document->isLocked()) return kExitCannotOpen;
+  document->setRenderHint(Poppler::Document::Antialiasing);
+  document->setRenderHint(Poppler::Document::TextAntialiasing);
+  if (index < 0 || index >= document->numPages()) return kExitCannotDraw;
+  const std::unique_ptr<Poppler::Page> page = document->page(index);
+  if (!page) return kExitCannotDraw;
+  const std::optional<double> dpi = FittingDpi(page->pageSizeF(), box);
+  if (!dpi) return kExitCannotDraw;
+  const QImage image = page->renderToImage(*dpi, *dpi);
+  // Poppler rounds the picture's size up: a pixel more than the box is still the page.
+  if (image.isNull() || image.width() > box.width() + 1 || image.height() > box.height() + 1) {
+    return kExitCannotDraw;
+  }
+  const QImage fitted = image.width() > box.width() || image.height() > box.height()
+                            ? image.copy(0, 0, std::min(image.width(), box.width()),
+                                         std::min(image.height(), box.height()))
+                            : image;
+  return WriteAll(Encode(fitted.convertToFormat(QImage::Format_RGB32))) ? kExitDrawn
+                                                                        : kExitCannotDraw;
+}
+
+// Runs in the child between fork and exec, so only system calls. The processor limit ends a
+// child that outlives the window that should have killed it.
+void LimitChild(rlim_t cpuSeconds) {
+  const rlimit cpu{cpuSeconds, cpuSeconds};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves terabytes of shadow memory up front, which this limit would refuse.
+  const rlimit memory{kChildMemoryBytes, kChildMemoryBytes};
+  ::setrlimit(RLIMIT_DATA, &memory);
+#endif
+}
+
+}  // namespace
+
+PagePreview::PagePreview(QObject* parent) : QObject(parent) {
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, [this] { Fail(PreviewFailure::kTimedOut); });
+}
+
+PagePreview::~PagePreview() {
+  // A QProcess destroyed with its process running complains; each is ended here instead, which
+  // for a killed process takes no time.
+  Cancel();
+  for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+    process->disconnect();
+    process->kill();
+    process->waitForFinished();
+  }
+}
+
+void PagePreview::Draw(const QString& path, int index, const QSize& box) {
+  Cancel();
+  auto* process = new QProcess(this);
+  process->setProgram(QCoreApplication::applicationFilePath());
+  process->setArguments({QString::fromLatin1(kPreviewSwitch), path, QString::number(index),
+                         QString::number(box.width()), QString::number(box.height())});
+  // Poppler's complaints about a damaged document are no news to the user.
+  process->setStandardErrorFile(QProcess::nullDevice());
+  const auto cpuSeconds =
+      static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(timeLimit_).count() * 2 + 1);
+  process->setChildProcessModifier([cpuSeconds] { LimitChild(cpuSeconds); });
+  connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+    Finish(exitCode, status == QProcess::CrashExit);
+  });
+  connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    // A child that never started sends no finished().
+    if (error == QProcess::FailedToStart) Fail(PreviewFailure::kCannotDraw);
+  });
+  running_ = process;
+  lastBox_ = box;
+  deadline_.start(timeLimit_);
+  process->start();
+}
+
+void PagePreview::Cancel() {
+  deadline_.stop();
+  Abandon();
+}
+
+void PagePreview::Abandon() {
+  if (running_ == nullptr) return;
+  QProcess* process = std::exchange(running_, nullptr);
+  process->disconnect(this);
+  if (process->state() == QProcess::NotRunning) {
+    process->deleteLater();
+    return;
+  }
+  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process->kill();
+}
+
+void PagePreview::Finish(int exitCode, bool crashed) {
+  deadline_.stop();
+  QImage page;
+  if (!crashed && exitCode == kExitDrawn) {
+    page = Decode(running_->readAllStandardOutput(), lastBox_);
+  }
+  Abandon();
+  if (!page.isNull()) {
+    emit Drawn(page);
+  } else {
+    emit Failed(!crashed && exitCode == kExitCannotOpen ? PreviewFailure::kCannotOpen
+                                                        : PreviewFailure::kCannotDraw);
+  }
+}
+
+void PagePreview::Fail(PreviewFailure failure) {
+  deadline_.stop();
+  Abandon();
+  emit Failed(failure);
+}
+
+std::optional<int> RunPagePreviewIfAsked(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], kPreviewSwitch) != 0) return std::nullopt;
+  if (argc != kPreviewArguments) return kExitCannotDraw;
+  bool indexRead = false;
+  bool widthRead = false;
+  bool heightRead = false;
+  const int index = QByteArray(argv[3]).toInt(&indexRead);
+  const QSize box(QByteArray(argv[4]).toInt(&widthRead), QByteArray(argv[5]).toInt(&heightRead));
+  if (!indexRead || !widthRead || !heightRead || box.isEmpty() ||
+      qint64{box.width()} * box.height() > kMaxBoxPixels) {
+    return kExitCannotDraw;
+  }
+  return DrawPage(QString::fromUtf8(argv[2]), index, box);
+}
+
+}  // namespace sealmaker::app

@@ -1,0 +1,104 @@
+#include "app/stamp_page_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace sealmaker::app {
+
+StampPageView::StampPageView(MoveHandler onMove, QWidget* parent)
+    : QWidget(parent), onMove_(std::move(onMove)) {
+  setObjectName(QStringLiteral("PageView"));
+  setFixedSize(kSize);
+}
+
+void StampPageView::SetPage(const QSizeF& sizeMm, const QString& message) {
+  pageMm_ = sizeMm;
+  picture_ = QImage();
+  message_ = message;
+  update();
+}
+
+void StampPageView::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  message_.clear();
+  update();
+}
+
+void StampPageView::SetMessage(const QString& message) {
+  picture_ = QImage();
+  message_ = message;
+  update();
+}
+
+void StampPageView::SetSeal(const QImage& picture, const QSizeF& sizeMm,
+                            std::optional<QPointF> centreMm, std::optional<CrossStrip> strip,
+                            double crossYMm) {
+  seal_ = picture;
+  sealMm_ = sizeMm;
+  centreMm_ = centreMm;
+  strip_ = strip;
+  crossYMm_ = crossYMm;
+  update();
+}
+
+double StampPageView::PixelsPerMm() const {
+  if (pageMm_.isEmpty()) return 0;
+  const QSizeF room = QSizeF(size()) - QSizeF(2 * kMargin, 2 * kMargin);
+  return std::min(room.width() / pageMm_.width(), room.height() / pageMm_.height());
+}
+
+QRectF StampPageView::PageRect() const {
+  const QSizeF shown = pageMm_ * PixelsPerMm();
+  return {QPointF(width() - shown.width(), height() - shown.height()) / 2, shown};
+}
+
+QSize StampPageView::PictureSize() const {
+  // At least a pixel each way: a page a thousand times taller than wide still gets a picture.
+  const QSizeF shown = PageRect().size();
+  return {std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height()))};
+}
+
+void StampPageView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(128, 128, 128));
+  if (pageMm_.isEmpty()) return;
+  const QRectF page = PageRect();
+  if (!picture_.isNull()) {
+    painter.drawImage(page, picture_);
+  } else {
+    painter.fillRect(page, Qt::white);
+    // The message may be wider than a narrow page: it is centred on the page, over the grey.
+    const QRectF textBox(QPointF(0, page.top()), QSizeF(width(), page.height()));
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawText(textBox.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, message_);
+  }
+  PaintSeal(painter);
+}
+
+void StampPageView::PaintSeal(QPainter& painter) const {
+  if (seal_.isNull() || sealMm_.isEmpty()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QSizeF sealSize = sealMm_ * PixelsPerMm();
+  const QPointF half(sealSize.width() / 2, sealSize.height() / 2);
+  if (centreMm_) painter.drawImage(QRectF(ViewPoint(*centreMm_) - half, sealSize), seal_);
+  if (strip_) {
+    // Strip i's right edge on the page's right edge, as the document gets it.
+    const double stripMm = sealMm_.width() / strip_->count;
+    const QPointF centre = ViewPoint(
+        QPointF(pageMm_.width() - (strip_->index + 1) * stripMm + sealMm_.width() / 2, crossYMm_));
+    painter.setClipRect(QRectF(ViewPoint(QPointF(pageMm_.width() - stripMm, 0)),
+                               QSizeF(stripMm * PixelsPerMm(), PageRect().height())));
+    painter.drawImage(QRectF(centre - half, sealSize), seal_);
+  }
+}
+
+void StampPageView::Drag(QMouseEvent* event) {
+  if (pageMm_.isEmpty() || !(event->buttons() & Qt::LeftButton)) return;
+  const QPointF mm = (event->position() - PageRect().topLeft()) / PixelsPerMm();
+  onMove_(
+      QPointF(std::clamp(mm.x(), 0.0, pageMm_.width()), std::clamp(mm.y(), 0.0, pageMm_.height())));
+}
+
+}  // namespace sealmaker::app

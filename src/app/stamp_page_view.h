@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace sealmaker::app {
+
+// Where the cross-page seal's strip of the page shown lies: strip `index` of `count`.
+struct CrossStrip {
+  int index = 0;
+  int count = 1;
+};
+
+// The page shown, the seal over it at its size against the page, and the cross-page seal's strip
+// at the page's right edge. Pressing or dragging on the page moves the seal's centre there. The
+// page's place in the view follows from its size alone, so the seal can be placed while the
+// page's picture is still being drawn, or when it cannot be drawn at all; a message stands in
+// for the picture until then.
+class StampPageView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  using MoveHandler = std::function<void(const QPointF& centreMm)>;
+
+  StampPageView(MoveHandler onMove, QWidget* parent);
+
+  static constexpr QSize kSize{700, 600};
+  // The room around the page, in pixels on each side.
+  static constexpr int kMargin = 4;
+
+  // A page of `sizeMm` as shown, its picture not drawn yet: `message` stands in for it.
+  void SetPage(const QSizeF& sizeMm, const QString& message);
+  // The page's picture, stretched over the page's place if it is not that size.
+  void SetPicture(const QImage& picture);
+  // A message in place of the page's picture.
+  void SetMessage(const QString& message);
+  void SetSeal(const QImage& picture, const QSizeF& sizeMm, std::optional<QPointF> centreMm,
+               std::optional<CrossStrip> strip, double crossYMm);
+
+  // The page's place in the view, and its size in whole pixels for its picture.
+  QRectF PageRect() const;
+  QSize PictureSize() const;
+  double PixelsPerMm() const;
+  QPointF ViewPoint(const QPointF& mm) const { return PageRect().topLeft() + mm * PixelsPerMm(); }
+  const QImage& Picture() const { return picture_; }
+  const QString& Message() const { return message_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override { Drag(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
+
+ private:
+  void Drag(QMouseEvent* event);
+  void PaintSeal(QPainter& painter) const;
+
+  MoveHandler onMove_;
+  QSizeF pageMm_;
+  QImage picture_;
+  QString message_;
+  QImage seal_;
+  QSizeF sealMm_;
+  std::optional<QPointF> centreMm_;
+  std::optional<CrossStrip> strip_;
+  double crossYMm_ = 0;
+};
+
+}  // namespace sealmaker::app
