@@ -12,9 +12,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -42,8 +45,62 @@ QString PreviewFailureMessage(PreviewFailure failure) {
   return QStringLiteral("此页无法显示，仍可盖章。");
 }
 
+// A box of millimetres that takes a decimal comma as well as a point, as the seal tabs' boxes do.
+class MillimetreBox final : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+ protected:
+  QValidator::State validate(QString& text, int& position) const override {
+    QString point = WithPoint(text);
+    return QDoubleSpinBox::validate(point, position);
+  }
+  double valueFromText(const QString& text) const override {
+    return QDoubleSpinBox::valueFromText(WithPoint(text));
+  }
+
+ private:
+  QString WithPoint(QString text) const {
+    const QString separator = locale().decimalPoint();
+    return text.replace(QLatin1Char(','), separator).replace(QLatin1Char('.'), separator);
+  }
+};
+
+// The strips of a cross-page seal narrower than this cannot be told apart on paper.
+constexpr double kNarrowestStripMm = 2;
+
+// A reason the stamper gives, in the tab's words. The stamper's own text (English, as the
+// command line prints it) follows for whoever needs the detail.
+QString DocumentMessage(const QString& action, const std::exception& error) {
+  const QString detail = QString::fromUtf8(error.what());
+  const struct {
+    const char* contains;
+    const char* chinese;
+  } kReasons[] = {
+      {"is encrypted", "文档已加密，盖章需要未加密的文档"},
+      {"is damaged", "文档已损坏，阅读器要重建文件才能显示它"},
+      {"is not a readable PDF", "这不是可读的PDF文档"},
+      {"more than stamping takes", "文档展开后太大，超出盖章能处理的范围"},
+      {"has no pages", "文档没有页面"},
+      {"carries a digital signature", "文档带有数字签名，盖章会使签名失效"},
+      {"declares PDF/A-1", "文档声明为 PDF/A-1，不允许透明效果，而此印章的中心图案用到了透明"},
+      {"is off page", "印章位置超出了页面"},
+      {"cannot be placed", "此页的度量单位（/UserUnit）无法放置印章"},
+      {"reaches coordinates beyond", "此页的尺寸超出了盖章能处理的范围"},
+      {"cannot be written", "无法写出盖章后的文档"},
+  };
+  QString reason = QStringLiteral("无法完成");
+  for (const auto& known : kReasons) {
+    if (detail.contains(QLatin1StringView(known.contains))) {
+      reason = QString::fromUtf8(known.chinese);
+      break;
+    }
+  }
+  return QStringLiteral("%1：%2。\n\n（详细信息：%3）").arg(action, reason, detail);
+}
+
 QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
-  auto* edit = new QDoubleSpinBox(parent);
+  auto* edit = new MillimetreBox(parent);
   edit->setObjectName(name);
   edit->setDecimals(1);
   edit->setSuffix(QStringLiteral(" mm"));
@@ -123,13 +180,20 @@ void DocumentStampTab::CreateControls() {
   pageSealBox_ = new QCheckBox(QStringLiteral("盖在本页"), placeBox);
   pageSealBox_->setObjectName(QStringLiteral("CbPageSeal"));
   pageSealBox_->setChecked(true);
+  sealPageEdit_ = new QSpinBox(placeBox);
+  sealPageEdit_->setObjectName(QStringLiteral("SpinSealPage"));
+  sealPageEdit_->setRange(1, 1);
+  sealPageEdit_->setToolTip(
+      QStringLiteral("印章所在的页；在页面上点按或拖动印章也会把它移到所显示的页"));
   xEdit_ = MillimetreEdit(QStringLiteral("SpinSealX"), placeBox);
   yEdit_ = MillimetreEdit(QStringLiteral("SpinSealY"), placeBox);
   placeRows->addWidget(pageSealBox_, 0, 0, 1, 2);
-  placeRows->addWidget(new QLabel(QStringLiteral("横向："), placeBox), 1, 0);
-  placeRows->addWidget(xEdit_, 1, 1);
-  placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 2, 0);
-  placeRows->addWidget(yEdit_, 2, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("页码："), placeBox), 1, 0);
+  placeRows->addWidget(sealPageEdit_, 1, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("横向："), placeBox), 2, 0);
+  placeRows->addWidget(xEdit_, 2, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 3, 0);
+  placeRows->addWidget(yEdit_, 3, 1);
 
   auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
   auto* crossRows = new QGridLayout(crossGroup);
@@ -164,11 +228,19 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(statusLabel_);
   column->addStretch();
 
-  view_ = new StampPageView([this](const QPointF& mm) { MoveSeal(mm); }, this);
+  view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
+  // On a low screen the controls scroll rather than leave the window.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("ControlsScroller"));
+  scroller->setWidget(panel);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setFixedWidth(panel->width() + scroller->verticalScrollBar()->sizeHint().width());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 8, 8, 8);
-  row->addWidget(panel);
-  row->addWidget(view_);
+  row->addWidget(scroller);
+  row->addWidget(view_, 1);
 }
 
 void DocumentStampTab::Wire() {
@@ -183,14 +255,23 @@ void DocumentStampTab::Wire() {
     if (checked) Guarded([this] { TakeSeal(); });
   });
   for (QDoubleSpinBox* edit : {xEdit_, yEdit_, crossYEdit_}) {
-    connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { UpdateView(); });
+    connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { Placed(); });
   }
   for (QSpinBox* edit : {crossFirstEdit_, crossLastEdit_}) {
-    connect(edit, &QSpinBox::valueChanged, this, [this] { UpdateView(); });
+    connect(edit, &QSpinBox::valueChanged, this, [this] { Placed(); });
   }
   for (QCheckBox* box : {pageSealBox_, crossBox_}) {
-    connect(box, &QCheckBox::toggled, this, [this] { UpdateView(); });
+    connect(box, &QCheckBox::toggled, this, [this] { Placed(); });
   }
+  connect(sealPageEdit_, &QSpinBox::valueChanged, this,
+          [this](int page) { Guarded([this, page] { MoveSealToPage(page - 1); }); });
+  // A resized view draws its page again at the new size, once the resizing settles.
+  redrawTimer_.setSingleShot(true);
+  redrawTimer_.setInterval(150);
+  connect(view_, &StampPageView::Resized, this, [this] { redrawTimer_.start(); });
+  connect(&redrawTimer_, &QTimer::timeout, this, [this] {
+    if (pages_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
+  });
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
   connect(preview_, &PagePreview::Drawn, view_, &StampPageView::SetPicture);
@@ -249,7 +330,7 @@ void DocumentStampTab::OpenDocument() {
     pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
                                                    QFileInfo(*name).fileName(), true);
   } catch (const document::DocumentError& e) {
-    dialogs_.ShowMessage(QStringLiteral("无法打开此文档来盖章：") + QString::fromUtf8(e.what()));
+    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法打开此文档来盖章"), e));
     return;
   }
   fileName_ = *name;
@@ -266,16 +347,31 @@ void DocumentStampTab::OpenDocument() {
 
   const int count = pages_->PageCount();
   const QSizeF first = pages_->Frame(0).SizeMm();
-  for (QSpinBox* edit : {crossFirstEdit_, crossLastEdit_})
-    edit->setRange(1, count);
-  crossFirstEdit_->setValue(1);
-  crossLastEdit_->setValue(count);
-  crossYEdit_->setRange(0, first.height());
-  crossYEdit_->setValue(first.height() / 2);
+  {
+    const QSignalBlocker blockPage(sealPageEdit_);
+    const QSignalBlocker blockFirst(crossFirstEdit_);
+    const QSignalBlocker blockLast(crossLastEdit_);
+    const QSignalBlocker blockHeight(crossYEdit_);
+    for (QSpinBox* edit : {sealPageEdit_, crossFirstEdit_, crossLastEdit_})
+      edit->setRange(1, count);
+    sealPageEdit_->setValue(1);
+    crossFirstEdit_->setValue(1);
+    crossLastEdit_->setValue(count);
+    crossYEdit_->setRange(0, first.height());
+    crossYEdit_->setValue(first.height() / 2);
+  }
+  // Each document asks anew whether its signatures may be given up.
+  unsignBox_->setChecked(false);
+  sealPage_ = 0;
   pageIndex_ = -1;
   ShowPage(0);
   // A company seal usually goes at the lower right, over the signature line.
   MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
+  unsaved_ = false;
+  if (pages_->CarriesSignature()) {
+    dialogs_.ShowMessage(QStringLiteral(
+        "此文档带有数字签名，盖章会使签名失效。如仍要盖章，请在保存前勾选“允许使数字签名失效”。"));
+  }
 }
 
 void DocumentStampTab::ShowPage(int index) {
@@ -285,8 +381,6 @@ void DocumentStampTab::ShowPage(int index) {
   const QSizeF sizeMm = pages_->Frame(index).SizeMm();
   view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
   preview_->Draw(fileName_, index, view_->PictureSize());
-  xEdit_->setRange(0, sizeMm.width());
-  yEdit_->setRange(0, sizeMm.height());
   UpdateView();
 }
 
@@ -295,10 +389,38 @@ void DocumentStampTab::ShowPreviewFailure(PreviewFailure failure) {
 }
 
 void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
+  const QSizeF sizeMm = pages_->Frame(sealPage_).SizeMm();
+  const QSignalBlocker blockPage(sealPageEdit_);
   const QSignalBlocker blockX(xEdit_);
   const QSignalBlocker blockY(yEdit_);
+  sealPageEdit_->setValue(sealPage_ + 1);
+  xEdit_->setRange(0, sizeMm.width());
+  yEdit_->setRange(0, sizeMm.height());
   xEdit_->setValue(centreMm.x());
   yEdit_->setValue(centreMm.y());
+  Placed();
+}
+
+void DocumentStampTab::PlaceSealOnShownPage(const QPointF& centreMm) {
+  if (!pages_) return;
+  sealPage_ = pageIndex_;
+  pageSealBox_->setChecked(true);
+  MoveSeal(centreMm);
+}
+
+void DocumentStampTab::MoveSealToPage(int index) {
+  if (!pages_ || index == sealPage_) return;
+  // The seal keeps its place as far as the other page reaches.
+  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QPointF centre(std::min(xEdit_->value(), sizeMm.width()),
+                       std::min(yEdit_->value(), sizeMm.height()));
+  sealPage_ = index;
+  MoveSeal(centre);
+  ShowPage(index);
+}
+
+void DocumentStampTab::Placed() {
+  if (pages_) unsaved_ = true;
   UpdateView();
 }
 
@@ -309,8 +431,9 @@ void DocumentStampTab::UpdateView() {
   previousButton_->setEnabled(count > 0 && pageIndex_ > 0);
   nextButton_->setEnabled(pageIndex_ + 1 < count);
   saveButton_->setEnabled(count > 0);
+  // The seal shows on its own page only.
   std::optional<QPointF> centre;
-  if (pageSealBox_->isChecked()) centre = SealCentreMm();
+  if (pageSealBox_->isChecked() && sealPage_ == pageIndex_) centre = SealCentreMm();
   std::optional<CrossStrip> strip;
   const int first = crossFirstEdit_->value() - 1;
   const int last = crossLastEdit_->value() - 1;
@@ -323,7 +446,7 @@ void DocumentStampTab::UpdateView() {
 void DocumentStampTab::WriteStampedDocument(const QString& output) const {
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
                                unsignBox_->isChecked());
-  if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, pageIndex_, SealCentreMm());
+  if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
                                crossLastEdit_->value() - 1, crossYEdit_->value());
@@ -337,7 +460,18 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("请勾选“盖在本页”或“加盖骑缝章”。"));
     return;
   }
+  if (const QString problem = CrossPageProblem(); !problem.isEmpty()) {
+    dialogs_.ShowMessage(problem);
+    return;
+  }
+  if (pages_->CarriesSignature() && !unsignBox_->isChecked()) {
+    dialogs_.ShowMessage(QStringLiteral(
+        "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
+    return;
+  }
   FileDialogRequest request;
+  // Next to the document, under its name with "-盖章".
+  request.initialFolder = QFileInfo(fileName_).absolutePath();
   request.caption = QStringLiteral("保存盖章后的PDF文档");
   request.filter = kPdfFilter;
   request.defaultSuffix = QStringLiteral("pdf");
@@ -359,10 +493,35 @@ void DocumentStampTab::SaveDocument() {
   }
   try {
     WriteStampedDocument(*name);
-  } catch (const document::SignedDocumentError&) {
-    dialogs_.ShowMessage(QStringLiteral(
-        "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
+  } catch (const document::DocumentError& e) {
+    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法保存盖章后的文档"), e));
+    return;
   }
+  unsaved_ = false;
+  dialogs_.ReportSaved(*name);
+}
+
+// What is wrong with the cross-page seal as the controls set it, in words; empty when nothing.
+QString DocumentStampTab::CrossPageProblem() const {
+  if (!crossBox_->isChecked()) return {};
+  const int first = crossFirstEdit_->value();
+  const int last = crossLastEdit_->value();
+  if (last < first) {
+    return QStringLiteral(
+               "骑缝章的页码范围倒了：从第 %1 页到第 %2 页。请把“从第几页”设得不大于“到第几页”。")
+        .arg(first)
+        .arg(last);
+  }
+  if (last == first) return QStringLiteral("骑缝章要跨两页或更多页，请扩大页码范围。");
+  const double stripMm = seal_.drawing.sizeMm.width() / (last - first + 1);
+  if (stripMm < kNarrowestStripMm) {
+    return QStringLiteral(
+               "骑缝章分到 %1 页，每页只有 %2 毫米宽，窄于 %3 毫米，纸上无法辨认。请减少页数。")
+        .arg(last - first + 1)
+        .arg(stripMm, 0, 'f', 2)
+        .arg(kNarrowestStripMm);
+  }
+  return {};
 }
 
 }  // namespace sealmaker::app

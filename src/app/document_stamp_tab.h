@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -57,6 +58,8 @@ class DocumentStampTab : public QWidget {
 
   // The window's client size while this tab is shown.
   static constexpr QSize kClientSize{960, 700};
+  // The least it takes: the controls scroll, the page view shrinks.
+  static constexpr QSize kMinimumClientSize{600, 420};
 
   // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
   // is refused with a message and leaves the tab as it was.
@@ -73,6 +76,10 @@ class DocumentStampTab : public QWidget {
   void SetPreviewTimeLimit(std::chrono::milliseconds limit);
 
   int PageIndex() const { return pageIndex_; }
+  // The page the seal is on (from 0): where it was placed, not always the page shown.
+  int SealPage() const { return sealPage_; }
+  // Whether a document is open whose seal was placed or moved since it was last saved.
+  bool HasUnsavedSeal() const { return pages_ != nullptr && unsaved_; }
   int PageCount() const;
   // The seal's centre on the page shown, in millimetres from its top-left corner.
   QPointF SealCentreMm() const;
@@ -85,7 +92,15 @@ class DocumentStampTab : public QWidget {
   void CreateControls();
   void Wire();
   void UpdateView();
+  // The seal's centre on its page, in the boxes and the view.
   void MoveSeal(const QPointF& centreMm);
+  // The user pressed or dragged on the page shown: the seal goes there, on that page.
+  void PlaceSealOnShownPage(const QPointF& centreMm);
+  // The page field changed: the seal goes to that page, which is shown.
+  void MoveSealToPage(int index);
+  // Something of the placement changed.
+  void Placed();
+  QString CrossPageProblem() const;
   void ShowPreviewFailure(PreviewFailure failure);
   // Writes the document opened, stamped as the controls say, to `output`.
   void WriteStampedDocument(const QString& output) const;
@@ -111,7 +126,10 @@ class DocumentStampTab : public QWidget {
   std::optional<FileVersion> openedVersion_;
   std::unique_ptr<document::PdfStamper> pages_;  // the document as read, for its page frames
   int pageIndex_ = 0;
+  int sealPage_ = 0;
+  bool unsaved_ = false;
   PagePreview* preview_ = nullptr;
+  QTimer redrawTimer_;
 
   QLabel* fileLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
@@ -121,6 +139,7 @@ class DocumentStampTab : public QWidget {
   QRadioButton* roundButton_ = nullptr;
   QRadioButton* squareButton_ = nullptr;
   QCheckBox* pageSealBox_ = nullptr;
+  QSpinBox* sealPageEdit_ = nullptr;
   QDoubleSpinBox* xEdit_ = nullptr;
   QDoubleSpinBox* yEdit_ = nullptr;
   QCheckBox* crossBox_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -78,14 +79,14 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
       *dialogs_, [this] { return roundTab_->SealName(); }, pgc1_);
   connect(squareTab_, &SquareSealTab::closeRequested, this, &QWidget::close);
   pgc1_->addTab(squareTab_, QStringLiteral("方形章"));
-  pgc1_->addTab(new DocumentStampTab(
-                    *dialogs_, [this] { return RoundStampSeal(roundTab_->ReadSettings()); },
-                    [this] {
-                      squareTab_->ts2Show();  // the square seal is composed once it is shown
-                      return SquareStampSeal(squareTab_->Composer());
-                    },
-                    pgc1_),
-                QStringLiteral("文档盖章"));
+  documentTab_ = new DocumentStampTab(
+      *dialogs_, [this] { return RoundStampSeal(roundTab_->ReadSettings()); },
+      [this] {
+        squareTab_->ts2Show();  // the square seal is composed once it is shown
+        return SquareStampSeal(squareTab_->Composer());
+      },
+      pgc1_);
+  pgc1_->addTab(documentTab_, QStringLiteral("文档盖章"));
   const auto onClick = [this](QWidget* button, void (TFrmCorvelin::*handler)()) {
     connect(qobject_cast<QPushButton*>(button), &QPushButton::clicked, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -162,20 +163,63 @@ void TFrmCorvelin::showEvent(QShowEvent* event) {
 }
 
 void TFrmCorvelin::TabChanged(int index) {
-  const QSize client = index == 0   ? kRoundClientSize
-                       : index == 1 ? kSquareClientSize
-                                    : DocumentStampTab::kClientSize;
-  setFixedSize(client);
-  pgc1_->resize(client.width(), client.height() - kFooterHeight);
-  if (auto* footer = findChild<QWidget*>(QStringLiteral("Panel5"))) {
-    footer->setGeometry(0, client.height() - kFooterHeight, client.width(), kFooterHeight);
+  if (index == 2) {
+    FitDocumentTab();
+  } else {
+    setFixedSize(index == 0 ? kRoundClientSize : kSquareClientSize);
   }
-  PlaceSavedLabel();
+  LayOutClient();
   if (index == 0) {
     roundTab_->ts1Show();
     return;
   }
   if (index == 1) squareTab_->ts2Show();
+}
+
+// The document tab lets the window grow and shrink, the page view taking the room, within the
+// screen's free area: the tab's own size where it fits, else the free area.
+void TFrmCorvelin::FitDocumentTab() {
+  QSize available = DocumentStampTab::kClientSize;
+  if (const QScreen* shownOn = screen()) {
+    // The frame: the title bar and borders the window manager adds, once it has added them.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty()) frame = QSize(8, 36);
+    available = shownOn->availableGeometry().size() - frame;
+  }
+  setMinimumSize(DocumentStampTab::kMinimumClientSize.boundedTo(available));
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(DocumentStampTab::kClientSize.boundedTo(available));
+  if (const QScreen* shownOn = screen(); shownOn != nullptr && isVisible()) {
+    // Kept on the screen: moved up and left as far as it would stand out.
+    const QRect free = shownOn->availableGeometry();
+    const QRect outer = frameGeometry();
+    move(pos() - QPoint(std::max(0, outer.right() - free.right()),
+                        std::max(0, outer.bottom() - free.bottom())));
+  }
+}
+
+void TFrmCorvelin::LayOutClient() {
+  pgc1_->resize(width(), height() - kFooterHeight);
+  if (auto* footer = findChild<QWidget*>(QStringLiteral("Panel5"))) {
+    footer->setGeometry(0, height() - kFooterHeight, width(), kFooterHeight);
+  }
+  PlaceSavedLabel();
+}
+
+void TFrmCorvelin::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (pgc1_ != nullptr && savedLabel_ != nullptr) LayOutClient();
+}
+
+// Closing asks before an opened document's placed seal is given up unsaved.
+void TFrmCorvelin::closeEvent(QCloseEvent* event) {
+  if (documentTab_->HasUnsavedSeal() &&
+      !dialogs_->AskYesNo(
+          QStringLiteral("文档已放好印章，但盖章后的文档还没有保存。仍要关闭吗？"))) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TFrmCorvelin::PlaceSavedLabel() {

@@ -10,12 +10,15 @@
 #include "template/seal_json.h"
 
 class QLabel;
+class QCloseEvent;
+class QResizeEvent;
 class QTabWidget;
 
 namespace sealmaker::app {
 
 class RoundSealTab;
 class SquareSealTab;
+class DocumentStampTab;
 
 // The one window "vadodudid(V3.0)": the round and square tabs above a footer. Each tab sizes the
 // window to fit it when it becomes visible.
@@ -31,6 +34,7 @@ class TFrmCorvelin : public QWidget {
   RoundSealTab& RoundTab() const { return *roundTab_; }
   SquareSealTab& SquareTab() const { return *squareTab_; }
   QTabWidget* Tabs() const { return pgc1_; }
+  DocumentStampTab& DocumentTab() const { return *documentTab_; }
   WindowDialogs& Dialogs() const { return *dialogs_; }
 
   // Client sizes for the two tabs (outer 726 x 540 and 577 x 415 with the frame).
@@ -39,9 +43,14 @@ class TFrmCorvelin : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void TabChanged(int index);
+  void FitDocumentTab();
+  // The tabs over the footer, filling the window.
+  void LayOutClient();
   void AddShortcuts();
   // The footer's line that says where the last file went.
   void PlaceSavedLabel();
@@ -77,6 +86,7 @@ class TFrmCorvelin : public QWidget {
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;
   SquareSealTab* squareTab_ = nullptr;
+  DocumentStampTab* documentTab_ = nullptr;
   bool shown_ = false;
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name

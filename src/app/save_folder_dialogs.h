@@ -21,6 +21,7 @@ class SaveFolderDialogs final : public WindowDialogs {
   std::optional<QString> AskOpenFileName(const FileDialogRequest& request) override;
   std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) override;
   void ShowMessage(const QString& text) override;
+  bool AskYesNo(const QString& question) override { return inner_.AskYesNo(question); }
   void ReportSaved(const QString& path) override;
 
   // Where a save dialog that names no folder starts.

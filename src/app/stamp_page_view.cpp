@@ -10,7 +10,8 @@ namespace sealmaker::app {
 StampPageView::StampPageView(MoveHandler onMove, QWidget* parent)
     : QWidget(parent), onMove_(std::move(onMove)) {
   setObjectName(QStringLiteral("PageView"));
-  setFixedSize(kSize);
+  setMinimumSize(kMinimumSize);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void StampPageView::SetPage(const QSizeF& sizeMm, const QString& message) {
@@ -58,6 +59,11 @@ QSize StampPageView::PictureSize() const {
   // At least a pixel each way: a page a thousand times taller than wide still gets a picture.
   const QSizeF shown = PageRect().size();
   return {std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height()))};
+}
+
+void StampPageView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit Resized();
 }
 
 void StampPageView::paintEvent(QPaintEvent*) {

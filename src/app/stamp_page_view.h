@@ -30,7 +30,17 @@ class StampPageView final : public QWidget {
 
   StampPageView(MoveHandler onMove, QWidget* parent);
 
+  // The size it asks for, and the least it takes when the window is small.
   static constexpr QSize kSize{700, 600};
+  static constexpr QSize kMinimumSize{300, 260};
+
+  QSize sizeHint() const override { return kSize; }
+
+ signals:
+  // The view changed size: the page's picture should be drawn again at the new size.
+  void Resized();
+
+ public:
   // The room around the page, in pixels on each side.
   static constexpr int kMargin = 4;
 
@@ -50,11 +60,14 @@ class StampPageView final : public QWidget {
   QPointF ViewPoint(const QPointF& mm) const { return PageRect().topLeft() + mm * PixelsPerMm(); }
   const QImage& Picture() const { return picture_; }
   const QString& Message() const { return message_; }
+  // Where the page seal is drawn on the page shown; nothing when it is not on this page.
+  std::optional<QPointF> SealCentre() const { return centreMm_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override { Drag(event); }
   void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Drag(QMouseEvent* event);

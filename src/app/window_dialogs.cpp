@@ -65,6 +65,12 @@ std::optional<WindowDialogs::Choice> QtWindowDialogs::AskSaveFileAndType(
   return RunDialog(parent_, request, QFileDialog::AcceptSave);
 }
 
+bool QtWindowDialogs::AskYesNo(const QString& question) {
+  return QMessageBox::question(parent_, QStringLiteral("vadodudid"), question,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtWindowDialogs::ShowMessage(const QString& text) {
   // The control being edited keeps the focus through the message: the window is activated
   // again and the control gets the focus back, so that leaving it afterwards runs its exit check

@@ -38,6 +38,9 @@ class WindowDialogs : public controls::MessageDisplay {
   };
   virtual std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) = 0;
 
+  // Asks `question` with 是 and 否; true for 是.
+  virtual bool AskYesNo(const QString& question) = 0;
+
   // A file the user asked for was written at `path`.
   virtual void ReportSaved(const QString& path) { (void)path; }
 };
@@ -50,6 +53,7 @@ class QtWindowDialogs final : public WindowDialogs {
   std::optional<QString> AskOpenFileName(const FileDialogRequest& request) override;
   std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) override;
   void ShowMessage(const QString& text) override;
+  bool AskYesNo(const QString& question) override;
 
  private:
   QWidget* parent_;

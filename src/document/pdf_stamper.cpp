@@ -247,7 +247,7 @@ struct PdfStamper::Document {
         throw DocumentError(name + " is encrypted; stamping needs the document without encryption");
       }
       if (pages.empty()) throw DocumentError(name + " has no pages");
-      signedDocument = CarriesSignature(pdf(), pages);
+      signedDocument = document::CarriesSignature(pdf(), pages);
       originalObjects = static_cast<int>(pdf().getObjectCount());
       if (!allowUnsigning && signedDocument) {
         throw SignedDocumentError(name +
@@ -635,6 +635,10 @@ PageFrame PdfStamper::Frame(int index) const {
 
 QStringList PdfStamper::Flaws() const {
   return document_->flaws;
+}
+
+bool PdfStamper::CarriesSignature() const {
+  return document_->signedDocument;
 }
 
 void PdfStamper::PlaceSeal(const SealPdf& seal, int index, const QPointF& centreMm) {

@@ -72,6 +72,8 @@ class PdfStamper {
 
   // The flaws found so far that readers overlook, each in words a user can act on.
   QStringList Flaws() const;
+  // Whether the document carries a digital signature (read when unsigning was allowed).
+  bool CarriesSignature() const;
 
  private:
   struct Document;

@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -148,13 +150,14 @@ TEST_F(DocumentTab, SealDraggedOnAPageIsStampedThere) {
   EXPECT_FALSE(Find<QPushButton>("BtnPreviousPage")->isEnabled());
   Find<QPushButton>("BtnNextPage")->click();  // the landscape page, 297 x 210 mm as shown
   EXPECT_EQ(tab_->PageIndex(), 1);
-  EXPECT_NEAR(Find<QDoubleSpinBox>("SpinSealX")->maximum(), 297, 0.1);
+  // The seal stays on page 1 until it is placed on this one.
+  EXPECT_EQ(tab_->SealPage(), 0);
+  EXPECT_NEAR(Find<QDoubleSpinBox>("SpinSealX")->maximum(), 210, 0.1);
 
   // Drag from the page's top-left quarter to a point 200 mm across and 150 mm down.
   QWidget* view = Find<QWidget>("PageView");
-  const double perMm = 692.0 / 297;  // the page fits the view's width, less its margin
-  const QPoint origin((view->width() - qRound(297 * perMm)) / 2,
-                      (view->height() - qRound(210 * perMm)) / 2);
+  const double perMm = View()->PixelsPerMm();
+  const QPoint origin = View()->PageRect().topLeft().toPoint();
   QTest::mousePress(view, Qt::LeftButton, {}, origin + QPoint(50, 50));
   QTest::mouseMove(view, origin + QPoint(qRound(200 * perMm), qRound(150 * perMm)));
   QTest::mouseRelease(view, Qt::LeftButton, {},
@@ -162,6 +165,9 @@ TEST_F(DocumentTab, SealDraggedOnAPageIsStampedThere) {
   const QPointF centre = tab_->SealCentreMm();
   EXPECT_NEAR(centre.x(), 200, 1.0);
   EXPECT_NEAR(centre.y(), 150, 1.0);
+  EXPECT_EQ(tab_->SealPage(), 1);
+  EXPECT_EQ(Find<QSpinBox>("SpinSealPage")->value(), 2);
+  EXPECT_NEAR(Find<QDoubleSpinBox>("SpinSealX")->maximum(), 297, 0.1);
 
   Save(Path(QStringLiteral("stamped.pdf")));
   ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
@@ -173,6 +179,121 @@ TEST_F(DocumentTab, SealDraggedOnAPageIsStampedThere) {
   EXPECT_NEAR(ink.width(), 40, 0.3);
   EXPECT_TRUE(InkBoxMm(Path(QStringLiteral("stamped.pdf")), 0).isEmpty());
   EXPECT_EQ(ReadFile(input), before);
+}
+
+// The seal belongs to the page it was placed on: paging on shows it nowhere else, and it is
+// stamped there. The page field moves it too.
+TEST_F(DocumentTab, ThePageSealStaysOnItsPage) {
+  const std::vector<testing::TextPage> pages(
+      4, testing::Page(testing::kA4Points, 0, testing::ContractLines(10)));
+  Open(Write(QStringLiteral("four.pdf"), testing::TextPdf(pages)));
+  for (int i = 0; i < 3; ++i)
+    Find<QPushButton>("BtnNextPage")->click();
+  EXPECT_FALSE(View()->SealCentre().has_value());  // still on page 1
+  // Pressed on page 4: the seal is there now.
+  QTest::mouseClick(
+      View(), Qt::LeftButton, {},
+      (View()->PageRect().topLeft() + QPointF(100, 120) * View()->PixelsPerMm()).toPoint());
+  EXPECT_EQ(tab_->SealPage(), 3);
+  EXPECT_TRUE(View()->SealCentre().has_value());
+  Find<QPushButton>("BtnPreviousPage")->click();
+  EXPECT_FALSE(View()->SealCentre().has_value());
+  Save(Path(QStringLiteral("on-four.pdf")));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(InkBoxMm(Path(QStringLiteral("on-four.pdf")), i).isEmpty(), i != 3) << i;
+  }
+  // The page field takes it to page 2, which is shown with it.
+  Find<QSpinBox>("SpinSealPage")->setValue(2);
+  EXPECT_EQ(tab_->SealPage(), 1);
+  EXPECT_EQ(tab_->PageIndex(), 1);
+  EXPECT_TRUE(View()->SealCentre().has_value());
+  Save(Path(QStringLiteral("on-two.pdf")));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(InkBoxMm(Path(QStringLiteral("on-two.pdf")), i).isEmpty(), i != 1) << i;
+  }
+}
+
+// The tab's checks come when the user acts, before a file name is asked for, in Chinese.
+TEST_F(DocumentTab, CrossPageChecksComeBeforeTheFileDialog) {
+  const std::vector<testing::TextPage> pages(
+      100, testing::Page(testing::kA4Points, 0, testing::ContractLines(1)));
+  Open(Write(QStringLiteral("hundred.pdf"), testing::TextPdf(pages)));
+  Find<QCheckBox>("CbCrossPage")->setChecked(true);
+  struct Case {
+    int first;
+    int last;
+    const char* message;
+  };
+  const Case cases[] = {
+      {4, 2, "骑缝章的页码范围倒了：从第 4 页到第 2 页"},
+      {3, 3, "骑缝章要跨两页或更多页"},
+      {1, 100, "骑缝章分到 100 页，每页只有 0.40 毫米宽，窄于 2 毫米"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Find<QSpinBox>("SpinCrossFirst")->setValue(c.first);
+    Find<QSpinBox>("SpinCrossLast")->setValue(c.last);
+    dialogs_.messages.clear();
+    dialogs_.requests.clear();
+    Save(Path(QStringLiteral("out.pdf")));
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].startsWith(QString::fromUtf8(c.message)))
+        << dialogs_.messages[0].toStdString();
+    EXPECT_TRUE(dialogs_.requests.empty());
+  }
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.pdf"))));
+}
+
+// Consent to unsigning is given for one document, a comma is a decimal separator in the
+// millimetre boxes, the stamped document is offered next to the one opened and the footer says
+// where it went, and closing asks before an unsaved seal is given up.
+TEST_F(DocumentTab, DailyUseOfTheTab) {
+  testing::PdfBuilder parts;
+  const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
+  Open(
+      Write(QStringLiteral("signed.pdf"),
+            testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}, parts,
+                             "/AcroForm << /Fields [" + testing::PdfBuilder::Ref(field) + "] >>")));
+  Find<QCheckBox>("CbAllowUnsigning")->setChecked(true);
+  const QString plain = Write(QStringLiteral("plain.pdf"),
+                              testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}));
+  Open(plain);
+  EXPECT_FALSE(Find<QCheckBox>("CbAllowUnsigning")->isChecked());
+
+  auto* x = Find<QDoubleSpinBox>("SpinSealX");
+  x->selectAll();
+  QTest::keyClicks(x, QStringLiteral("12,5"));
+  QTest::keyClick(x, Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(x->value(), 12.5);
+
+  dialogs_.messages.clear();
+  EXPECT_FALSE(window_.close());  // 否: the window stays
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(dialogs_.questions[0].contains(QStringLiteral("还没有保存")));
+
+  Save(Path(QStringLiteral("plain-stamped.pdf")));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, QFileInfo(plain).absolutePath());
+  EXPECT_EQ(window_.findChild<QLabel*>(QStringLiteral("LblSaved"))->toolTip(),
+            QStringLiteral("已保存：") + Path(QStringLiteral("plain-stamped.pdf")));
+  EXPECT_TRUE(window_.close());  // saved: no question
+  EXPECT_EQ(dialogs_.questions.size(), 1);
+}
+
+// The window grows for the tab within the screen and can be resized, the page view taking the
+// room; the seal tabs get their own fixed sizes back.
+TEST_F(DocumentTab, TheWindowFitsTheScreenAndTheViewTakesTheRoom) {
+  const QSize available = window_.screen()->availableGeometry().size();
+  EXPECT_LE(window_.width(), available.width());
+  EXPECT_LE(window_.height(), available.height());
+  EXPECT_NE(window_.minimumSize(), window_.maximumSize());
+  const int viewWidth = View()->width();
+  window_.resize(window_.width() - 100, window_.height() - 50);
+  EXPECT_EQ(View()->width(), viewWidth - 100);
+  window_.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(window_.size(), TFrmCorvelin::kRoundClientSize);
+  EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
 }
 
 TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
@@ -202,18 +323,25 @@ TEST_F(DocumentTab, SignedDocumentNeedsConsentAndSquareSealCanBeTaken) {
       Write(QStringLiteral("signed.pdf"),
             testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}, parts,
                              "/AcroForm << /Fields [" + testing::PdfBuilder::Ref(field) + "] >>")));
-  Find<QRadioButton>("RbSquareSeal")->setChecked(true);
-  EXPECT_NEAR(tab_->Seal().drawing.sizeMm.width(), 87 * 25.4 / 96, 0.01);  // the square picture
-
-  Save(Path(QStringLiteral("out.pdf")));
+  // Said when the document is opened, not only when it is saved.
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("数字签名")))
       << dialogs_.messages[0].toStdString();
+  Find<QRadioButton>("RbSquareSeal")->setChecked(true);
+  EXPECT_NEAR(tab_->Seal().drawing.sizeMm.width(), 87 * 25.4 / 96, 0.01);  // the square picture
+
+  // Saving without consent is refused before a name is asked for.
+  dialogs_.requests.clear();
+  Save(Path(QStringLiteral("out.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 2);
+  EXPECT_TRUE(dialogs_.messages[1].contains(QStringLiteral("允许使数字签名失效")))
+      << dialogs_.messages[1].toStdString();
+  EXPECT_TRUE(dialogs_.requests.empty());
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.pdf"))));
 
   Find<QCheckBox>("CbAllowUnsigning")->setChecked(true);
   Save(Path(QStringLiteral("out.pdf")));
-  EXPECT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages.size(), 2);
   EXPECT_FALSE(InkBoxMm(Path(QStringLiteral("out.pdf")), 0).isEmpty());
 }
 
@@ -279,7 +407,9 @@ TEST_F(DocumentTab, PageOfTinyUserUnitIsDrawnToFitTheView) {
   EXPECT_EQ(View()->Picture().size(), View()->PictureSize());
   EXPECT_TRUE(HasInk(View()->Picture()));
   EXPECT_NEAR(View()->PageRect().height(),
-              StampPageView::kSize.height() - 2 * StampPageView::kMargin, 0.5);
+              std::min(View()->height() - 2.0 * StampPageView::kMargin,
+                       (View()->width() - 2.0 * StampPageView::kMargin) * 842 / 595),
+              0.5);
 }
 
 TEST_F(DocumentTab, DocumentThatCannotBeShownCanStillBeStamped) {

@@ -24,12 +24,21 @@ class ScriptedDialogs final : public app::WindowDialogs {
     return Choice{*name, chosenFilter};
   }
   void ShowMessage(const QString& text) override { messages << text; }
+  bool AskYesNo(const QString& question) override {
+    questions << question;
+    if (yesNoAnswers.empty()) return false;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
 
   int chosenFilter = 0;  // the filter entry AskSaveFileAndType reports as chosen
 
   std::deque<QString> answers;  // a null QString cancels; no answer left cancels too
   std::vector<app::FileDialogRequest> requests;
   QStringList messages;
+  std::deque<bool> yesNoAnswers;  // no answer left is 否
+  QStringList questions;
 
  private:
   std::optional<QString> Answer(const app::FileDialogRequest& request) {
