@@ -11,6 +11,7 @@
 
 #include "picture/file_io.h"
 #include "picture/picture_error.h"
+#include "template/json_keys.h"
 #include "template/square_template.h"
 #include "template/template_error.h"
 #include "text/excerpt.h"
@@ -33,6 +34,10 @@ QJsonObject SealObject(QByteArrayView bytes) {
     Refuse(QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
   }
   if (!document.isObject()) Refuse(QStringLiteral("a JSON seal file holds one object {...}"));
+  // The document has kept only one of a key given twice; which one the user meant is unknown.
+  if (const std::optional<QString> key = FirstRepeatedJsonKey(bytes)) {
+    Refuse(QStringLiteral("the key \"%1\" is given more than once").arg(text::Excerpt(*key)));
+  }
   return document.object();
 }
 
