@@ -113,7 +113,7 @@ void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& 
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value) {
   if (!templates::ChangeSquareControl(composer, name, value)) {
-    throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, text::Excerpt(value)));
+    throw Error(templates::SquareControlRefusal(name, value));
   }
 }
 

@@ -55,7 +55,7 @@ SquareSealStart SquareSealStartFromFile(const QString& path);
 void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& start);
 
 // Sets one control of the square tab as changing it in the window would (a value it already
-// holds changes nothing); throws when a list control has no item `value`.
+// holds changes nothing); throws, naming the setting, when no font or list item is `value`.
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value);
 

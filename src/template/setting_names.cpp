@@ -138,11 +138,27 @@ QString Alternatives(const QStringList& choices) {
                                   .toStdString());
 }
 
-ControlValue WholeNumberValue(const NamedSetting& setting, const QString& value) {
+// The whole number `value` reads as, when it is one from `min` to `max`.
+std::optional<std::int32_t> WholeNumberIn(const QString& value, std::int32_t min,
+                                          std::int32_t max) {
   const std::optional<std::int32_t> number = text::ParseWholeNumber(value);
-  if (!number || *number < setting.minValue || *number > setting.maxValue) {
-    RefuseValue(setting, value);
+  if (!number || *number < min || *number > max) return std::nullopt;
+  return number;
+}
+
+// The number `value` reads as, when a float edit holds it.
+std::optional<long double> DecimalInRange(const QString& value) {
+  const std::optional<long double> number = text::ParseDecimal(value);
+  if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
+    return std::nullopt;
   }
+  return number;
+}
+
+ControlValue WholeNumberValue(const NamedSetting& setting, const QString& value) {
+  const std::optional<std::int32_t> number =
+      WholeNumberIn(value, setting.minValue, setting.maxValue);
+  if (!number) RefuseValue(setting, value);
   const QString text = setting.controlTexts.isEmpty()
                            ? QString::number(*number)
                            : setting.controlTexts[*number - setting.minValue];
@@ -167,6 +183,28 @@ ControlValue PatternValue(const NamedSetting& setting, const QString& value) {
   const std::optional<std::int32_t> number = text::ParseWholeNumber(value);
   if (!number || *number < 0 || *number >= seal::kPatternCount) RefuseValue(setting, value);
   return {control, QString::number(*number)};
+}
+
+// Whether the control of `setting` takes the text `value`, by the rules its readable value is
+// checked by: the same number parsing, the same ranges, the items of its list.
+bool ControlTakes(const NamedSetting& setting, const QString& value) {
+  if (setting.controls.size() > 1) return text::ParseBoolean(value).has_value();
+  if (!setting.controlTexts.isEmpty()) return setting.controlTexts.contains(value);
+  switch (setting.kind) {
+    case ValueKind::kText:
+      return true;
+    case ValueKind::kWholeNumber:
+      return WholeNumberIn(value, setting.minValue, setting.maxValue).has_value();
+    case ValueKind::kDecimal:
+      return DecimalInRange(value).has_value();
+    case ValueKind::kBoolean:
+      return text::ParseBoolean(value).has_value();
+    case ValueKind::kPattern:
+      return WholeNumberIn(value, -1, seal::kPatternCount - 1).has_value();
+    case ValueKind::kChoice:
+      break;  // a single control of choices is a list, with its items' texts
+  }
+  return false;
 }
 
 // Edit distance between two names, with letters compared regardless of case.
@@ -320,10 +358,8 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
     case ValueKind::kWholeNumber:
       return WholeNumberValue(setting, value);
     case ValueKind::kDecimal: {
-      const std::optional<long double> number = text::ParseDecimal(value);
-      if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
-        RefuseValue(setting, value);
-      }
+      const std::optional<long double> number = DecimalInRange(value);
+      if (!number) RefuseValue(setting, value);
       return {setting.controls.constFirst(), QString::number(static_cast<double>(*number), 'f', 3)};
     }
     case ValueKind::kBoolean: {
@@ -340,11 +376,52 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
   RefuseValue(setting, value);
 }
 
+QString ControlExpectedValue(const NamedSetting& setting) {
+  if (setting.controls.size() > 1) return QStringLiteral("true or false");
+  if (setting.kind == ValueKind::kPattern) {
+    return QStringLiteral("a whole number from -1 to %1").arg(seal::kPatternCount - 1);
+  }
+  if (setting.controlTexts.isEmpty()) return ExpectedValue(setting);
+  if (!IsNumberRun(setting.controlTexts)) return Alternatives(setting.controlTexts);
+  return QStringLiteral("a whole number from %1 to %2")
+      .arg(setting.controlTexts.constFirst(), setting.controlTexts.constLast());
+}
+
+QString ControlSettingName(const NamedSetting& setting, const QString& control) {
+  if (ControlExpectedValue(setting) == ExpectedValue(setting)) return setting.name;
+  return QStringLiteral("%1 given as %2").arg(setting.name, control);
+}
+
+ControlValue CheckedControlValue(const NamedSetting& setting, const QString& control,
+                                 const QString& value) {
+  if (setting.kind == ValueKind::kText) {
+    text::CheckSettingTextLength(setting.name.toLatin1().constData(), value);
+  }
+  if (ControlTakes(setting, value)) return {control, value};
+  throw std::invalid_argument(QStringLiteral("%1 takes %2, not \"%3\"")
+                                  .arg(ControlSettingName(setting, control),
+                                       ControlExpectedValue(setting), text::Excerpt(value))
+                                  .toStdString());
+}
+
+QString SquareControlRefusal(const QString& control, const QString& text) {
+  const NamedSetting& setting = *SettingOfControl(SealTab::kSquare, control);
+  if (seal::FindSquareSetting(control)->kind == SquareKind::FontName) {
+    return QStringLiteral("%1: no installed font family is called \"%2\"")
+        .arg(setting.name, text::Excerpt(text));
+  }
+  return QStringLiteral("%1 takes %2, not \"%3\"")
+      .arg(ControlSettingName(setting, control), ControlExpectedValue(setting),
+           text::Excerpt(text));
+}
+
 ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& value) {
   if (const NamedSetting* setting = FindNamedSetting(tab, name)) {
     return ControlValueOf(*setting, value);
   }
-  if (SettingOfControl(tab, name) != nullptr) return {name, value};
+  if (const NamedSetting* setting = SettingOfControl(tab, name)) {
+    return CheckedControlValue(*setting, name, value);
+  }
   throw std::invalid_argument(UnknownSettingMessage(tab, name).toStdString());
 }
 
