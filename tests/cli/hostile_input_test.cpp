@@ -89,16 +89,22 @@ TEST_F(HostileInput, OversizedAndEndlessTemplatesAreRefused) {
   EXPECT_FALSE(QFile::exists(Path("out.png")));
 }
 
-// Texts have a generous limit, on the command line and in templates; a value repeated in a
-// message is cut to a short excerpt however long it was.
+// Texts have a generous limit of characters, on the command line and in templates, whether a
+// character takes one UTF-16 code unit or two; a value repeated in a message is cut to a short
+// excerpt however long it was.
 TEST_F(HostileInput, LongTextsAreRefusedWithAShortMessage) {
   const QString limit(1000, QChar(u'附'));
   const QString over(1001, QChar(u'附'));
   const QString huge(120'000, u'x');
+  const QString astral = QStringLiteral("𠀀");  // U+20000, two code units
   EXPECT_EQ(Run({"render", "round", "--set", "EdtRider1=" + limit, "-o", Path("ok.png")}),
             kExitDone)
       << err_.toStdString();
   EXPECT_EQ(Run({"render", "square", "--set", "Edit1=" + limit, "-o", Path("ok-square.png")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(Run({"render", "round", "--set", "text=" + astral.repeated(1000), "-o",
+                 Path("ok-astral.png")}),
             kExitDone)
       << err_.toStdString();
 
@@ -112,6 +118,9 @@ TEST_F(HostileInput, LongTextsAreRefusedWithAShortMessage) {
        kExitError,
        "sealmaker: rider1-text takes at most 1000 characters, not 1001"},
       {{"render", "square", "--set", "Edit1=" + over, "-o", Path("no.png")},
+       kExitError,
+       "sealmaker: text takes at most 1000 characters, not 1001"},
+      {{"render", "round", "--set", "text=" + astral.repeated(1001), "-o", Path("no.png")},
        kExitError,
        "sealmaker: text takes at most 1000 characters, not 1001"},
       {{"render", "round", "--set", "CheckBox3=" + huge, "-o", Path("no.png")},
