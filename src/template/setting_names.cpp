@@ -1,6 +1,7 @@
 #include "template/setting_names.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -207,36 +208,58 @@ bool ControlTakes(const NamedSetting& setting, const QString& value) {
   return false;
 }
 
-// Edit distance between two names, with letters compared regardless of case.
-qsizetype Distance(const QString& a, const QString& b) {
+// Edit distance between two names, with letters compared regardless of case, or `limit` + 1 as
+// soon as it is sure to exceed `limit`: the distance is at least the smallest value of a row.
+qsizetype Distance(const QString& a, const QString& b, qsizetype limit) {
+  if (std::abs(a.size() - b.size()) > limit) return limit + 1;
   std::vector<qsizetype> row(static_cast<std::size_t>(b.size()) + 1);
   for (std::size_t j = 0; j < row.size(); ++j)
     row[j] = static_cast<qsizetype>(j);
   for (qsizetype i = 1; i <= a.size(); ++i) {
     qsizetype diagonal = row[0];
     row[0] = i;
+    qsizetype rowMinimum = row[0];
     for (qsizetype j = 1; j <= b.size(); ++j) {
       const auto uj = static_cast<std::size_t>(j);
       const qsizetype above = row[uj];
       const bool same = a[i - 1].toLower() == b[j - 1].toLower();
       row[uj] = std::min({above + 1, row[uj - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = above;
+      rowMinimum = std::min(rowMinimum, row[uj]);
     }
+    if (rowMinimum > limit) return limit + 1;
   }
-  return row.back();
+  return std::min(row.back(), limit + 1);
 }
 
-// How far `name` is from the setting: the nearer of its name and its controls' names. The start
-// of a name ("width" of "width-mm") is nearest, any other part of it near.
-qsizetype Nearness(const QString& name, const NamedSetting& setting) {
-  qsizetype nearest = Distance(name, setting.name);
+// How far `name` is from the setting: the nearer of its name and its controls' names, or more
+// than `limit`. The start of a name ("width" of "width-mm") is nearest, any other part of it
+// near.
+qsizetype Nearness(const QString& name, const NamedSetting& setting, qsizetype limit) {
   if (name.size() >= 3 && setting.name.contains(name, Qt::CaseInsensitive)) {
-    nearest = setting.name.startsWith(name, Qt::CaseInsensitive) ? 0 : 1;
+    return setting.name.startsWith(name, Qt::CaseInsensitive) ? 0 : 1;
   }
+  qsizetype nearest = Distance(name, setting.name, limit);
   for (const QString& control : setting.controls) {
-    nearest = std::min(nearest, Distance(name, control));
+    nearest = std::min(nearest, Distance(name, control, std::min(limit, nearest)));
   }
   return nearest;
+}
+
+// How far a name may be from a setting's to be taken for a slip of the keys.
+qsizetype NearEnough(const QString& name) {
+  return std::max<qsizetype>(2, name.size() / 3);
+}
+
+// The longest name, readable or a control's, that a tab's settings have.
+qsizetype LongestName(SealTab tab) {
+  qsizetype longest = 0;
+  for (const NamedSetting& setting : NamedSettings(tab)) {
+    longest = std::max(longest, setting.name.size());
+    for (const QString& control : setting.controls)
+      longest = std::max(longest, control.size());
+  }
+  return longest;
 }
 
 }  // namespace
@@ -426,11 +449,19 @@ ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& val
 }
 
 QString NearestNamesHint(SealTab tab, const QString& name) {
-  const qsizetype nearEnough = std::max<qsizetype>(2, name.size() / 3);
+  const qsizetype nearEnough = NearEnough(name);
+  // A name is at least as far from another as it is longer: past the longest name by more than
+  // a slip, no name is near, and measuring a long one (a whole CSV file's first row) would cost
+  // time in proportion to its length.
+  if (name.size() - LongestName(tab) > nearEnough) return {};
   std::vector<std::pair<qsizetype, QString>> near;
+  qsizetype nearest = nearEnough;  // only names at most one farther than the nearest are named
   for (const NamedSetting& setting : NamedSettings(tab)) {
-    const qsizetype distance = Nearness(name, setting);
-    if (distance <= nearEnough) near.emplace_back(distance, setting.name);
+    const qsizetype limit = std::min(nearEnough, nearest + 1);
+    const qsizetype distance = Nearness(name, setting, limit);
+    if (distance > limit) continue;
+    near.emplace_back(distance, setting.name);
+    nearest = std::min(nearest, distance);
   }
   std::stable_sort(near.begin(), near.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

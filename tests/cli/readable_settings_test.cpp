@@ -110,6 +110,9 @@ TEST_F(ReadableSettings, AMistakeNamesTheSettingAndSuggestsTheNearest) {
       {{"render", "square", "--set", "text-size=31"},
        "text-size takes a whole number from 8 to 30"},
       {{"render", "square", "--set", "text-weight=heavy"}, "text-weight takes bold or regular"},
+      // Just past the longest name is still a slip of the keys.
+      {{"render", "round", "--set", "inner-text-tilt-rightt=1"},
+       "did you mean inner-text-tilt-right?"},
       {{"render", "round", "--set", "SpinEdit13=abc"},
        "dpi takes a whole number from 96 to 200, not \"abc\""},
       {{"render", "round", "--set", "SpinEdit4=-5"},
