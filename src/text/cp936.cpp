@@ -77,6 +77,22 @@ QByteArray ToCp936(const QString& text) {
   return toCp936.Convert(text.toUtf8(), QByteArrayLiteral("?"), Utf8SequenceLength);
 }
 
+std::optional<char32_t> FirstCharacterOutsideCp936(const QString& text) {
+  // Most texts come back unchanged from the code page, and then all of them is in it.
+  if (FromCp936(ToCp936(text)) == text) return std::nullopt;
+  for (qsizetype at = 0; at < text.size();) {
+    const bool pair =
+        at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+    const QString character = text.sliced(at, pair ? 2 : 1);
+    // Only "?" itself may come out as "?".
+    if (character != u"?" && ToCp936(character) == "?") {
+      return pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+    }
+    at += character.size();
+  }
+  return std::nullopt;
+}
+
 QString FromCp936(const QByteArray& bytes) {
   thread_local IconvHandle fromCp936("UTF-8", "CP936");
   return QString::fromUtf8(fromCp936.Convert(bytes, QByteArrayLiteral("?"), Cp936SequenceLength));

@@ -178,6 +178,36 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
   EXPECT_FALSE(QFile::exists(Path("no.tpl")));
 }
 
+// A template keeps its values in code page 936: a character outside it would come back as "?",
+// so the template is refused, naming the setting, and the file it was to replace stays. A JSON
+// seal file holds any character.
+TEST_F(CommandLine, TemplatesRefuseCharactersOutsideCodePage936) {
+  struct Case {
+    const char* tab;
+    const char* setting;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"round", "text=北京𠀀公司",
+       "sealmaker: text cannot be stored in a template: 𠀀 is outside code page 936\n"},
+      {"round", "EdtRider1=附文😀",
+       "sealmaker: rider1-text cannot be stored in a template: 😀 is outside code page 936\n"},
+      {"square", "text=澄𠀀",
+       "sealmaker: text cannot be stored in a template: 𠀀 is outside code page 936\n"},
+  };
+  Write("kept.tpl", "kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const QStringList seal = {"template", c.tab, "--set", QString::fromUtf8(c.setting)};
+    EXPECT_EQ(Run(seal + QStringList{"-o", Path("kept.tpl")}), kExitError);
+    EXPECT_EQ(err_, QString::fromUtf8(c.message));
+    EXPECT_EQ(Read("kept.tpl"), QByteArray("kept"));
+    ASSERT_EQ(Run(seal + QStringList{"-o", Path("seal.json")}), kExitDone) << err_.toStdString();
+    const QString value = QString::fromUtf8(c.setting).section(u'=', 1);
+    EXPECT_TRUE(QString::fromUtf8(Read("seal.json")).contains(value));
+  }
+}
+
 TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
   QFile csv(Path("rows.csv"));
   ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
