@@ -3,6 +3,7 @@
 
 #include "cli/command_line.h"
 #include "support/command_fixture.h"
+#include "support/pipe_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,32 @@ TEST_F(HostileInput, OversizedAndEndlessTemplatesAreRefused) {
       FirstLine().endsWith(QStringLiteral("File too large: a template file may hold at most 1 MB")))
       << err_.toStdString();
   EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+// render and batch read their seal file once too: from a FIFO written once they draw the seal
+// of its settings.
+TEST_F(HostileInput, SealFilesAreReadOnceFromAFifo) {
+  ASSERT_EQ(Run({"template", "round", "--set", "dpi=150", "-o", Path("made.tpl")}), kExitDone);
+  const QByteArray made = CommandFixture::Read("made.tpl");
+  ASSERT_EQ(Run({"render", "round", "-t", Path("made.tpl"), "--set", "seal-name=a", "-o",
+                 Path("expected.gif")}),
+            kExitDone);
+  Write("rows.csv", "seal-name\na\n");
+  const QStringList commands[] = {
+      {"render", "round", "-t", Path("seal.tpl"), "--set", "seal-name=a", "-o", Path("a.gif")},
+      {"batch", "round", "-t", Path("seal.tpl"), "--csv", Path("rows.csv"), "-o",
+       Path("{seal-name}.gif")},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.constFirst().toStdString());
+    QFile::remove(Path("a.gif"));
+    {
+      const testing::OneShotFifo fifo(Path("seal.tpl"), made);
+      EXPECT_EQ(Run(command), kExitDone) << err_.toStdString();
+    }
+    QFile::remove(Path("seal.tpl"));
+    EXPECT_EQ(Read("a.gif"), Read("expected.gif"));
+  }
 }
 
 // Texts have a generous limit of characters, on the command line and in templates, whether a
