@@ -87,7 +87,7 @@ seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file) {
                                         face);
     });
   }
-  const seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(face);
+  seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(face);
   const std::optional<QStringList> lines = TemplateLines(file);
   if (!lines) return defaults;
   try {
