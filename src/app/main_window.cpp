@@ -52,6 +52,23 @@ QString PresetFolder() {
 }
 constexpr char kDesignClass[] = "designClass";
 
+// A control's caption as a message quotes it: "印章正文：" is "印章正文", "附  文1：" is "附文1".
+QString QuotedCaption(QString caption) {
+  return caption.remove(u' ').remove(u'：');
+}
+
+// The template text `make` builds. A value that a template cannot store is refused in the
+// window's words, before any file is written.
+template <typename Make>
+QString WindowTemplateText(Make make) {
+  try {
+    return make();
+  } catch (const templates::UnstorableCharacterError& error) {
+    throw templates::TemplateError(QStringLiteral("“%1”中的字符“%2”无法保存到模板文件（GBK编码）")
+                                       .arg(QuotedCaption(error.Caption()), error.Character()));
+  }
+}
+
 }  // namespace
 
 TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(parent) {
@@ -307,7 +324,8 @@ void TFrmCorvelin::SaveRoundTemplate() {
   if (templates::IsSealJsonFile(*name)) {
     templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
   } else {
-    templates::SaveTemplateFile(*name, templates::RoundTemplateText(settings));
+    templates::SaveTemplateFile(
+        *name, WindowTemplateText([&] { return templates::RoundTemplateText(settings); }));
   }
   dialogs_->ReportSaved(*name);
 }
@@ -335,7 +353,8 @@ void TFrmCorvelin::SaveSquareTemplate() {
   if (templates::IsSealJsonFile(*name)) {
     templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
   } else {
-    templates::SaveTemplateFile(*name, templates::SquareTemplateText(settings));
+    templates::SaveTemplateFile(
+        *name, WindowTemplateText([&] { return templates::SquareTemplateText(settings); }));
   }
   dialogs_->ReportSaved(*name);
 }

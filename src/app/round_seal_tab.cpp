@@ -17,6 +17,7 @@
 #include "app/draggable_ruler.h"
 #include "app/seal_saving.h"
 #include "app/window_messages.h"
+#include "controls/character_limit_validator.h"
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
 #include "controls/spin_edit.h"
@@ -174,7 +175,7 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
   switch (row.kind) {
     case seal::ControlKind::Text: {
       auto* edit = new QLineEdit(value, parent);
-      edit->setMaxLength(text::kMaxSettingTextLength);
+      controls::LimitCharacters(edit, text::kMaxSettingTextLength);
       widget = edit;
       designClass = QStringLiteral("TTntEdit");
       break;

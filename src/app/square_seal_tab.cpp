@@ -16,6 +16,7 @@
 
 #include "app/seal_saving.h"
 #include "app/window_messages.h"
+#include "controls/character_limit_validator.h"
 #include "controls/spin_edit.h"
 #include "gfx/font_faces.h"
 #include "picture/seal_picture_files.h"
@@ -126,7 +127,7 @@ void SquareSealTab::CreateRowControl(const SquareSettingRow& row) {
   switch (row.kind) {
     case SquareControlKind::Text: {
       auto* edit = new QLineEdit(value, this);
-      edit->setMaxLength(text::kMaxSettingTextLength);
+      controls::LimitCharacters(edit, text::kMaxSettingTextLength);
       widget = edit;
       break;
     }

@@ -119,7 +119,7 @@ class SealMaker {
 
 class RoundSealMaker : public SealMaker {
  public:
-  explicit RoundSealMaker(const QString& sealFile) : base_(RoundSealFromFile(sealFile)) {}
+  explicit RoundSealMaker(const SealFileBytes& sealFile) : base_(RoundSealFromFile(sealFile)) {}
 
   picture::Bytes Make(const QList<templates::ControlValue>& values, SealFile kind) const override {
     seal::RoundSealSettings settings = base_;
@@ -135,7 +135,8 @@ class RoundSealMaker : public SealMaker {
 
 class SquareSealMaker : public SealMaker {
  public:
-  explicit SquareSealMaker(const QString& sealFile) : start_(SquareSealStartFromFile(sealFile)) {
+  explicit SquareSealMaker(const SealFileBytes& sealFile)
+      : start_(SquareSealStartFromFile(sealFile)) {
     // Applied once here so that a template that does not fit fails the whole batch at once.
     NewComposer();
   }
@@ -160,7 +161,7 @@ class SquareSealMaker : public SealMaker {
   SquareSealStart start_;
 };
 
-std::unique_ptr<SealMaker> MakerForTab(templates::SealTab tab, const QString& sealFile) {
+std::unique_ptr<SealMaker> MakerForTab(templates::SealTab tab, const SealFileBytes& sealFile) {
   if (tab == templates::SealTab::kRound) return std::make_unique<RoundSealMaker>(sealFile);
   return std::make_unique<SquareSealMaker>(sealFile);
 }
@@ -259,7 +260,7 @@ int RunBatch(templates::SealTab tab, const QString& baseTemplate, const QString&
         transparent);
     const OutputPattern pattern = ParseOutputPattern(outputPattern);
     CheckOutputFolder(outputPattern);
-    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, baseTemplate);
+    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, ReadSealFile(baseTemplate));
     const picture::Bytes bytes = picture::ReadWholeFile(csvPath, kCsvFileLimit);
     const QByteArrayView csv(reinterpret_cast<const char*>(bytes.data()),
                              static_cast<qsizetype>(bytes.size()));

@@ -89,7 +89,7 @@ struct SealArguments {
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
 // as its control's change handler makes it.
 void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArguments& arguments) {
-  StartSquareSealWith(composer, arguments.sealFile, arguments.assignments);
+  StartSquareSealWith(composer, ReadSealFile(arguments.sealFile), arguments.assignments);
 }
 
 // The options render and template share; returns false after printing the help.
@@ -130,7 +130,8 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
     const SealFile kind = SealFileForPath(seal.output, SealShape::kRound, seal.transparent);
     picture::WriteFileAtomically(
         seal.output,
-        RoundSealFileBytes(RoundSealFromArguments(seal.sealFile, seal.assignments), kind));
+        RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
+                           kind));
     return kExitDone;
   }
   const SealFile kind = SealFileForPath(seal.output, SealShape::kSquare, seal.transparent);
@@ -152,7 +153,7 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   const bool json = templates::IsSealJsonFile(seal.output);
   if (seal.tab == templates::SealTab::kRound) {
     const seal::RoundSealSettings settings =
-        RoundSealFromArguments(seal.sealFile, seal.assignments);
+        RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
     if (json) {
       templates::SaveSettingsFile(seal.output, templates::SealJsonText(settings));
     } else {

@@ -28,19 +28,22 @@ QImage RoundSealPreview(const seal::RoundSealSettings& settings) {
   return renderer.Preview();
 }
 
-// Runs `read` on the bytes of the JSON seal file `path`. A file that cannot be read fails with
-// the reader's message; what `read` refuses as "seal.json: <reason>".
+// Runs `read` on the bytes of a JSON seal file; what `read` refuses fails as
+// "seal.json: <reason>".
 template <typename Read>
-auto JsonSealFile(const QString& path, Read read) {
-  QByteArray bytes;
+auto ParseJsonSealFile(const SealFileBytes& file, Read read) {
   try {
-    bytes = templates::ReadSealJsonFile(path);
-    return read(QByteArrayView(bytes));
-  } catch (const templates::TemplateError& error) {
-    throw TemplateFailure(error);
+    return read(QByteArrayView(file.bytes));
   } catch (const std::invalid_argument& error) {
-    throw Error(QStringLiteral("%1: %2").arg(text::Excerpt(path), QString::fromUtf8(error.what())));
+    throw Error(
+        QStringLiteral("%1: %2").arg(text::Excerpt(file.path), QString::fromUtf8(error.what())));
   }
+}
+
+// The lines of a template's bytes; no value without a file.
+std::optional<QStringList> TemplateLines(const SealFileBytes& file) {
+  if (file.path.isEmpty()) return std::nullopt;
+  return templates::TemplateFileLines(file.bytes);
 }
 
 }  // namespace
@@ -54,35 +57,38 @@ std::runtime_error TemplateFailure(const templates::TemplateError& error) {
   return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
 }
 
-std::optional<QStringList> TemplateFileLines(const QString& path) {
-  if (path.isEmpty()) return std::nullopt;
+SealFileBytes ReadSealFile(const QString& path) {
+  if (path.isEmpty()) return {};
+  const bool json = templates::IsSealJsonFile(path);
   try {
-    return templates::ReadTemplateFile(path);
+    return {path, json,
+            json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path)};
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
   }
 }
 
-std::optional<templates::SealTab> SealFileTab(const QString& path) {
-  if (templates::IsSealJsonFile(path)) {
-    return JsonSealFile(path, [](QByteArrayView bytes) { return templates::SealJsonTab(bytes); });
+std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file) {
+  if (file.json) {
+    return ParseJsonSealFile(file,
+                             [](QByteArrayView bytes) { return templates::SealJsonTab(bytes); });
   }
-  const qsizetype lines = TemplateFileLines(path).value_or(QStringList()).size();
+  const qsizetype lines = TemplateLines(file).value_or(QStringList()).size();
   if (lines == templates::kRoundTemplateLineCount) return templates::SealTab::kRound;
   if (lines == templates::kSquareTemplateLineCount) return templates::SealTab::kSquare;
   return std::nullopt;
 }
 
-seal::RoundSealSettings RoundSealFromFile(const QString& path) {
+seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file) {
   const QString face = gfx::DefaultSealFace();
-  if (templates::IsSealJsonFile(path)) {
-    return JsonSealFile(path, [&](QByteArrayView bytes) {
+  if (file.json) {
+    return ParseJsonSealFile(file, [&](QByteArrayView bytes) {
       return templates::RoundSealOfJson(templates::ParseSealJson(bytes, templates::SealTab::kRound),
                                         face);
     });
   }
-  const seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(face);
-  const std::optional<QStringList> lines = TemplateFileLines(path);
+  seal::RoundSealSettings defaults = seal::RoundSealSettings::Defaults(face);
+  const std::optional<QStringList> lines = TemplateLines(file);
   if (!lines) return defaults;
   try {
     return templates::ApplyRoundTemplate(defaults, *lines);
@@ -91,9 +97,9 @@ seal::RoundSealSettings RoundSealFromFile(const QString& path) {
   }
 }
 
-SquareSealStart SquareSealStartFromFile(const QString& path) {
-  if (!templates::IsSealJsonFile(path)) return {TemplateFileLines(path), std::nullopt};
-  return {std::nullopt, JsonSealFile(path, [](QByteArrayView bytes) {
+SquareSealStart SquareSealStartFromFile(const SealFileBytes& file) {
+  if (!file.json) return {TemplateLines(file), std::nullopt};
+  return {std::nullopt, ParseJsonSealFile(file, [](QByteArrayView bytes) {
             return templates::ParseSealJson(bytes, templates::SealTab::kSquare);
           })};
 }
@@ -113,7 +119,7 @@ void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& 
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value) {
   if (!templates::ChangeSquareControl(composer, name, value)) {
-    throw Error(QStringLiteral("%1 has no item \"%2\"").arg(name, text::Excerpt(value)));
+    throw Error(templates::SquareControlRefusal(name, value));
   }
 }
 
@@ -135,7 +141,7 @@ templates::ControlValue ResolveAssignment(templates::SealTab tab, const QString&
   }
 }
 
-seal::RoundSealSettings RoundSealFromArguments(const QString& sealFile,
+seal::RoundSealSettings RoundSealFromArguments(const SealFileBytes& sealFile,
                                                const QStringList& assignments) {
   seal::RoundSealSettings settings = RoundSealFromFile(sealFile);
   for (const QString& assignment : assignments) {
@@ -147,7 +153,7 @@ seal::RoundSealSettings RoundSealFromArguments(const QString& sealFile,
   return settings;
 }
 
-void StartSquareSealWith(seal::SquareSealComposer& composer, const QString& sealFile,
+void StartSquareSealWith(seal::SquareSealComposer& composer, const SealFileBytes& sealFile,
                          const QStringList& assignments) {
   StartSquareSeal(composer, SquareSealStartFromFile(sealFile));
   for (const QString& assignment : assignments) {

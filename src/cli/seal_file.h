@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,26 +29,34 @@ std::runtime_error Error(const QString& message);
 // A template that cannot be read or does not fit the tab: its message, then why.
 std::runtime_error TemplateFailure(const templates::TemplateError& error);
 
-// The lines of the template file `path`; no value for an empty path (no template). A file that
-// cannot be read fails with TemplateFailure. An empty file is a template of no lines, which
-// fits no tab.
-std::optional<QStringList> TemplateFileLines(const QString& path);
+// A -t file as read once into memory. A pipe (a FIFO, the /dev/fd name of a shell's <(...))
+// gives its bytes only once, so every use of the file works on these bytes.
+struct SealFileBytes {
+  QString path;       // empty: no seal file
+  bool json = false;  // a JSON seal file (".json"), else a template
+  QByteArray bytes;
+};
+
+// The bytes of the -t file `path`, a template or a JSON seal file, read once up to their 1 MB
+// limit; nothing for an empty path. A file that cannot be read fails with TemplateFailure.
+SealFileBytes ReadSealFile(const QString& path);
 
 // The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"
 // key; no value when the file does not say.
-std::optional<templates::SealTab> SealFileTab(const QString& path);
+std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file);
 
-// The round tab's settings a -t file gives: the defaults (empty path), a template's lines applied
-// to them, or a JSON seal file's values. A file that does not fit fails with nothing applied.
-seal::RoundSealSettings RoundSealFromFile(const QString& path);
+// The round tab's settings a -t file gives: the defaults (no file), a template's lines applied
+// to them, or a JSON seal file's values. A file that does not fit fails with nothing applied;
+// an empty file is a template of no lines, which fits no tab.
+seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file);
 
 // What a -t file gives the square tab: a template's lines, or a JSON seal file's values; neither
-// for an empty path.
+// without a file.
 struct SquareSealStart {
   std::optional<QStringList> templateLines;
   std::optional<templates::SealJson> json;
 };
-SquareSealStart SquareSealStartFromFile(const QString& path);
+SquareSealStart SquareSealStartFromFile(const SealFileBytes& file);
 
 // Sets `composer` to the square tab as first shown, then applies the template's lines (which
 // fail with TemplateFailure and nothing applied when they do not fit) or the JSON seal file's
@@ -55,7 +64,7 @@ SquareSealStart SquareSealStartFromFile(const QString& path);
 void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& start);
 
 // Sets one control of the square tab as changing it in the window would (a value it already
-// holds changes nothing); throws when a list control has no item `value`.
+// holds changes nothing); throws, naming the setting, when no font or list item is `value`.
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value);
 
@@ -70,12 +79,12 @@ templates::ControlValue ResolveAssignment(templates::SealTab tab, const QString&
 
 // The round tab's controls: the -t file's settings (see RoundSealFromFile), then each
 // "NAME=VALUE" of `assignments` in order.
-seal::RoundSealSettings RoundSealFromArguments(const QString& sealFile,
+seal::RoundSealSettings RoundSealFromArguments(const SealFileBytes& sealFile,
                                                const QStringList& assignments);
 
 // The square tab as it is when first shown, then the -t file's lines, then each "NAME=VALUE" of
 // `assignments` taking effect as its control's change handler makes it.
-void StartSquareSealWith(seal::SquareSealComposer& composer, const QString& sealFile,
+void StartSquareSealWith(seal::SquareSealComposer& composer, const SealFileBytes& sealFile,
                          const QStringList& assignments);
 
 // What a command writes for one seal, picked by the output's extension and --transparent.

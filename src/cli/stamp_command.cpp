@@ -91,28 +91,34 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
   return {index(parts[0]), index(parts[1])};
 }
 
-// The tab named by --shape, else the one the seal file is for.
-templates::SealTab SealTabOf(const StampOptions& options) {
-  if (!options.shape.isEmpty()) {
-    if (options.shape == u"round") return templates::SealTab::kRound;
-    if (options.shape == u"square") return templates::SealTab::kSquare;
-    throw UsageError("--shape takes round or square, not \"" +
-                     text::Excerpt(options.shape).toStdString() + "\"");
-  }
-  if (options.templateFile.isEmpty()) throw UsageError("stamp needs -t SEAL or --shape");
-  if (const std::optional<templates::SealTab> tab = SealFileTab(options.templateFile)) return *tab;
+// The tab --shape names; none without --shape.
+std::optional<templates::SealTab> ShapeOption(const StampOptions& options) {
+  if (options.shape.isEmpty()) return std::nullopt;
+  if (options.shape == u"round") return templates::SealTab::kRound;
+  if (options.shape == u"square") return templates::SealTab::kSquare;
+  throw UsageError("--shape takes round or square, not \"" +
+                   text::Excerpt(options.shape).toStdString() + "\"");
+}
+
+// The tab the seal file is for, when the command does not name one.
+templates::SealTab SealFileTabOf(const StampOptions& options, const SealFileBytes& sealFile) {
+  if (const std::optional<templates::SealTab> tab = SealFileTab(sealFile)) return *tab;
   throw Error(QStringLiteral("%1 is neither a round nor a square seal's; give --shape")
                   .arg(text::Excerpt(options.templateFile)));
 }
 
-// The seal as the tab draws it from its defaults, the seal file and each --set in order.
+// The seal as the tab draws it from its defaults, the seal file and each --set in order. The
+// seal file is read once, for its shape and its settings both: a pipe cannot be read again.
 document::SealPdf MakeSeal(const StampOptions& options) {
-  if (SealTabOf(options) == templates::SealTab::kRound) {
-    return document::RoundSealPdf(
-        RoundSealFromArguments(options.templateFile, options.assignments));
+  const std::optional<templates::SealTab> shape = ShapeOption(options);
+  if (!shape && options.templateFile.isEmpty()) throw UsageError("stamp needs -t SEAL or --shape");
+  const SealFileBytes sealFile = ReadSealFile(options.templateFile);
+  const templates::SealTab tab = shape ? *shape : SealFileTabOf(options, sealFile);
+  if (tab == templates::SealTab::kRound) {
+    return document::RoundSealPdf(RoundSealFromArguments(sealFile, options.assignments));
   }
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  StartSquareSealWith(composer, options.templateFile, options.assignments);
+  StartSquareSealWith(composer, sealFile, options.assignments);
   return document::SquareSealPdf(composer);
 }
 

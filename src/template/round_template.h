@@ -12,7 +12,8 @@ inline constexpr int kRoundTemplateLineCount = 55;
 
 // The round template text of `settings`: the 55 values in the table's line order, each as a
 // template line holds it (see TemplateLine), each followed by CR LF. The double ring's thickness
-// (SpinEdit25) is not kept.
+// (SpinEdit25) is not kept. Throws UnstorableCharacterError for a value holding a character that
+// code page 936 lacks.
 QString RoundTemplateText(const seal::RoundSealSettings& settings);
 
 // `current` with the template `lines` applied, line 0 to 54 in order: texts as they stand, the

@@ -11,6 +11,7 @@
 
 #include "picture/file_io.h"
 #include "picture/picture_error.h"
+#include "template/json_keys.h"
 #include "template/square_template.h"
 #include "template/template_error.h"
 #include "text/excerpt.h"
@@ -33,6 +34,10 @@ QJsonObject SealObject(QByteArrayView bytes) {
     Refuse(QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
   }
   if (!document.isObject()) Refuse(QStringLiteral("a JSON seal file holds one object {...}"));
+  // The document has kept only one of a key given twice; which one the user meant is unknown.
+  if (const std::optional<QString> key = FirstRepeatedJsonKey(bytes)) {
+    Refuse(QStringLiteral("the key \"%1\" is given more than once").arg(text::Excerpt(*key)));
+  }
   return document.object();
 }
 
@@ -94,13 +99,20 @@ QString ReadableText(const NamedSetting& setting, const QJsonValue& value) {
   RefuseType(setting, value);
 }
 
-// A control's object name takes its value as a template line: a text, or a number or a boolean
-// as one writes them.
-QString ControlText(const QJsonValue& value, const QString& key) {
-  if (value.isString()) return value.toString();
-  if (value.isBool()) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
-  Refuse(QStringLiteral("%1 takes a text, a number or a boolean, not %2").arg(key, Shown(value)));
+// A control's object name takes the text its control holds: a text, or a number or a boolean as
+// one writes them, checked as --set checks it.
+ControlValue ControlValueOfKey(const NamedSetting& setting, const QString& key,
+                               const QJsonValue& value) {
+  if (value.isString()) return CheckedControlValue(setting, key, value.toString());
+  if (value.isDouble()) {
+    return CheckedControlValue(setting, key, QString::number(value.toDouble(), 'g', 17));
+  }
+  if (value.isBool()) {
+    return CheckedControlValue(setting, key,
+                               value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+  }
+  Refuse(QStringLiteral("%1 takes %2, not %3")
+             .arg(ControlSettingName(setting, key), ControlExpectedValue(setting), Shown(value)));
 }
 
 // Writes a JSON value as text: a string with JSON's escapes, a number, or a boolean.
@@ -152,7 +164,7 @@ SealJson ParseSealJson(QByteArrayView bytes, SealTab tab) {
     keys[index].append(key);
     values[index].append(setting != nullptr
                              ? ControlValueOf(*setting, ReadableText(*setting, it.value()))
-                             : ControlValue{key, ControlText(it.value(), key)});
+                             : ControlValueOfKey(*owner, key, it.value()));
   }
   for (std::size_t i = 0; i < settings.size(); ++i) {
     // The buttons of a radio group may each be given by their object names, but a readable
@@ -184,13 +196,9 @@ seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& def
 
 void ApplySquareJson(seal::SquareSealComposer& composer, const SealJson& json) {
   for (const ControlValue& value : json.values) {
-    if (ChangeSquareControl(composer, value.control, value.text)) continue;
-    const NamedSetting& setting = *SettingOfControl(SealTab::kSquare, value.control);
-    Refuse(seal::FindSquareSetting(value.control)->kind == seal::SquareControlKind::FontName
-               ? QStringLiteral("font: no installed font family is called \"%1\"")
-                     .arg(text::Excerpt(value.text))
-               : QStringLiteral("%1 takes %2, not \"%3\"")
-                     .arg(setting.name, ExpectedValue(setting), text::Excerpt(value.text)));
+    if (!ChangeSquareControl(composer, value.control, value.text)) {
+      Refuse(SquareControlRefusal(value.control, value.text));
+    }
   }
 }
 

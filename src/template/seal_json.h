@@ -24,10 +24,11 @@ struct SealJson {
 };
 
 // Reads a JSON seal file's bytes for `tab`. Numbers, booleans and texts must be of the type their
-// setting takes (a control's object name takes its text as a template line gives it). Throws
-// std::invalid_argument naming the key for a value of the wrong type or range, an unknown name
-// (with the nearest), a setting given twice, a "seal" of the other tab, and for bytes that are no
-// JSON object.
+// setting takes; a control's object name takes the text its control holds, as a text, a number
+// or a boolean, checked as CheckedControlValue checks it. Throws std::invalid_argument naming
+// the setting for a value of the wrong type or range, an unknown name
+// (with the nearest), a key given twice, a setting given by its name and its control's name, a
+// "seal" of the other tab, and for bytes that are no JSON object.
 SealJson ParseSealJson(QByteArrayView bytes, SealTab tab);
 
 // The tab the file's "seal" key names, or nothing; throws as ParseSealJson for bytes that are no

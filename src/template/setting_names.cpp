@@ -1,6 +1,7 @@
 #include "template/setting_names.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -138,11 +139,27 @@ QString Alternatives(const QStringList& choices) {
                                   .toStdString());
 }
 
-ControlValue WholeNumberValue(const NamedSetting& setting, const QString& value) {
+// The whole number `value` reads as, when it is one from `min` to `max`.
+std::optional<std::int32_t> WholeNumberIn(const QString& value, std::int32_t min,
+                                          std::int32_t max) {
   const std::optional<std::int32_t> number = text::ParseWholeNumber(value);
-  if (!number || *number < setting.minValue || *number > setting.maxValue) {
-    RefuseValue(setting, value);
+  if (!number || *number < min || *number > max) return std::nullopt;
+  return number;
+}
+
+// The number `value` reads as, when a float edit holds it.
+std::optional<long double> DecimalInRange(const QString& value) {
+  const std::optional<long double> number = text::ParseDecimal(value);
+  if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
+    return std::nullopt;
   }
+  return number;
+}
+
+ControlValue WholeNumberValue(const NamedSetting& setting, const QString& value) {
+  const std::optional<std::int32_t> number =
+      WholeNumberIn(value, setting.minValue, setting.maxValue);
+  if (!number) RefuseValue(setting, value);
   const QString text = setting.controlTexts.isEmpty()
                            ? QString::number(*number)
                            : setting.controlTexts[*number - setting.minValue];
@@ -169,36 +186,80 @@ ControlValue PatternValue(const NamedSetting& setting, const QString& value) {
   return {control, QString::number(*number)};
 }
 
-// Edit distance between two names, with letters compared regardless of case.
-qsizetype Distance(const QString& a, const QString& b) {
+// Whether the control of `setting` takes the text `value`, by the rules its readable value is
+// checked by: the same number parsing, the same ranges, the items of its list.
+bool ControlTakes(const NamedSetting& setting, const QString& value) {
+  if (setting.controls.size() > 1) return text::ParseBoolean(value).has_value();
+  if (!setting.controlTexts.isEmpty()) return setting.controlTexts.contains(value);
+  switch (setting.kind) {
+    case ValueKind::kText:
+      return true;
+    case ValueKind::kWholeNumber:
+      return WholeNumberIn(value, setting.minValue, setting.maxValue).has_value();
+    case ValueKind::kDecimal:
+      return DecimalInRange(value).has_value();
+    case ValueKind::kBoolean:
+      return text::ParseBoolean(value).has_value();
+    case ValueKind::kPattern:
+      return WholeNumberIn(value, -1, seal::kPatternCount - 1).has_value();
+    case ValueKind::kChoice:
+      break;  // a single control of choices is a list, with its items' texts
+  }
+  return false;
+}
+
+// Edit distance between two names, with letters compared regardless of case, or `limit` + 1 as
+// soon as it is sure to exceed `limit`: the distance is at least the smallest value of a row.
+qsizetype Distance(const QString& a, const QString& b, qsizetype limit) {
+  if (std::abs(a.size() - b.size()) > limit) return limit + 1;
   std::vector<qsizetype> row(static_cast<std::size_t>(b.size()) + 1);
   for (std::size_t j = 0; j < row.size(); ++j)
     row[j] = static_cast<qsizetype>(j);
   for (qsizetype i = 1; i <= a.size(); ++i) {
     qsizetype diagonal = row[0];
     row[0] = i;
+    qsizetype rowMinimum = row[0];
     for (qsizetype j = 1; j <= b.size(); ++j) {
       const auto uj = static_cast<std::size_t>(j);
       const qsizetype above = row[uj];
       const bool same = a[i - 1].toLower() == b[j - 1].toLower();
       row[uj] = std::min({above + 1, row[uj - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = above;
+      rowMinimum = std::min(rowMinimum, row[uj]);
     }
+    if (rowMinimum > limit) return limit + 1;
   }
-  return row.back();
+  return std::min(row.back(), limit + 1);
 }
 
-// How far `name` is from the setting: the nearer of its name and its controls' names. The start
-// of a name ("width" of "width-mm") is nearest, any other part of it near.
-qsizetype Nearness(const QString& name, const NamedSetting& setting) {
-  qsizetype nearest = Distance(name, setting.name);
+// How far `name` is from the setting: the nearer of its name and its controls' names, or more
+// than `limit`. The start of a name ("width" of "width-mm") is nearest, any other part of it
+// near.
+qsizetype Nearness(const QString& name, const NamedSetting& setting, qsizetype limit) {
   if (name.size() >= 3 && setting.name.contains(name, Qt::CaseInsensitive)) {
-    nearest = setting.name.startsWith(name, Qt::CaseInsensitive) ? 0 : 1;
+    return setting.name.startsWith(name, Qt::CaseInsensitive) ? 0 : 1;
   }
+  qsizetype nearest = Distance(name, setting.name, limit);
   for (const QString& control : setting.controls) {
-    nearest = std::min(nearest, Distance(name, control));
+    nearest = std::min(nearest, Distance(name, control, std::min(limit, nearest)));
   }
   return nearest;
+}
+
+// How far a name may be from a setting's to be taken for a slip of the keys.
+qsizetype NearEnough(const QString& name) {
+  return std::max<qsizetype>(2, name.size() / 3);
+}
+
+// The longest name, readable or a control's, that a tab's settings have.
+qsizetype LongestName(SealTab tab) {
+  qsizetype longest = 0;
+  for (const NamedSetting& setting : NamedSettings(tab)) {
+    longest = std::max(longest, setting.name.size());
+    for (const QString& control : setting.controls)
+      longest = std::max(longest, control.size());
+  }
+  return longest;
 }
 
 }  // namespace
@@ -320,10 +381,8 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
     case ValueKind::kWholeNumber:
       return WholeNumberValue(setting, value);
     case ValueKind::kDecimal: {
-      const std::optional<long double> number = text::ParseDecimal(value);
-      if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
-        RefuseValue(setting, value);
-      }
+      const std::optional<long double> number = DecimalInRange(value);
+      if (!number) RefuseValue(setting, value);
       return {setting.controls.constFirst(), QString::number(static_cast<double>(*number), 'f', 3)};
     }
     case ValueKind::kBoolean: {
@@ -340,20 +399,69 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
   RefuseValue(setting, value);
 }
 
+QString ControlExpectedValue(const NamedSetting& setting) {
+  if (setting.controls.size() > 1) return QStringLiteral("true or false");
+  if (setting.kind == ValueKind::kPattern) {
+    return QStringLiteral("a whole number from -1 to %1").arg(seal::kPatternCount - 1);
+  }
+  if (setting.controlTexts.isEmpty()) return ExpectedValue(setting);
+  if (!IsNumberRun(setting.controlTexts)) return Alternatives(setting.controlTexts);
+  return QStringLiteral("a whole number from %1 to %2")
+      .arg(setting.controlTexts.constFirst(), setting.controlTexts.constLast());
+}
+
+QString ControlSettingName(const NamedSetting& setting, const QString& control) {
+  if (ControlExpectedValue(setting) == ExpectedValue(setting)) return setting.name;
+  return QStringLiteral("%1 given as %2").arg(setting.name, control);
+}
+
+ControlValue CheckedControlValue(const NamedSetting& setting, const QString& control,
+                                 const QString& value) {
+  if (setting.kind == ValueKind::kText) {
+    text::CheckSettingTextLength(setting.name.toLatin1().constData(), value);
+  }
+  if (ControlTakes(setting, value)) return {control, value};
+  throw std::invalid_argument(QStringLiteral("%1 takes %2, not \"%3\"")
+                                  .arg(ControlSettingName(setting, control),
+                                       ControlExpectedValue(setting), text::Excerpt(value))
+                                  .toStdString());
+}
+
+QString SquareControlRefusal(const QString& control, const QString& text) {
+  const NamedSetting& setting = *SettingOfControl(SealTab::kSquare, control);
+  if (seal::FindSquareSetting(control)->kind == SquareKind::FontName) {
+    return QStringLiteral("%1: no installed font family is called \"%2\"")
+        .arg(setting.name, text::Excerpt(text));
+  }
+  return QStringLiteral("%1 takes %2, not \"%3\"")
+      .arg(ControlSettingName(setting, control), ControlExpectedValue(setting),
+           text::Excerpt(text));
+}
+
 ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& value) {
   if (const NamedSetting* setting = FindNamedSetting(tab, name)) {
     return ControlValueOf(*setting, value);
   }
-  if (SettingOfControl(tab, name) != nullptr) return {name, value};
+  if (const NamedSetting* setting = SettingOfControl(tab, name)) {
+    return CheckedControlValue(*setting, name, value);
+  }
   throw std::invalid_argument(UnknownSettingMessage(tab, name).toStdString());
 }
 
 QString NearestNamesHint(SealTab tab, const QString& name) {
-  const qsizetype nearEnough = std::max<qsizetype>(2, name.size() / 3);
+  const qsizetype nearEnough = NearEnough(name);
+  // A name is at least as far from another as it is longer: past the longest name by more than
+  // a slip, no name is near, and measuring a long one (a whole CSV file's first row) would cost
+  // time in proportion to its length.
+  if (name.size() - LongestName(tab) > nearEnough) return {};
   std::vector<std::pair<qsizetype, QString>> near;
+  qsizetype nearest = nearEnough;  // only names at most one farther than the nearest are named
   for (const NamedSetting& setting : NamedSettings(tab)) {
-    const qsizetype distance = Nearness(name, setting);
-    if (distance <= nearEnough) near.emplace_back(distance, setting.name);
+    const qsizetype limit = std::min(nearEnough, nearest + 1);
+    const qsizetype distance = Nearness(name, setting, limit);
+    if (distance > limit) continue;
+    near.emplace_back(distance, setting.name);
+    nearest = std::min(nearest, distance);
   }
   std::stable_sort(near.begin(), near.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -71,10 +71,33 @@ struct ControlValue {
 // "NAME takes ..., not "VALUE"" for a value the setting does not allow.
 ControlValue ControlValueOf(const NamedSetting& setting, const QString& value);
 
+// What the control of `setting` takes, in words. Most controls take their setting's readable
+// values; a radio button takes true or false, a list kept by index its items' indexes
+// ("a whole number from 0 to 5"), the pattern list -1 (no pattern) to 24.
+QString ControlExpectedValue(const NamedSetting& setting);
+
+// How a message names `setting` given by its control `control`: by the readable name, with the
+// control where the control takes other values than the readable name ("color given as Blue").
+QString ControlSettingName(const NamedSetting& setting, const QString& control);
+
+// The control `control` of `setting` set to `value`, a text the control holds ("SpinEdit13=150",
+// "Blue=True", "ComboBox9=2"), passed on as it stands. The value is checked as a readable value
+// is, by the same number parsing and range, and a list's value must be one of its items: a
+// template line's reading rules (a text that is no number reads as the minimum) are kept for
+// templates. Throws std::invalid_argument naming the readable setting ("dpi takes a whole number
+// from 96 to 200, not "abc"") and the control as well where it takes other values than the
+// readable name ("color given as Blue takes true or false, not "x"").
+ControlValue CheckedControlValue(const NamedSetting& setting, const QString& control,
+                                 const QString& value);
+
+// Why the square tab does not take `text` for its control `control`: no installed font family
+// has that name, or the control's list has no such item.
+QString SquareControlRefusal(const QString& control, const QString& text);
+
 // NAME=VALUE as a script gives it: NAME a readable name, whose VALUE must be one its setting
-// allows, or a control's object name, whose VALUE is passed on as it stands (the control decides,
-// as it does for a template line). Throws std::invalid_argument for a value the setting does not
-// take, and for an unknown name, then with the nearest names.
+// allows, or a control's object name, whose VALUE must be one the control holds (see
+// CheckedControlValue). Throws std::invalid_argument for a value the setting does not take, and
+// for an unknown name, then with the nearest names.
 ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& value);
 
 // "; did you mean width-mm?" with the names of the tab nearest to `name`, when some are near

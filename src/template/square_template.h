@@ -12,7 +12,8 @@ namespace sealmaker::templates {
 inline constexpr int kSquareTemplateLineCount = 15;
 
 // The square template text of `settings`: the 15 values in the table's line order, each as a
-// template line holds it (see TemplateLine), each followed by CR LF.
+// template line holds it (see TemplateLine), each followed by CR LF. Throws
+// UnstorableCharacterError for a value holding a character that code page 936 lacks.
 QString SquareTemplateText(const seal::SquareSealSettings& settings);
 
 // `current` with the template `lines` applied, line 0 to 14 in order: texts as they stand; the

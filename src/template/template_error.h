@@ -28,4 +28,26 @@ class TemplateError : public std::runtime_error {
   QString reason_;
 };
 
+// A value holding a character that code page 936 lacks: a template keeps its values in that code
+// page, where the character would become "?". what() names the setting by its readable name:
+// "text cannot be stored in a template: 𠀀 is outside code page 936".
+class UnstorableCharacterError : public TemplateError {
+ public:
+  UnstorableCharacterError(const QString& setting, const QString& caption, char32_t character)
+      : TemplateError(QStringLiteral("%1 cannot be stored in a template: %2 is outside code page "
+                                     "936")
+                          .arg(setting, QString::fromUcs4(&character, 1))),
+        caption_(caption),
+        character_(character) {}
+
+  // The caption of the setting's control in the window ("印章正文：").
+  const QString& Caption() const { return caption_; }
+  // The character, as text.
+  QString Character() const { return QString::fromUcs4(&character_, 1); }
+
+ private:
+  QString caption_;
+  char32_t character_;
+};
+
 }  // namespace sealmaker::templates

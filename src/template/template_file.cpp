@@ -78,15 +78,17 @@ QStringList TemplateFileLines(QByteArrayView bytes) {
   return lines;
 }
 
-QStringList ReadTemplateFile(const QString& fileName) {
-  picture::Bytes bytes;
+QByteArray ReadTemplateFileBytes(const QString& fileName) {
   try {
-    bytes = picture::ReadWholeFile(fileName, kTemplateFileLimit);
+    const picture::Bytes bytes = picture::ReadWholeFile(fileName, kTemplateFileLimit);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
   } catch (const picture::PictureError& error) {
     throw TemplateError::Mismatch(QString::fromUtf8(error.what()));
   }
-  return TemplateFileLines(
-      QByteArrayView(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes)));
+}
+
+QStringList ReadTemplateFile(const QString& fileName) {
+  return TemplateFileLines(ReadTemplateFileBytes(fileName));
 }
 
 void SaveTemplateFile(const QString& fileName, const QString& text) {

@@ -34,8 +34,11 @@ QStringList SplitTemplateLines(const QString& text);
 // values of a saved template are.
 QStringList TemplateFileLines(QByteArrayView bytes);
 
-// Reads the template file `fileName` and returns its lines. A file that cannot be read does not
-// fit any tab: throws TemplateError::Mismatch with the file's error as the reason.
+// The bytes of the template file `fileName`, at most kTemplateFileLimit. A file that cannot be
+// read does not fit any tab: throws TemplateError::Mismatch with the file's error as the reason.
+QByteArray ReadTemplateFileBytes(const QString& fileName);
+
+// Reads the template file `fileName` and returns its lines; throws as ReadTemplateFileBytes.
 QStringList ReadTemplateFile(const QString& fileName);
 
 // Writes the template text `text` (as RoundTemplateText or SquareTemplateText build it) to

@@ -13,6 +13,13 @@ QString TemplateLine(const QString& value) {
   return line;
 }
 
+void CheckStorableInTemplate(const char* key, const char* caption, const QString& value) {
+  if (const std::optional<char32_t> character = text::FirstCharacterOutsideCp936(value)) {
+    throw UnstorableCharacterError(QString::fromLatin1(key), QString::fromUtf8(caption),
+                                   *character);
+  }
+}
+
 QString JoinTemplateLines(const QStringList& lines) {
   QString text;
   for (const QString& line : lines) {

@@ -8,9 +8,9 @@ namespace sealmaker::templates {
 
 // A value as a template line holds it. Every value passes through code page 936 and back, the
 // legacy code page of the seal makers' files, so a character the code page lacks (an emoji)
-// becomes "?". A line break or zero character inside the value becomes "?" as well: written as it
-// is, it would end the line (or the whole text) when the file is read again and shift every later
-// line onto the wrong control.
+// becomes "?": a file read may hold one, and a template written refuses it first. A line break or
+// zero character inside the value becomes "?" as well: written as it is, it would end the line (or
+// the whole text) when the file is read again and shift every later line onto the wrong control.
 QString TemplateLine(const QString& value);
 
 // The template text of `lines`: every line, the last included, followed by CR LF.
@@ -24,13 +24,21 @@ void RequireTemplateLines(const QStringList& lines, int needed, const char* tab)
 // refused with `error`.
 [[noreturn]] void ThrowLineMismatch(int line, const std::invalid_argument& error);
 
+// Throws UnstorableCharacterError when `value`, the value of the setting `key` whose control
+// has the caption `caption`, holds a character that code page 936 lacks.
+void CheckStorableInTemplate(const char* key, const char* caption, const QString& value);
+
 // The template text of `settings` through a tab's settings table: each row that has a template
-// line writes its value on it.
+// line writes its value on it. A value holding a character that code page 936 lacks throws
+// UnstorableCharacterError: saved, it would come back as "?".
 template <typename Settings, typename Rows>
 QString TemplateTextOf(const Settings& settings, const Rows& rows, int lineCount) {
   QStringList lines(lineCount);
   for (const auto& row : rows) {
-    if (row.templateLine >= 0) lines[row.templateLine] = TemplateLine(SettingText(settings, row));
+    if (row.templateLine < 0) continue;
+    const QString value = SettingText(settings, row);
+    CheckStorableInTemplate(row.key, row.caption, value);
+    lines[row.templateLine] = TemplateLine(value);
   }
   return JoinTemplateLines(lines);
 }

@@ -13,7 +13,8 @@ namespace {
 class IconvHandle {
  public:
   IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports a failure as (iconv_t)-1, a pointer made of an integer by its contract.
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
     }
   }
@@ -75,6 +76,22 @@ QByteArray ToCp936(const QString& text) {
   thread_local IconvHandle toCp936("CP936", "UTF-8");
   // Qt turns a lone surrogate into U+FFFD, which the code page cannot encode either.
   return toCp936.Convert(text.toUtf8(), QByteArrayLiteral("?"), Utf8SequenceLength);
+}
+
+std::optional<char32_t> FirstCharacterOutsideCp936(const QString& text) {
+  // Most texts come back unchanged from the code page, and then all of them is in it.
+  if (FromCp936(ToCp936(text)) == text) return std::nullopt;
+  for (qsizetype at = 0; at < text.size();) {
+    const bool pair =
+        at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+    const QString character = text.sliced(at, pair ? 2 : 1);
+    // Only "?" itself may come out as "?".
+    if (character != u"?" && ToCp936(character) == "?") {
+      return pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+    }
+    at += character.size();
+  }
+  return std::nullopt;
 }
 
 QString FromCp936(const QByteArray& bytes) {

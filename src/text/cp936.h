@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace sealmaker::text {
 
@@ -11,6 +12,10 @@ namespace sealmaker::text {
 // UTF-16 to code page 936. A character that the code page cannot encode (an emoji, a lone
 // surrogate half) becomes one "?".
 QByteArray ToCp936(const QString& text);
+
+// The first character of `text` that code page 936 cannot encode (an emoji, 𠀀 U+20000, a lone
+// surrogate half), as a code point; nothing when the code page holds every character.
+std::optional<char32_t> FirstCharacterOutsideCp936(const QString& text);
 
 // Code page 936 to UTF-16. A byte sequence that is not valid code page 936 becomes one "?".
 QString FromCp936(const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <stdexcept>
 
 namespace sealmaker::text {
@@ -9,14 +10,31 @@ namespace sealmaker::text {
 // far past what fits on any seal, and a bound on what one value can cost to draw.
 inline constexpr qsizetype kMaxSettingTextLength = 1000;
 
-// Throws std::invalid_argument "NAME takes at most 1000 characters, not N" when `value` is longer
-// than kMaxSettingTextLength; `name` is the setting's name.
+// The characters (code points) of `value`: a character beyond U+FFFF, written as a surrogate
+// pair of two UTF-16 code units, counts once; a lone surrogate half counts as one.
+inline qsizetype CharacterCount(QStringView value) {
+  qsizetype count = value.size();
+  for (qsizetype i = 0; i + 1 < value.size(); ++i) {
+    if (value[i].isHighSurrogate() && value[i + 1].isLowSurrogate()) {
+      --count;
+      ++i;
+    }
+  }
+  return count;
+}
+
+// Throws std::invalid_argument "NAME takes at most 1000 characters, not N" when `value` holds
+// more than kMaxSettingTextLength characters; `name` is the setting's name.
 inline void CheckSettingTextLength(const char* name, const QString& value) {
+  // A character takes one or two code units: a text of no more code units than the limit holds
+  // no more characters, and needs no counting.
   if (value.size() <= kMaxSettingTextLength) return;
+  const qsizetype characters = CharacterCount(value);
+  if (characters <= kMaxSettingTextLength) return;
   throw std::invalid_argument(QStringLiteral("%1 takes at most %2 characters, not %3")
                                   .arg(QLatin1StringView(name))
                                   .arg(kMaxSettingTextLength)
-                                  .arg(value.size())
+                                  .arg(characters)
                                   .toStdString());
 }
 

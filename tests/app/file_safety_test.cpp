@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -114,8 +115,10 @@ TEST_F(FileSafety, EmptyTemplatesDoNotFitEitherTab) {
   }
 }
 
-// The window's text edits hold at most 1000 characters, as templates and the command line do.
+// The window's text edits hold at most 1000 characters, as templates and the command line do,
+// whether a character takes one UTF-16 code unit or two (𠀀, U+20000).
 TEST_F(FileSafety, TextEditsHoldAtMostAThousandCharacters) {
+  const QString astral = QStringLiteral("𠀀");
   for (const char* name : {"EdtSignTitle", "EdtRider1", "EdtRider2", "EdtRider3", "EdtSignTitle2",
                            "TntEdit1", "Edit1"}) {
     SCOPED_TRACE(name);
@@ -123,6 +126,14 @@ TEST_F(FileSafety, TextEditsHoldAtMostAThousandCharacters) {
     ASSERT_NE(edit, nullptr);
     edit->setText(QString(1200, QChar(u'附')));
     EXPECT_EQ(edit->text().size(), 1000);
+    edit->setText(astral.repeated(1000));
+    EXPECT_EQ(edit->text(), astral.repeated(1000));
+    edit->setText(astral.repeated(1200));
+    EXPECT_EQ(edit->text(), astral.repeated(1000));
+    // A key pressed in a full edit changes nothing, wherever the cursor is.
+    edit->setCursorPosition(10);
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(edit->text(), astral.repeated(1000));
   }
 }
 

@@ -119,5 +119,39 @@ TEST_F(TemplateButtons, ARoundTemplateOpenedOnTheSquareTabIsRefusedWithNothingAp
   }
 }
 
+// A template keeps its values in code page 936 (GBK): "保存模板" refuses a character outside it,
+// naming the control by its caption, and writes nothing; a JSON seal file takes it.
+TEST_F(TemplateButtons, ACharacterATemplateCannotHoldIsRefusedAndNothingWritten) {
+  struct Case {
+    int tab;
+    const char* edit;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, "EdtSignTitle", "北京𠀀公司", "“印章正文”中的字符“𠀀”无法保存到模板文件（GBK编码）"},
+      {0, "EdtRider1", "附文😀", "“附文1”中的字符“😀”无法保存到模板文件（GBK编码）"},
+      {1, "Edit1", "澄𠀀", "“印章正文”中的字符“𠀀”无法保存到模板文件（GBK编码）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    window_.Tabs()->setCurrentIndex(c.tab);
+    window_.findChild<QLineEdit*>(QString::fromLatin1(c.edit))->setText(QString::fromUtf8(c.text));
+    QPushButton* save =
+        c.tab == 0 ? Get<QPushButton>("TntButton1") : window_.SquareTab().SaveTemplateButton();
+    dialogs_.messages.clear();
+    dialogs_.answers = {Path("seal.tpl")};
+    save->click();
+    EXPECT_EQ(dialogs_.messages, QStringList{QString::fromUtf8(c.message)});
+    EXPECT_FALSE(QFile::exists(Path("seal.tpl")));
+
+    dialogs_.answers = {Path("seal.json")};
+    save->click();
+    EXPECT_TRUE(
+        QString::fromUtf8(FileBytes(Path("seal.json"))).contains(QString::fromUtf8(c.text)));
+    window_.findChild<QLineEdit*>(QString::fromLatin1(c.edit))->setText(QStringLiteral("公司"));
+  }
+}
+
 }  // namespace
 }  // namespace sealmaker::app

@@ -161,8 +161,8 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   };
   const Case cases[] = {
       {"x,False,40", "3 fields where the first row has 4"},
-      {"x,maybe,40,5", "Blue takes True or False"},
-      {"x,False,99999,5", "The seal is too large to draw"},
+      {"x,maybe,40,5", "color given as Blue takes true or false, not \"maybe\""},
+      {"x,False,99999,5", "width-mm takes a whole number from 20 to 100, not \"99999\""},
       {"a/b,False,40,5", "{TntEdit1} value \"a/b\" holds \"/\" or \"..\""},
       {"..,False,40,5", "{TntEdit1} value \"..\" holds \"/\" or \"..\""},
       {",False,40,5", "{TntEdit1} is empty, so the row has no file name"},

@@ -3,6 +3,7 @@
 
 #include "picture/seal_picture_files.h"
 #include "seal/round/measures.h"
+#include "template/template_file.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,10 @@ TEST_F(CommandLine, FailuresExplainThemselvesAndWriteNothing) {
        "sealmaker: unknown setting \"Nope\""},
       {{"render", "round", "--set", "CheckBox3=yes", "-o", Path("a.png")},
        kExitError,
-       "sealmaker: CheckBox3 takes True or False"},
+       "sealmaker: inner-ring takes true or false"},
       {{"render", "round", "--set", "SpinEdit4=99999", "-o", Path("a.png")},
        kExitError,
-       "sealmaker: The seal is too large to draw"},
+       "sealmaker: width-mm takes a whole number from 20 to 100, not \"99999\""},
       {{"render", "round", "--set", "SpinEdit4", "-o", Path("a.png")},
        kExitUsage,
        "sealmaker: --set takes NAME=VALUE"},
@@ -92,8 +93,15 @@ TEST_F(CommandLine, AFailedRenderKeepsTheFileItWasToReplace) {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
   }();
-  EXPECT_EQ(Run({"render", "round", "--set", "SpinEdit4=99999", "-o", Path("keep.png")}),
-            kExitError);
+  // A template's lines are read as the controls read them, unchecked: a width of 99999 mm
+  // reaches the renderer, which refuses to draw it.
+  ASSERT_EQ(Run({"template", "round", "-o", Path("base.tpl")}), kExitDone);
+  QStringList lines = templates::ReadTemplateFile(Path("base.tpl"));
+  lines[4] = QStringLiteral("99999");  // the seal's width
+  Write("wide.tpl", "\xEF\xBB\xBF" + lines.join(u"\r\n").toUtf8());
+  EXPECT_EQ(Run({"render", "round", "-t", Path("wide.tpl"), "-o", Path("keep.png")}), kExitError);
+  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: The seal is too large to draw")))
+      << err_.toStdString();
   QFile after(Path("keep.png"));
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
@@ -143,7 +151,8 @@ TEST_F(CommandLine, SquareSealsRenderAsPngAndGif) {
   EXPECT_EQ(gif.size(), QSize(87, 93));
   EXPECT_EQ(Run({"render", "square", "-o", Path("sq.bmp")}), kExitUsage);  // round seals only
   EXPECT_EQ(Run({"render", "square", "--set", "ComboBox2=99", "-o", Path("no.png")}), kExitError);
-  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: ComboBox2 has no item \"99\"")));
+  EXPECT_TRUE(err_.startsWith(
+      QStringLiteral("sealmaker: frame-pen takes a whole number from 3 to 10, not \"99\"")));
   EXPECT_FALSE(QFile::exists(Path("no.png")));
 }
 
@@ -177,6 +186,36 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
   EXPECT_EQ(Run({"template", "round", "-t", Path("missing.tpl"), "-o", Path("no.tpl")}),
             kExitError);
   EXPECT_FALSE(QFile::exists(Path("no.tpl")));
+}
+
+// A template keeps its values in code page 936: a character outside it would come back as "?",
+// so the template is refused, naming the setting, and the file it was to replace stays. A JSON
+// seal file holds any character.
+TEST_F(CommandLine, TemplatesRefuseCharactersOutsideCodePage936) {
+  struct Case {
+    const char* tab;
+    const char* setting;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"round", "text=北京𠀀公司",
+       "sealmaker: text cannot be stored in a template: 𠀀 is outside code page 936\n"},
+      {"round", "EdtRider1=附文😀",
+       "sealmaker: rider1-text cannot be stored in a template: 😀 is outside code page 936\n"},
+      {"square", "text=澄𠀀",
+       "sealmaker: text cannot be stored in a template: 𠀀 is outside code page 936\n"},
+  };
+  Write("kept.tpl", "kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const QStringList seal = {"template", c.tab, "--set", QString::fromUtf8(c.setting)};
+    EXPECT_EQ(Run(seal + QStringList{"-o", Path("kept.tpl")}), kExitError);
+    EXPECT_EQ(err_, QString::fromUtf8(c.message));
+    EXPECT_EQ(Read("kept.tpl"), QByteArray("kept"));
+    ASSERT_EQ(Run(seal + QStringList{"-o", Path("seal.json")}), kExitDone) << err_.toStdString();
+    const QString value = QString::fromUtf8(c.setting).section(u'=', 1);
+    EXPECT_TRUE(QString::fromUtf8(Read("seal.json")).contains(value));
+  }
 }
 
 TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {

@@ -24,7 +24,7 @@ TEST_F(ExportCommand, TransparentPngsMatchThePreviewOverWhiteAndCarryTheirDpi) {
   };
   const Case cases[] = {
       {{"round"}, 96},
-      {{"round", "--set", "SpinEdit13=300", "--set", "Purple=True"}, 300},
+      {{"round", "--set", "SpinEdit13=200", "--set", "Purple=True"}, 200},
       {{"square"}, 96},
       {{"square", "--set", "RBGreen=True"}, 96},
   };

@@ -3,6 +3,7 @@
 
 #include "cli/command_line.h"
 #include "support/command_fixture.h"
+#include "support/pipe_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,16 +90,48 @@ TEST_F(HostileInput, OversizedAndEndlessTemplatesAreRefused) {
   EXPECT_FALSE(QFile::exists(Path("out.png")));
 }
 
-// Texts have a generous limit, on the command line and in templates; a value repeated in a
-// message is cut to a short excerpt however long it was.
+// render and batch read their seal file once too: from a FIFO written once they draw the seal
+// of its settings.
+TEST_F(HostileInput, SealFilesAreReadOnceFromAFifo) {
+  ASSERT_EQ(Run({"template", "round", "--set", "dpi=150", "-o", Path("made.tpl")}), kExitDone);
+  const QByteArray made = CommandFixture::Read("made.tpl");
+  ASSERT_EQ(Run({"render", "round", "-t", Path("made.tpl"), "--set", "seal-name=a", "-o",
+                 Path("expected.gif")}),
+            kExitDone);
+  Write("rows.csv", "seal-name\na\n");
+  const QStringList commands[] = {
+      {"render", "round", "-t", Path("seal.tpl"), "--set", "seal-name=a", "-o", Path("a.gif")},
+      {"batch", "round", "-t", Path("seal.tpl"), "--csv", Path("rows.csv"), "-o",
+       Path("{seal-name}.gif")},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.constFirst().toStdString());
+    QFile::remove(Path("a.gif"));
+    {
+      const testing::OneShotFifo fifo(Path("seal.tpl"), made);
+      EXPECT_EQ(Run(command), kExitDone) << err_.toStdString();
+    }
+    QFile::remove(Path("seal.tpl"));
+    EXPECT_EQ(Read("a.gif"), Read("expected.gif"));
+  }
+}
+
+// Texts have a generous limit of characters, on the command line and in templates, whether a
+// character takes one UTF-16 code unit or two; a value repeated in a message is cut to a short
+// excerpt however long it was.
 TEST_F(HostileInput, LongTextsAreRefusedWithAShortMessage) {
   const QString limit(1000, QChar(u'附'));
   const QString over(1001, QChar(u'附'));
   const QString huge(120'000, u'x');
+  const QString astral = QStringLiteral("𠀀");  // U+20000, two code units
   EXPECT_EQ(Run({"render", "round", "--set", "EdtRider1=" + limit, "-o", Path("ok.png")}),
             kExitDone)
       << err_.toStdString();
   EXPECT_EQ(Run({"render", "square", "--set", "Edit1=" + limit, "-o", Path("ok-square.png")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(Run({"render", "round", "--set", "text=" + astral.repeated(1000), "-o",
+                 Path("ok-astral.png")}),
             kExitDone)
       << err_.toStdString();
 
@@ -110,13 +143,16 @@ TEST_F(HostileInput, LongTextsAreRefusedWithAShortMessage) {
   const Case cases[] = {
       {{"render", "round", "--set", "EdtRider1=" + over, "-o", Path("no.png")},
        kExitError,
-       "sealmaker: EdtRider1 takes at most 1000 characters, not 1001"},
+       "sealmaker: rider1-text takes at most 1000 characters, not 1001"},
       {{"render", "square", "--set", "Edit1=" + over, "-o", Path("no.png")},
        kExitError,
-       "sealmaker: Edit1 takes at most 1000 characters, not 1001"},
+       "sealmaker: text takes at most 1000 characters, not 1001"},
+      {{"render", "round", "--set", "text=" + astral.repeated(1001), "-o", Path("no.png")},
+       kExitError,
+       "sealmaker: text takes at most 1000 characters, not 1001"},
       {{"render", "round", "--set", "CheckBox3=" + huge, "-o", Path("no.png")},
        kExitError,
-       "sealmaker: CheckBox3 takes True or False, not \"xxxxx"},
+       "sealmaker: inner-ring takes true or false, not \"xxxxx"},
       {{"render", "round", "--set", huge + "=1", "-o", Path("no.png")},
        kExitError,
        "sealmaker: unknown setting \"xxxxx"},
@@ -125,7 +161,7 @@ TEST_F(HostileInput, LongTextsAreRefusedWithAShortMessage) {
        "sealmaker: --set takes NAME=VALUE, not \"xxxxx"},
       {{"render", "square", "--set", "ComboBox2=" + huge, "-o", Path("no.png")},
        kExitError,
-       "sealmaker: ComboBox2 has no item \"xxxxx"},
+       "sealmaker: frame-pen takes a whole number from 3 to 10, not \"xxxxx"},
       {{"render", "round", "--" + huge, "-o", Path("no.png")},
        kExitUsage,
        "sealmaker: Unknown option"},

@@ -46,6 +46,9 @@ TEST_F(ReadableSettings, ReadableNamesControlNamesAndJsonDrawTheSameSeal) {
       {"round", "text-offset=0.25", "FloatEdit1=0.250", R"({"text-offset": 0.25})"},
       {"round", "text=北京某某有限公司", "EdtSignTitle=北京某某有限公司",
        R"({"text": "北京某某有限公司"})"},
+      // A text that reads like keys holds no key.
+      {"round", R"(text="dpi":1,"dpi":2)", R"(EdtSignTitle="dpi":1,"dpi":2)",
+       R"({"text": "\"dpi\":1,\"dpi\":2"})"},
       {"square", "text-size=20", "ComboBox7=20", R"({"text-size": 20})"},
       {"square", "column-chars=3", "ComboBox9=2", R"({"column-chars": 3})"},
       {"square", "text-weight=bold", "ComboBox8=粗体", R"({"text-weight": "bold"})"},
@@ -77,6 +80,8 @@ TEST_F(ReadableSettings, EveryListedNameTakesItsListedDefault) {
   }
 }
 
+// A value given by a control's name is checked as the readable name's value is; the message
+// names the readable setting, and the control where it takes other values.
 TEST_F(ReadableSettings, AMistakeNamesTheSettingAndSuggestsTheNearest) {
   struct Case {
     QStringList arguments;
@@ -105,6 +110,26 @@ TEST_F(ReadableSettings, AMistakeNamesTheSettingAndSuggestsTheNearest) {
       {{"render", "square", "--set", "text-size=31"},
        "text-size takes a whole number from 8 to 30"},
       {{"render", "square", "--set", "text-weight=heavy"}, "text-weight takes bold or regular"},
+      // Just past the longest name is still a slip of the keys.
+      {{"render", "round", "--set", "inner-text-tilt-rightt=1"},
+       "did you mean inner-text-tilt-right?"},
+      {{"render", "round", "--set", "SpinEdit13=abc"},
+       "dpi takes a whole number from 96 to 200, not \"abc\""},
+      {{"render", "round", "--set", "SpinEdit4=-5"},
+       "width-mm takes a whole number from 20 to 100, not \"-5\""},
+      {{"render", "round", "--set", "FloatEdit1=1e9"},
+       "text-offset takes a number from -9999.999 to 9999.999, not \"1e9\""},
+      {{"render", "round", "--set", "CheckBox2=maybe"}, "double-ring takes true or false"},
+      {{"render", "round", "--set", "Blue=blue"},
+       "color given as Blue takes true or false, not \"blue\""},
+      {{"render", "round", "--set", "ComboBoxEx1=star"},
+       "pattern given as ComboBoxEx1 takes a whole number from -1 to 24, not \"star\""},
+      {{"render", "square", "--set", "ComboBox9=6"},
+       "column-chars given as ComboBox9 takes a whole number from 0 to 5, not \"6\""},
+      {{"render", "square", "--set", "ComboBox8=bold"},
+       "text-weight given as ComboBox8 takes 粗体 or 常规, not \"bold\""},
+      {{"render", "square", "--set", "CombFont2=No Such Face"},
+       "font: no installed font family is called \"No Such Face\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -131,6 +156,15 @@ TEST_F(ReadableSettings, JsonTypeAndRangeErrorsNameTheKey) {
       {R"({"width-mm": [40]})", "width-mm takes a whole number from 20 to 100, not a list"},
       {R"({"widht-mm": 40})", "unknown setting \"widht-mm\"; did you mean width-mm?"},
       {R"({"dpi": 150, "SpinEdit13": 120})", "dpi is given twice, as SpinEdit13 and dpi"},
+      {R"({"dpi": 100, "dpi": 150})", "seal.json: the key \"dpi\" is given more than once"},
+      {R"({"dpi": "x", "dpi": 150})", "the key \"dpi\" is given more than once"},
+      {R"({"d\u0070i": 100, "dpi": 150})", "the key \"dpi\" is given more than once"},
+      {R"({"seal": "round", "seal": "round"})", "the key \"seal\" is given more than once"},
+      {R"({"text": {"a": 1, "a": 2}})", "the key \"a\" is given more than once"},
+      {R"({"SpinEdit13": "abc"})",
+       "seal.json: dpi takes a whole number from 96 to 200, not \"abc\""},
+      {R"({"SpinEdit4": -5})", "width-mm takes a whole number from 20 to 100, not \"-5\""},
+      {R"({"Blue": [true]})", "color given as Blue takes true or false, not a list"},
       {R"({"seal": "square"})", "the file is a square seal's, not a round seal's"},
       {R"({"seal": "oval"})", "seal takes \"round\" or \"square\""},
       {R"({"dpi": 150)", "seal.json: not JSON: "},
@@ -200,6 +234,11 @@ TEST_F(ReadableSettings, BatchColumnsTakeReadableNames) {
   EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{colour}.gif")}),
             kExitError);
   EXPECT_TRUE(err_.contains(u"names \"colour\", no setting; did you mean color?"))
+      << err_.toStdString();
+  Write("rows.csv", "SpinEdit13\nabc\n");
+  EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{SpinEdit13}.gif")}),
+            kExitError);
+  EXPECT_TRUE(err_.contains(u"row 1: dpi takes a whole number from 96 to 200, not \"abc\""))
       << err_.toStdString();
   Write("rows.csv", "color\npink\n");
   EXPECT_EQ(Run({"batch", "round", "--csv", Path("rows.csv"), "-o", Path("{color}.gif")}),

@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "support/command_fixture.h"
 #include "support/pdf_fixtures.h"
+#include "support/pipe_fixtures.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -440,6 +441,42 @@ TEST_F(StampCommand, TemplateNamesTheShape) {
       kExitError);
   EXPECT_TRUE(err_.contains(QStringLiteral("--shape"))) << err_.toStdString();
   EXPECT_FALSE(QFile::exists(Path("odd.pdf")));
+}
+
+// The seal file is read once, for its shape and its settings both: a FIFO written once and the
+// /dev/fd name of a shell's <(cat seal.tpl) give their bytes to the first read only.
+TEST_F(StampCommand, ReadsTheSealFileOnceFromAPipe) {
+  const QString input =
+      Write("in.pdf", TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}));
+  ASSERT_EQ(CommandFixture::Run({"template", "round", "--set", "width-mm=30", "--set",
+                                 "height-mm=30", "-o", Path("made.tpl")}),
+            kExitDone);
+  struct Case {
+    const char* fifo;  // the FIFO's name; nullptr: a pipe named by /dev/fd
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"seal.tpl", Read("made.tpl")},
+      {"seal.json", R"({"seal": "round", "width-mm": 30, "height-mm": 30})"},
+      {nullptr, Read("made.tpl")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo != nullptr ? c.fifo : "/dev/fd");
+    std::optional<testing::OneShotFifo> fifo;
+    std::optional<testing::FilledPipe> pipe;
+    if (c.fifo != nullptr) {
+      fifo.emplace(Path(QString::fromLatin1(c.fifo)), c.bytes);
+    } else {
+      pipe.emplace(c.bytes);
+    }
+    const QString seal = c.fifo != nullptr ? Path(QString::fromLatin1(c.fifo)) : pipe->Path();
+    QFile::remove(Path("out.pdf"));
+    ASSERT_EQ(Run({input, "-t", seal, "--page", "1", "--at", "100,100", "-o", Path("out.pdf")}),
+              kExitDone)
+        << err_.toStdString();
+    // The file's 30 mm, not the default 40 mm.
+    EXPECT_NEAR(InkBoxMm(RenderPage(*OpenPdf(Path("out.pdf")), 0)).width(), 30, 0.3);
+  }
 }
 
 TEST_F(StampCommand, UsageMistakesExitWithTwo) {

@@ -127,11 +127,25 @@ TEST(RoundTemplate, SavedThenOpenedChangesNothing) {
   }
 }
 
-TEST(RoundTemplate, ValuesOutsideCodePage936ComeBackAsQuestionMarks) {
+// A template keeps its values in code page 936. Saving refuses a character outside it, naming
+// the setting; a file made elsewhere that holds one reads it as "?". A line break inside a value
+// is saved as "?", so that it adds no line.
+TEST(RoundTemplate, ValuesOutsideCodePage936AreRefusedOnSavingAndReadAsQuestionMarks) {
   RoundSealSettings s = Designed();
   s.text = QStringLiteral("印章😀公司");
+  try {
+    RoundTemplateText(s);
+    ADD_FAILURE() << "a template holding U+1F600";
+  } catch (const UnstorableCharacterError& error) {
+    EXPECT_STREQ(error.what(), "text cannot be stored in a template: 😀 is outside code page 936");
+    EXPECT_EQ(error.Caption(), QStringLiteral("印章正文："));
+  }
+  s.text = QStringLiteral("印章公司");
   s.sealName = QStringLiteral("财务\n章");  // a break must not add a line
-  const QStringList lines = TemplateFileLines(EncodeTemplateFile(RoundTemplateText(s)));
+  QString text = RoundTemplateText(s);
+  // The character as another program writes it into a file.
+  text.replace(QStringLiteral("印章公司"), QStringLiteral("印章😀公司"));
+  const QStringList lines = TemplateFileLines(EncodeTemplateFile(text));
   ASSERT_EQ(lines.size(), kRoundTemplateLineCount);
   const RoundSealSettings opened = ApplyRoundTemplate(Designed(), lines);
   EXPECT_EQ(opened.text, QStringLiteral("印章?公司"));
