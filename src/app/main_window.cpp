@@ -380,7 +380,7 @@ templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::
     // The reason is shown: unlike a template's lines, a JSON file's keys and values say what
     // the user can mend.
     throw templates::TemplateError(QStringLiteral("打开模板失败：") +
-                                   QString::fromUtf8(error.what()));
+                                   TemplateReasonText(QString::fromUtf8(error.what())));
   }
 }
 

@@ -14,6 +14,10 @@ namespace sealmaker::app {
 // message, the seal maker's own texts among them, is shown as it stands.
 QString WindowMessageText(const QString& message);
 
+// What a seal file's reader says is wrong with it (in English, as the command line prints it), in
+// the window's Chinese, the setting named by its caption; a reason it does not know stays as is.
+QString TemplateReasonText(const QString& reason);
+
 // Shows `error` as the window shows an error that ends a handler.
 void ShowError(WindowDialogs& dialogs, const std::exception& error);
 

@@ -678,6 +678,34 @@ TEST(WindowMessages, TheProgramsOwnMessagesAreChineseAndThePartsTextsStay) {
   }
 }
 
+// A seal file the tab cannot take says why in Chinese, naming the setting by its caption.
+TEST_F(WindowPaths, ASealFileThatDoesNotFitSaysWhyInChinese) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"dpi":100,"dpi":150})", "打开模板失败：键“dpi”出现了不止一次"},
+      {R"({"dpi":"x"})", "打开模板失败：“图片DPI”（dpi）应为 96 到 200 之间的整数，而不是文字“x”"},
+      {"nope", "打开模板失败：不是 JSON 文件：第 1 字节处有错（illegal value）"},
+      {R"({"seal":"square"})", "打开模板失败：这是方形章的文件，不是圆形章的"},
+      {R"({"dpix":1})", "打开模板失败：没有名为“dpix”的设置；是不是 “图片DPI”（dpi）？"},
+      {R"({"double-ring":"maybe"})",
+       "打开模板失败：“双外环”（double-ring）应为 true 或 false，而不是文字“maybe”"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    QFile file(Path("seal.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.json);
+    file.close();
+    dialogs_.messages.clear();
+    OpenRoundTemplate(Path("seal.json"));
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].toStdString(), c.message);
+  }
+}
+
 TEST_F(WindowPaths, ARenderErrorIsShownInChinese) {
   Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("99999"));
   EXPECT_EQ(dialogs_.messages,
