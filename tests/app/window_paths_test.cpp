@@ -253,7 +253,7 @@ TEST(WindowJsonSealFiles, SavedAndOpenedThroughTheTemplateButtons) {
   dialogs.answers = {path("bad.json")};
   round.findChild<QPushButton*>(QStringLiteral("TntButton2"))->click();
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_TRUE(dialogs.messages[0].contains(u"width-mm takes a whole number from 20 to 100"))
+  EXPECT_TRUE(dialogs.messages[0].contains(u"“印章宽度”（width-mm）应为 20 到 100 之间的整数"))
       << dialogs.messages[0].toStdString();
   EXPECT_EQ(templates::SealJsonText(round.ReadSettings()), before);
 }
