@@ -491,8 +491,17 @@ bool DeclaresPdfA1(QPDF& pdf) {
   return part.match(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size()))).hasMatch();
 }
 
+// A stream whose /Length is missing or wrong: readers look for "endstream" as qpdf does.
+bool IsStreamLength(const std::string& detail) {
+  for (const char* marker : {"lacks /Length", "stream length", "expected endstream"}) {
+    if (detail.find(marker) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool IsRepair(const QPDFExc& warning) {
   const std::string& detail = warning.getMessageDetail();
+  if (IsStreamLength(detail)) return false;
   for (const char* repair : {"damaged", "reconstruct", "recover", "expected ", "unable to find",
                              "xref not found", "loop detected"}) {
     if (detail.find(repair) != std::string::npos) return true;
@@ -512,6 +521,9 @@ std::string FlawText(const QPDFExc& warning) {
     return "a dictionary repeats the key" + name + where + "; readers take its last value";
   }
   if (has("stray #")) return "a name holds a # that starts no character code" + where;
+  if (IsStreamLength(detail)) {
+    return "a stream's /Length is missing or wrong" + where + "; readers find where it ends";
+  }
   if (has("reported number of objects")) {
     return "the trailer's /Size is not one more than the highest object number";
   }

@@ -12,12 +12,16 @@
 
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -219,6 +223,15 @@ struct PdfStamper::Document {
   qpdf_offset_t lastSection = -1;
   bool lastSectionIsTable = false;
   int originalObjects = 0;
+  // The document's certification: 0 none, else its DocMDP level (1 no change, 2 form filling
+  // and signing, 3 those and annotations).
+  int certification = 0;
+  // Signing: the request, the one field whose widgets carry the seal, its value's object (written
+  // as text with room for the signature) and the objects of the document it changes.
+  std::optional<SignatureRequest> signing;
+  QPDFObjectHandle signatureField;
+  QPDFObjectHandle signatureValue;
+  std::vector<QPDFObjectHandle> signingChanges;
   // A signed document is stamped by an update appended to it, which leaves the signed bytes as
   // they were: a validator then reports the change after the signature, not a broken one.
   bool signedDocument = false;
@@ -254,6 +267,7 @@ struct PdfStamper::Document {
                                   " carries a digital signature; stamping would invalidate it");
       }
       pdfA1 = DeclaresPdfA1(pdf());
+      certification = CertificationLevel();
       CheckTrailerId();
     } catch (const DocumentError&) {
       throw;
@@ -276,6 +290,10 @@ struct PdfStamper::Document {
   void Process(const std::shared_ptr<InputSource>& input) {
     try {
       Open(input, false);
+      // Objects read from now on may be streams whose /Length is missing or wrong, which
+      // readers take: qpdf finds their end when it may recover. A rebuilt cross-reference table
+      // still shows in its warnings, which are damage.
+      pdf().setAttemptRecovery(true);
     } catch (const QPDFExc& e) {
       if (e.getErrorCode() == qpdf_e_password) throw;
       owner = std::make_unique<QPDF>();
@@ -300,6 +318,29 @@ struct PdfStamper::Document {
     return DocumentError(name + " is damaged: " + e.getMessageDetail() +
                          (e.getObject().empty() ? "" : " (" + e.getObject() + ")") +
                          "; a reader would have to rebuild the file to show it");
+  }
+
+  // The DocMDP level of a certifying signature: /Perms /DocMDP's reference to the DocMDP
+  // transform, whose /P is 2 when not given.
+  int CertificationLevel() {
+    // Each step looked at before the next: qpdf warns on a key asked of what is no dictionary.
+    QPDFObjectHandle permissions = pdf().getRoot().getKey("/Perms");
+    if (!permissions.isDictionary()) return 0;
+    QPDFObjectHandle value = permissions.getKey("/DocMDP");
+    if (!value.isDictionary()) return 0;
+    QPDFObjectHandle references = value.getKey("/Reference");
+    for (int i = 0; references.isArray() && i < references.getArrayNItems(); ++i) {
+      QPDFObjectHandle reference = references.getArrayItem(i);
+      if (!reference.isDictionary() ||
+          !reference.getKey("/TransformMethod").isNameAndEquals("/DocMDP")) {
+        continue;
+      }
+      QPDFObjectHandle parameters = reference.getKey("/TransformParams");
+      if (!parameters.isDictionary()) return 2;
+      QPDFObjectHandle level = parameters.getKey("/P");
+      return level.isInteger() ? std::clamp(level.getIntValueAsInt(), 1, 3) : 2;
+    }
+    return 2;
   }
 
   // Readers take a document whose /ID is wrong; qpdf would warn on writing and make a new one.
@@ -480,11 +521,21 @@ struct PdfStamper::Document {
         drawing.operators = "Q\n";
       }
     } else {
-      drawing.resources = QPDFObjectHandle::newDictionary();
-      drawing.xObjects = QPDFObjectHandle::newDictionary();
+      // The page's own resources stay beside the forms, in a copy: readers that draw an
+      // annotation without resources of its own take the page's.
+      drawing.resources =
+          resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+      QPDFObjectHandle xObjects = drawing.resources.getKey("/XObject");
+      drawing.xObjects =
+          xObjects.isDictionary() ? xObjects.shallowCopy() : QPDFObjectHandle::newDictionary();
+      drawing.resources.replaceKey("/XObject", drawing.xObjects);
       if (QPDFObjectHandle content = ContentForm(index, resources); content.isInitialized()) {
-        drawing.xObjects.replaceKey("/Page", content);
-        drawing.operators = "q /Page Do Q\n";
+        int suffix = 1;
+        const std::string pageForm = drawing.xObjects.hasKey("/Page")
+                                         ? drawing.resources.getUniqueResourceName("/Page", suffix)
+                                         : "/Page";
+        drawing.xObjects.replaceKey(pageForm, content);
+        drawing.operators = "q " + QByteArray::fromStdString(pageForm) + " Do Q\n";
       }
       object.replaceKey("/Contents", drawing.contents);
     }
@@ -497,6 +548,16 @@ struct PdfStamper::Document {
   // is not empty.
   void DrawOnPage(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip) {
     CheckPlacement(index, matrix);
+    if (signing) {
+      AddWidget(index, form, matrix, clip);
+      return;
+    }
+    if (certification != 0) {
+      throw DocumentError(
+          name + " is certified by its author, who allows " +
+          (certification == 1 ? "no change to it" : "no change to its pages' content") +
+          "; a seal can only be added to it as a signature (--sign)");
+    }
     PageDrawing& drawing = DrawingOf(index);
     int suffix = 1;
     const std::string formName = drawing.resources.getUniqueResourceName("/Seal", suffix);
@@ -524,6 +585,149 @@ struct PdfStamper::Document {
     }
   }
 
+  // The signature field, made with the first widget: listed in the form's /Fields, its value the
+  // signature dictionary written later.
+  QPDFObjectHandle SignatureField() {
+    if (signatureField.isInitialized()) return signatureField;
+    QPDFObjectHandle root = pdf().getRoot();
+    QPDFObjectHandle form = root.getKey("/AcroForm");
+    if (!form.isDictionary()) {
+      form = QPDFObjectHandle::newDictionary();
+      root.replaceKey("/AcroForm", form);
+    }
+    // The object that holds the form changes with it.
+    signingChanges.push_back(form.isIndirect() ? form : root);
+    QPDFObjectHandle fields = form.getKey("/Fields");
+    if (!fields.isArray()) {
+      fields = QPDFObjectHandle::newArray();
+      form.replaceKey("/Fields", fields);
+    }
+    if (fields.isIndirect()) signingChanges.push_back(fields);
+    form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(3));
+    // A stand-in until the update is written: a null would drop the key that refers to it.
+    signatureValue = pdf().makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Sig >>"));
+    signatureField = pdf().makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /FT /Sig /T " + QPDFObjectHandle::newUnicodeString(FreeFieldName(fields)).unparse() +
+        " /Kids [] >>"));
+    signatureField.replaceKey("/V", signatureValue);
+    fields.appendItem(signatureField);
+    return signatureField;
+  }
+
+  // "Seal1", or the first of "Seal2", "Seal3", ... that no field of the form is called yet.
+  static std::string FreeFieldName(QPDFObjectHandle fields) {
+    std::set<std::string> taken;
+    for (int i = 0; i < fields.getArrayNItems(); ++i) {
+      QPDFObjectHandle title = fields.getArrayItem(i).getKey("/T");
+      if (title.isString()) taken.insert(title.getUTF8Value());
+    }
+    for (int n = 1;; ++n) {
+      const std::string candidate = "Seal" + std::to_string(n);
+      if (taken.count(candidate) == 0) return candidate;
+    }
+  }
+
+  // The seal as a widget of the signature field on page `index`: its appearance draws `form`
+  // (clipped to `clip` when not empty) through `matrix`, over the rectangle it covers.
+  void AddWidget(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip) {
+    if (certification == 1) {
+      throw DocumentError(name + " is certified by its author, who allows no change to it");
+    }
+    QPDFObjectHandle field = SignatureField();
+    const QRectF drawn = clip.isEmpty() ? BoxOf(form) : clip;
+    QByteArray operators = "q\n";
+    if (!clip.isEmpty()) {
+      operators += gfx::pdf::Rectangle(clip.x(), clip.y(), clip.width(), clip.height()) + "W n\n";
+    }
+    operators += "/Seal Do\nQ\n";
+    QPDFObjectHandle appearance = NewForm(pdf(), operators, drawn, "");
+    appearance.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(MatrixArray(matrix)));
+    QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+    resources.getKey("/XObject").replaceKey("/Seal", form);
+    appearance.getDict().replaceKey("/Resources", resources);
+    const QRectF onPage = matrix.mapRect(drawn);
+    QPDFObjectHandle page = pages[static_cast<std::size_t>(index)].getObjectHandle();
+    QPDFObjectHandle widget = pdf().makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /F 4 /Rect " + BoxArray(onPage) + " >>"));
+    widget.replaceKey("/P", page);
+    widget.replaceKey("/Parent", field);
+    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+    states.replaceKey("/N", appearance);
+    widget.replaceKey("/AP", states);
+    field.getKey("/Kids").appendItem(widget);
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    if (!annotations.isArray()) {
+      annotations = QPDFObjectHandle::newArray();
+      page.replaceKey("/Annots", annotations);
+    }
+    annotations.appendItem(widget);
+    signingChanges.push_back(page);
+    if (annotations.isIndirect()) signingChanges.push_back(annotations);
+  }
+
+  static QRectF BoxOf(QPDFObjectHandle form) { return RectangleOf(form.getDict().getKey("/BBox")); }
+
+  static std::string MatrixArray(const QTransform& matrix) {
+    QByteArray operators = PlacementOperator(matrix);  // "a b c d e f cm\n"
+    operators.chop(4);
+    return ('[' + operators + ']').toStdString();
+  }
+
+  // The signature dictionary as written, with room for the byte ranges and the signature.
+  std::string SignatureText() const {
+    const SignatureRequest& request = *signing;
+    const auto text = [](const QString& value) {
+      return QPDFObjectHandle::newUnicodeString(value.toStdString()).unparse();
+    };
+    const QDateTime time = request.time.toUTC();
+    std::string dictionary =
+        "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached "
+        "/ByteRange " +
+        std::string(kByteRangePlaceholder) + " /Contents <" +
+        std::string(static_cast<std::size_t>(request.reserveBytes) * 2, '0') + "> /M " +
+        text(time.toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'")));
+    if (!request.reason.isEmpty()) dictionary += " /Reason " + text(request.reason);
+    if (!request.location.isEmpty()) dictionary += " /Location " + text(request.location);
+    if (!request.contact.isEmpty()) dictionary += " /ContactInfo " + text(request.contact);
+    return dictionary + " >>";
+  }
+  static constexpr char kByteRangePlaceholder[] = "[0 0000000000 0000000000 0000000000]";
+
+  // Fills in the signature of `update`, whose signature dictionary starts at `at`: the byte
+  // ranges around its /Contents, their digest over the document's bytes and the update's, and
+  // the signature made of it.
+  void FillSignature(std::string& update, std::size_t at, qpdf_offset_t originalLength) {
+    const std::size_t contents = update.find("/Contents <", at) + 10;
+    const std::size_t contentsEnd = update.find('>', contents) + 1;
+    const std::size_t ranges = update.find(kByteRangePlaceholder, at);
+    const qpdf_offset_t total = originalLength + static_cast<qpdf_offset_t>(update.size());
+    const qpdf_offset_t gap = originalLength + static_cast<qpdf_offset_t>(contents);
+    const qpdf_offset_t after = originalLength + static_cast<qpdf_offset_t>(contentsEnd);
+    const auto digits = [](qpdf_offset_t value) {
+      std::string text = std::to_string(value);
+      return std::string(10 - std::min<std::size_t>(10, text.size()), '0') + text;
+    };
+    const std::string filled =
+        "[0 " + digits(gap) + ' ' + digits(after) + ' ' + digits(total - after) + ']';
+    if (filled.size() != std::strlen(kByteRangePlaceholder)) {
+      throw DocumentError(name + " is too large to be signed here");
+    }
+    update.replace(ranges, filled.size(), filled);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    CopyOriginal([&hash](const char* data, std::size_t size) {
+      hash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
+    });
+    hash.addData(QByteArrayView(update.data(), static_cast<qsizetype>(contents)));
+    hash.addData(QByteArrayView(update.data() + contentsEnd,
+                                static_cast<qsizetype>(update.size() - contentsEnd)));
+    const QByteArray value = signing->sign(hash.result());
+    const QByteArray hex = value.toHex().toUpper();
+    if (hex.size() > static_cast<qsizetype>(contentsEnd - contents - 2)) {
+      throw DocumentError("the signature is larger than the room kept for it");
+    }
+    update.replace(contents + 1, static_cast<std::size_t>(hex.size()), hex.toStdString());
+  }
+
   // Where an update goes: after the document's own bytes, read back from where they came from.
   UpdateBase Base() {
     UpdateBase base;
@@ -548,11 +752,19 @@ struct PdfStamper::Document {
                           " cannot take an update: its last cross-reference section "
                           "cannot be found");
     }
-    IncrementalUpdate update(pdf(), Base());
+    const UpdateBase base = Base();
+    IncrementalUpdate update(pdf(), base);
     for (auto& [index, drawing] : drawings) {
       update.Changed(pages[static_cast<std::size_t>(index)].getObjectHandle());
     }
-    return update.Write();
+    for (QPDFObjectHandle& changed : signingChanges)
+      update.Changed(changed);
+    if (signatureValue.isInitialized()) update.Verbatim(signatureValue, SignatureText());
+    std::string written = update.Write();
+    if (signatureValue.isInitialized()) {
+      FillSignature(written, update.Offset(signatureValue), base.originalLength);
+    }
+    return written;
   }
 
   // The document's own bytes, in pieces, to `sink`.
@@ -687,8 +899,17 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
   }
 }
 
+void PdfStamper::Sign(SignatureRequest request) {
+  if (document_->certification == 1) {
+    throw DocumentError(document_->name +
+                        " is certified by its author, who allows no change to it, not even a "
+                        "signature");
+  }
+  document_->signing = std::move(request);
+}
+
 QByteArray PdfStamper::Write() {
-  if (document_->signedDocument) {
+  if (document_->signedDocument || document_->signing) {
     const std::string update = document_->Update();
     QByteArray whole;
     document_->CopyOriginal([&whole](const char* data, std::size_t size) {
@@ -705,7 +926,7 @@ QByteArray PdfStamper::Write() {
 }
 
 void PdfStamper::Write(const QString& output) {
-  if (document_->signedDocument) {
+  if (document_->signedDocument || document_->signing) {
     const std::string update = document_->Update();
     picture::WriteFileAtomically(output, [this, &update](const picture::ByteSink& sink) {
       document_->CopyOriginal([&sink](const char* data, std::size_t size) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +23,19 @@ class DocumentError : public std::runtime_error {
 class SignedDocumentError : public DocumentError {
  public:
   using DocumentError::DocumentError;
+};
+
+// A digital signature whose appearance is the seal: set with PdfStamper::Sign before the seal is
+// placed. The document library makes the signature field, its widgets and the signed byte
+// ranges; `sign` makes the signature value (a DER-encoded CMS SignedData) from the SHA-256 of
+// those bytes, at most `reserveBytes` long.
+struct SignatureRequest {
+  QString reason;
+  QString location;
+  QString contact;
+  QDateTime time;  // the claimed signing time, /M
+  qsizetype reserveBytes = 0;
+  std::function<QByteArray(const QByteArray& sha256)> sign;
 };
 
 // A document read from its file as it is needed, not held in memory whole.
@@ -69,6 +84,12 @@ class PdfStamper {
   // Throws DocumentError as Write() does and picture::PictureError when the file cannot be
   // written; either leaves `output` as it was.
   void Write(const QString& output);
+
+  // From now on the seals placed are the appearance of one signature field, a widget on each page
+  // they go on, and the document is written as an update signed as `request` says; nothing is
+  // drawn into the pages' content. Throws DocumentError when the document's certification
+  // allows no change at all.
+  void Sign(SignatureRequest request);
 
   // The flaws found so far that readers overlook, each in words a user can act on.
   QStringList Flaws() const;

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <functional>
 #include <set>
@@ -75,8 +76,6 @@ TEST(PdfStamper, DamageThatOnlyRepairCouldMendIsRefused) {
   };
   const Case cases[] = {
       {"an object moved", [](QByteArray pdf) { return pdf.insert(pdf.indexOf("3 0 obj"), "   "); }},
-      {"a stream's length wrong",
-       [](QByteArray pdf) { return pdf.replace("/Length ", "/Length 1"); }},
       {"no cross-reference table", [](QByteArray pdf) { return pdf.left(pdf.indexOf("xref\n")); }},
   };
   for (const Case& c : cases) {
@@ -85,6 +84,18 @@ TEST(PdfStamper, DamageThatOnlyRepairCouldMendIsRefused) {
     EXPECT_FALSE(Stamped(c.damage(TwoPages()), &message));
     EXPECT_NE(message.find("damaged"), std::string::npos) << message;
   }
+}
+
+// `pdf` with its first stream's /Length three less, written with as many digits: the stream then
+// ends inside its last operator, not in the line end before "endstream".
+QByteArray ShorterLength(const QByteArray& pdf) {
+  const qsizetype at = pdf.indexOf("/Length ") + 8;
+  qsizetype end = at;
+  while (std::isdigit(static_cast<unsigned char>(pdf[end])) != 0)
+    ++end;
+  const QByteArray shorter =
+      QByteArray::number(pdf.mid(at, end - at).toInt() - 3).rightJustified(end - at, '0');
+  return QByteArray(pdf).replace(at, end - at, shorter);
 }
 
 TEST(PdfStamper, FlawsThatReadersOverlookAreStampedAndNamed) {
@@ -118,6 +129,11 @@ TEST(PdfStamper, FlawsThatReadersOverlookAreStampedAndNamed) {
        "the cross-reference table starts after whitespace where the file says it starts"},
       {"spaces and a carriage return before the cross-reference table", beforeTable(" \r\n  "),
        "the cross-reference table starts after whitespace where the file says it starts"},
+      // Same-length edits: every offset stays.
+      {"a stream's /Length wrong", ShorterLength(TwoPages()),
+       "a stream's /Length is missing or wrong"},
+      {"a stream without /Length", TwoPages().replace(TwoPages().indexOf("/Length "), 2, "/Q"),
+       "a stream's /Length is missing or wrong"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -324,8 +340,13 @@ TEST(PdfStamper, OneSealFormServesEveryPageAndSharedResourcesStay) {
     pageForms.insert(forms.at("/Page").getObjGen());
     sealForms.insert(forms.at("/Seal1").getObjGen());
     sealForms.insert(forms.at("/Seal2").getObjGen());
-    // The font is where it was: in the resources of the page's content.
+    // The font is where it was: in the resources of the page's content; and still in the page's
+    // own, which readers lend to annotations that have none.
     EXPECT_TRUE(forms.at("/Page").getDict().getKey("/Resources").getKey("/Font").hasKey("/F1"));
+    EXPECT_TRUE(stamped.pages[static_cast<std::size_t>(page)]
+                    .getAttribute("/Resources", false)
+                    .getKey("/Font")
+                    .hasKey("/F1"));
   }
   EXPECT_EQ(sealForms.size(), 1u);
   EXPECT_EQ(pageForms.size(), 1u);
@@ -453,6 +474,90 @@ TEST(PdfStamper, ASignedDocumentIsStampedByAnUpdate) {
     const auto forms = reread.Forms(0);
     EXPECT_EQ(forms.size(), 2u);
     EXPECT_EQ(forms.count("/Seal1"), 1u);
+  }
+}
+
+// Signing puts the seal in one signature field's widgets, one a page, and signs the bytes around
+// the signature: the stamper hands over their digest and keeps what it is given.
+TEST(PdfStamper, SigningMakesOneFieldWhoseWidgetsCarryTheSeal) {
+  const QByteArray document = ManyPages(3);
+  PdfStamper stamper(document, QStringLiteral("contract.pdf"), false);
+  QByteArray digest;
+  SignatureRequest request;
+  request.reason = QStringLiteral("合同盖章");
+  request.time = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+  request.reserveBytes = 64;
+  request.sign = [&digest](const QByteArray& sha256) {
+    digest = sha256;
+    return QByteArray(40, '\x5A');
+  };
+  stamper.Sign(request);
+  stamper.PlaceSeal(DefaultSeal(), 0, QPointF(50, 50));
+  stamper.PlaceCrossPageSeal(DefaultSeal(), 0, 2, 100);
+  const QByteArray signedPdf = stamper.Write();
+  ASSERT_TRUE(signedPdf.startsWith(document));
+
+  // The byte ranges cover the file but the signature's hexadecimal string.
+  static const QRegularExpression ranges(QStringLiteral(R"(/ByteRange \[0 (\d+) (\d+) (\d+)\])"));
+  const QRegularExpressionMatch match = ranges.match(QString::fromLatin1(signedPdf));
+  ASSERT_TRUE(match.hasMatch());
+  const qsizetype gap = match.captured(1).toLongLong();
+  const qsizetype after = match.captured(2).toLongLong();
+  EXPECT_EQ(after + match.captured(3).toLongLong(), signedPdf.size());
+  EXPECT_EQ(signedPdf.mid(gap, after - gap),
+            '<' + QByteArray(40, '\x5A').toHex().toUpper() + QByteArray(48, '0') + '>');
+  EXPECT_EQ(digest, QCryptographicHash::hash(signedPdf.left(gap) + signedPdf.mid(after),
+                                             QCryptographicHash::Sha256));
+
+  // One field, four widgets (the seal and three strips), each page's annotation; no page
+  // content changed.
+  Reread reread(signedPdf);
+  QPDFObjectHandle fields = reread.pdf.getRoot().getKey("/AcroForm").getKey("/Fields");
+  ASSERT_EQ(fields.getArrayNItems(), 1);
+  QPDFObjectHandle field = fields.getArrayItem(0);
+  EXPECT_EQ(field.getKey("/FT").getName(), "/Sig");
+  EXPECT_EQ(field.getKey("/Kids").getArrayNItems(), 4);
+  EXPECT_EQ(reread.pdf.getRoot().getKey("/AcroForm").getKey("/SigFlags").getIntValue(), 3);
+  EXPECT_EQ(field.getKey("/V").getKey("/SubFilter").getName(), "/ETSI.CAdES.detached");
+  EXPECT_EQ(field.getKey("/V").getKey("/Reason").getUTF8Value(), "合同盖章");
+  const int annotations[] = {2, 1, 1};
+  for (int page = 0; page < 3; ++page) {
+    EXPECT_EQ(reread.pages[page].getObjectHandle().getKey("/Annots").getArrayNItems(),
+              annotations[page]);
+    EXPECT_FALSE(reread.Forms(page).count("/Seal1")) << page;
+  }
+}
+
+TEST(PdfStamper, ACertifiedDocumentTakesWhatItsLevelAllows) {
+  struct Case {
+    int level;
+    bool stamped;  // page content
+    bool signed_;  // a signature with the seal
+  };
+  const Case cases[] = {{1, false, false}, {2, false, true}, {3, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const QByteArray certified =
+        FormDocument({},
+                     "/Perms << /DocMDP << /Type /Sig /Reference [<< /TransformMethod /DocMDP "
+                     "/TransformParams << /P " +
+                         QByteArray::number(c.level) + " >> >>] >> >>");
+    std::string message;
+    EXPECT_EQ(Stamped(certified, &message), c.stamped);
+    bool signedOk = true;
+    try {
+      PdfStamper stamper(certified, QStringLiteral("certified.pdf"), true);
+      SignatureRequest request;
+      request.reserveBytes = 16;
+      request.sign = [](const QByteArray&) { return QByteArray(8, 'x'); };
+      stamper.Sign(request);
+      stamper.PlaceSeal(DefaultSeal(), 0, QPointF(50, 50));
+      stamper.Write();
+    } catch (const DocumentError& e) {
+      signedOk = false;
+      EXPECT_NE(std::string(e.what()).find("certified"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(signedOk, c.signed_);
   }
 }
 
