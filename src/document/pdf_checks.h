@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/document_limits.h"
+#include "document/pdf_signatures.h"
 
 namespace sealmaker::document {
 
@@ -47,6 +48,12 @@ void CheckPageCount(QPDF& pdf, const std::string& name, const DocumentLimits& li
 // /AcroForm /Fields or among the annotations of `pages`, or the permissions of a certifying or
 // usage-rights signature. Each object is looked at once, however the tree repeats or loops.
 bool CarriesSignature(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages);
+
+// The signatures of `pdf`, a file of `size` bytes: fields of the form and the pages' widgets,
+// each object looked at once.
+std::vector<PdfSignature> CollectSignatures(QPDF& pdf,
+                                            const std::vector<QPDFPageObjectHelper>& pages,
+                                            std::int64_t size);
 
 // Whether the document's metadata declares PDF/A-1, which forbids transparency.
 bool DeclaresPdfA1(QPDF& pdf);

@@ -853,6 +853,10 @@ bool PdfStamper::CarriesSignature() const {
   return document_->signedDocument;
 }
 
+std::vector<PdfSignature> PdfStamper::Signatures(std::int64_t size) const {
+  return CollectSignatures(document_->pdf(), document_->pages, size);
+}
+
 void PdfStamper::PlaceSeal(const SealPdf& seal, int index, const QPointF& centreMm) {
   const PageFrame frame = Frame(index);
   if (!frame.Contains(centreMm)) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "document/page_frame.h"
+#include "document/pdf_signatures.h"
 #include "document/seal_pdf.h"
 
 namespace sealmaker::document {
@@ -95,6 +96,8 @@ class PdfStamper {
   QStringList Flaws() const;
   // Whether the document carries a digital signature (read when unsigning was allowed).
   bool CarriesSignature() const;
+  // The document's signatures, a document of `size` bytes, wherever a reader finds them.
+  std::vector<PdfSignature> Signatures(std::int64_t size) const;
 
  private:
   struct Document;
