@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "sign/signed_content.h"
+#include "sign/signing_identity.h"
+
+namespace sealmaker::sign {
+
+struct SignOptions {
+  // The most bytes the signature may take (the room the document reserved for it), or 0 for no
+  // limit. A larger signature is refused, never cut.
+  qsizetype maxBytes = 0;
+};
+
+// The signature of a PDF's byte ranges in the form PAdES baseline signatures take (sub-filter
+// ETSI.CAdES.detached): a DER-encoded CMS SignedData, detached (the data is not inside), over
+// content of type id-data with SHA-256, carrying the signer certificate and the identity's chain,
+// signed by the identity's key (RSA PKCS#1 v1.5 or ECDSA, with SHA-256). Its signed attributes
+// are content-type, message-digest and the ESS signing-certificate-v2 (the certificate's SHA-256
+// with its issuer and serial number), which binds the signer certificate to the signature.
+//
+// There is no signing-time attribute: PAdES baseline signatures must not carry one, since the
+// claimed signing time belongs in the signature dictionary's /M entry, which the caller writes.
+// The trustworthy time is the timestamp's.
+//
+// `sha256` is the SHA-256 of the signed bytes (32 bytes; otherwise SignError).
+QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
+                      const SignOptions& options = {});
+
+// As SignDigest, over the bytes `content` hands over.
+QByteArray SignContent(const SigningIdentity& identity, const SignedContent& content,
+                       const SignOptions& options = {});
+
+// How many bytes a signature of `identity` with `options` may take at most, for the caller to
+// reserve before the document's bytes are known (a PDF's /Contents string holds twice as many
+// hexadecimal digits). Signs a stand-in digest once, without a timestamp, and adds a small
+// margin (ECDSA signatures vary by a few bytes).
+qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptions& options = {});
+
+}  // namespace sealmaker::sign

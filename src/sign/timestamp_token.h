@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace sealmaker::sign {
+
+// What an RFC 3161 timestamp token says, and whether it holds.
+struct TimestampTokenFacts {
+  QDateTime time;                // genTime, UTC
+  bool signatureIntact = false;  // the token's own signature verifies over its content
+  bool imprintMatches = false;   // its message imprint is the hash of the stamped data
+  QByteArray nonceDer;           // the nonce as a DER INTEGER; empty when the token has none
+};
+
+// Reads `token` (DER of the CMS ContentInfo a server returns) against `stampedData`, the bytes
+// it should stamp (a signature value). The token's signature is checked with the certificate it
+// carries; whether that certificate is trusted is not decided here. Fails (SignError) when
+// `token` is not a signed timestamp token.
+TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray& stampedData);
+
+}  // namespace sealmaker::sign
