@@ -5,6 +5,7 @@
 #include "sign/openssl_handles.h"
 #include "sign/sign_error.h"
 #include "sign/signing_keys.h"
+#include "sign/timestamp_client.h"
 
 namespace sealmaker::sign {
 namespace {
@@ -95,11 +96,19 @@ QByteArray SignAttributes(CMS_SignerInfo* signer, EVP_PKEY* key, const QByteArra
   Require(CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING,
                                       sha256.constData(), kSha256Bytes) == 1,
           "no message-digest attribute");
-  const QByteArray signature = SignWithKey(key, SignedAttributesDer(signer));
+  QByteArray signature = SignWithKey(key, SignedAttributesDer(signer));
   Require(ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.constData(),
                           static_cast<int>(signature.size())) == 1,
           "no memory");
   return signature;
+}
+
+void AddTimestamp(CMS_SignerInfo* signer, const QByteArray& signature, const SignOptions& options) {
+  const QByteArray token =
+      FetchTimestampToken(signature, options.timestampServer, options.timestampTimeout);
+  Require(CMS_unsigned_add1_attr_by_NID(signer, NID_id_smime_aa_timeStampToken, V_ASN1_SEQUENCE,
+                                        token.constData(), static_cast<int>(token.size())) == 1,
+          "the timestamp token cannot be added");
 }
 
 }  // namespace
@@ -115,8 +124,9 @@ QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
   const SigningIdentity::Keys& keys = identity.OpenSslKeys();
   CMS_SignerInfo* signer = nullptr;
   const Cms cms = NewSignedData(keys, signer);
-  SignAttributes(signer, keys.key.get(), sha256);
-  const QByteArray der = ToDer(i2d_CMS_ContentInfo, cms.get());
+  const QByteArray signature = SignAttributes(signer, keys.key.get(), sha256);
+  if (!options.timestampServer.isEmpty()) AddTimestamp(signer, signature, options);
+  QByteArray der = ToDer(i2d_CMS_ContentInfo, cms.get());
   Require(!der.isEmpty(), "the signature cannot be encoded");
   if (options.maxBytes > 0 && der.size() > options.maxBytes) {
     throw SignError(QStringLiteral("The signature takes %1 bytes, more than the %2 bytes reserved "
@@ -132,8 +142,13 @@ QByteArray SignContent(const SigningIdentity& identity, const SignedContent& con
   return SignDigest(identity, Sha256Of(content), options);
 }
 
-qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptions&) {
-  return SignDigest(identity, QByteArray(kSha256Bytes, '\0')).size() + kEstimateMarginBytes;
+qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptions& options) {
+  SignOptions offline = options;
+  offline.timestampServer.clear();
+  offline.maxBytes = 0;
+  const qsizetype size = SignDigest(identity, QByteArray(kSha256Bytes, '\0'), offline).size();
+  return size + kEstimateMarginBytes +
+         (options.timestampServer.isEmpty() ? 0 : kTimestampAllowanceBytes);
 }
 
 }  // namespace sealmaker::sign

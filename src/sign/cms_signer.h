@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QUrl>
+#include <chrono>
 
 #include "sign/signed_content.h"
 #include "sign/signing_identity.h"
@@ -8,6 +10,11 @@
 namespace sealmaker::sign {
 
 struct SignOptions {
+  // An RFC 3161 time-stamping server (http or https), or empty for no timestamp. With one, the
+  // signature carries a token over its value: the PAdES B-T level instead of B-B.
+  QUrl timestampServer{};
+  // How long the server has to answer, the whole exchange included.
+  std::chrono::milliseconds timestampTimeout{30'000};
   // The most bytes the signature may take (the room the document reserved for it), or 0 for no
   // limit. A larger signature is refused, never cut.
   qsizetype maxBytes = 0;
@@ -24,6 +31,11 @@ struct SignOptions {
 // claimed signing time belongs in the signature dictionary's /M entry, which the caller writes.
 // The trustworthy time is the timestamp's.
 //
+// With options.timestampServer, the server's token over the signature value is added as the
+// unsigned attribute signature-time-stamp. A server that cannot be reached, fails, is too slow
+// or answers with a token that is not over this signature value or does not carry this request's
+// nonce, is a SignError naming the server; nothing is returned then.
+//
 // `sha256` is the SHA-256 of the signed bytes (32 bytes; otherwise SignError).
 QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
                       const SignOptions& options = {});
@@ -32,10 +44,15 @@ QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
 QByteArray SignContent(const SigningIdentity& identity, const SignedContent& content,
                        const SignOptions& options = {});
 
+// The room a timestamp token may take: a token carries the server's certificate and often its
+// chain, a few KB, rarely more.
+inline constexpr qsizetype kTimestampAllowanceBytes = qsizetype{16} * 1024;
+
 // How many bytes a signature of `identity` with `options` may take at most, for the caller to
 // reserve before the document's bytes are known (a PDF's /Contents string holds twice as many
 // hexadecimal digits). Signs a stand-in digest once, without a timestamp, and adds a small
-// margin (ECDSA signatures vary by a few bytes).
+// margin (ECDSA signatures vary by a few bytes), plus kTimestampAllowanceBytes when a
+// timestamp server is given. Contacts no server.
 qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptions& options = {});
 
 }  // namespace sealmaker::sign

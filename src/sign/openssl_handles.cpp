@@ -44,4 +44,16 @@ Certificate CertificateFromDer(const QByteArray& der) {
   return Certificate(d2i_X509(nullptr, &in, der.size()));
 }
 
+CertificateStore TrustStore(const QList<QByteArray>& trusted) {
+  CertificateStore store(X509_STORE_new());
+  for (const QByteArray& der : trusted) {
+    const Certificate certificate = CertificateFromDer(der);
+    if (store != nullptr && certificate != nullptr) {
+      X509_STORE_add_cert(store.get(), certificate.get());
+    }
+  }
+  ClearOpenSslErrors();
+  return store;
+}
+
 }  // namespace sealmaker::sign

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -80,5 +81,9 @@ QString NameEntry(const X509_NAME* name, int nid);
 
 // Parses the DER of a certificate; null when it is not one.
 Certificate CertificateFromDer(const QByteArray& der);
+
+// A store of the certificates `trusted` (DER) as trust anchors; what is not a certificate is
+// left out.
+CertificateStore TrustStore(const QList<QByteArray>& trusted);
 
 }  // namespace sealmaker::sign

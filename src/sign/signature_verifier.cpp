@@ -120,7 +120,8 @@ bool NamesSignerCertificate(CMS_SignerInfo* signer) {
   return names;
 }
 
-void CheckTimestamp(CMS_SignerInfo* signer, SignatureCheck& check) {
+void CheckTimestamp(CMS_SignerInfo* signer, const QList<QByteArray>& trusted,
+                    SignatureCheck& check) {
   const auto* token = static_cast<const ASN1_STRING*>(CMS_unsigned_get0_data_by_OBJ(
       signer, OBJ_nid2obj(NID_id_smime_aa_timeStampToken), -3, V_ASN1_SEQUENCE));
   if (token == nullptr) return;
@@ -131,23 +132,14 @@ void CheckTimestamp(CMS_SignerInfo* signer, SignatureCheck& check) {
   const QByteArray tokenDer(reinterpret_cast<const char*>(ASN1_STRING_get0_data(token)),
                             ASN1_STRING_length(token));
   try {
-    const TimestampTokenFacts facts = ReadTimestampToken(tokenDer, signature);
+    const TimestampTokenFacts facts = ReadTimestampToken(tokenDer, signature, trusted);
     check.timestampTime = facts.time;
     check.timestampImprintMatches = facts.imprintMatches;
     check.timestampIntact = facts.signatureIntact;
+    check.timestampTrusted = facts.signerTrusted;
   } catch (const SignError&) {
     // A token that cannot be read is reported as one that does not hold.
   }
-}
-
-CertificateStore StoreOf(const QList<QByteArray>& trusted) {
-  CertificateStore store(X509_STORE_new());
-  for (const QByteArray& der : trusted) {
-    const Certificate certificate = CertificateFromDer(der);
-    if (certificate != nullptr) X509_STORE_add_cert(store.get(), certificate.get());
-  }
-  ClearOpenSslErrors();
-  return store;
 }
 
 // Verifies the signer certificate's chain for any purpose: a seal's certificate is rarely made
@@ -158,7 +150,7 @@ void CheckChain(CMS_ContentInfo* cms, CMS_SignerInfo* signer, const QList<QByteA
     check.chainProblem = QStringLiteral("no trusted certificates were given");
     return;
   }
-  const CertificateStore store = StoreOf(trusted);
+  const CertificateStore store = TrustStore(trusted);
   const Certificates untrusted(CMS_get1_certs(cms));
   const CertificateStoreContext context(X509_STORE_CTX_new());
   if (store == nullptr || context == nullptr ||
@@ -169,7 +161,8 @@ void CheckChain(CMS_ContentInfo* cms, CMS_SignerInfo* signer, const QList<QByteA
   }
   X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_ANY);
   X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_PARTIAL_CHAIN);
-  if (check.timestampIntact && check.timestampImprintMatches && check.timestampTime.isValid()) {
+  // Only a trusted server's time may stand for the signing time: anyone can make a token.
+  if (check.timestampTrusted && check.timestampImprintMatches) {
     X509_STORE_CTX_set_time(context.get(), 0,
                             static_cast<std::time_t>(check.timestampTime.toSecsSinceEpoch()));
   }
@@ -214,7 +207,7 @@ SignatureCheck VerifySignature(const QByteArray& cms, const SignedContent& conte
   check.signingTime = SigningTimeAttribute(signer);
   CheckIntegrity(signer, content, check);
   check.signingCertificateV2 = NamesSignerCertificate(signer);
-  CheckTimestamp(signer, check);
+  CheckTimestamp(signer, trusted, check);
   CheckChain(signedData.get(), signer, trusted, check);
   check.level = LevelOf(check);
   return check;

@@ -42,9 +42,12 @@ struct SignatureCheck {
   // verifies with the certificate it carries.
   bool timestampImprintMatches = false;
   bool timestampIntact = false;
+  // The token's signer chains to a trusted certificate at genTime and may stamp times.
+  bool timestampTrusted = false;
 
   // The signer certificate chains, through the signature's certificates, to one of the trusted
-  // certificates given, at the timestamp's time when a valid timestamp is attached, otherwise
+  // certificates given: at the timestamp's time when a timestamp over this signature from a
+  // trusted server is attached (a certificate that has expired since still counts), otherwise
   // now. `chainProblem` says why not, in English.
   bool chainTrusted = false;
   QString chainProblem;
@@ -53,10 +56,11 @@ struct SignatureCheck {
 };
 
 // Checks `cms` (DER of a CMS SignedData with one signer, detached) against `content`, the bytes
-// it should cover, and `trusted` (DER certificates, see ReadTrustedCertificates). What does not
-// hold is reported in the result; only a `cms` that is not such a signature (not DER of a
-// SignedData, not exactly one signer, the signer certificate not carried, a digest algorithm
-// OpenSSL does not know) is a SignError.
+// it should cover, and `trusted` (DER certificates, see ReadTrustedCertificates), which anchor
+// both the signer's chain and the timestamp server's. What does not hold is reported in the
+// result; only a `cms` that is not such a signature (not DER of a SignedData, not exactly one
+// signer, the signer certificate not carried, a digest algorithm OpenSSL does not know) is a
+// SignError.
 SignatureCheck VerifySignature(const QByteArray& cms, const SignedContent& content,
                                const QList<QByteArray>& trusted = {});
 

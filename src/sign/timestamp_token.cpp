@@ -1,6 +1,9 @@
 #include "sign/timestamp_token.h"
 
 #include <openssl/crypto.h>
+#include <openssl/x509_vfy.h>
+
+#include <ctime>
 
 #include "sign/openssl_handles.h"
 #include "sign/sign_error.h"
@@ -27,6 +30,23 @@ bool TokenSignatureVerifies(CMS_ContentInfo* cms) {
   return verifies;
 }
 
+// The token's signer certificate for time-stamping, at the time it stamped. The servers'
+// certificates are issued for that purpose alone, so that purpose is required.
+bool TokenSignerTrusted(CMS_ContentInfo* cms, const QList<QByteArray>& trusted,
+                        const QDateTime& time) {
+  if (trusted.isEmpty() || !time.isValid()) return false;
+  const CertificateStore store = TrustStore(trusted);
+  const Bio content(BIO_new(BIO_s_null()));
+  X509_VERIFY_PARAM* parameters = X509_STORE_get0_param(store.get());
+  X509_VERIFY_PARAM_set_purpose(parameters, X509_PURPOSE_TIMESTAMP_SIGN);
+  X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN);
+  X509_VERIFY_PARAM_set_time(parameters, static_cast<std::time_t>(time.toSecsSinceEpoch()));
+  const bool trustedSigner =
+      CMS_verify(cms, nullptr, store.get(), nullptr, content.get(), CMS_BINARY) == 1;
+  ClearOpenSslErrors();
+  return trustedSigner;
+}
+
 bool ImprintMatches(TS_TST_INFO* info, const QByteArray& stampedData) {
   TS_MSG_IMPRINT* imprint = TS_TST_INFO_get_msg_imprint(info);
   const ASN1_OBJECT* algorithm = nullptr;
@@ -46,7 +66,8 @@ bool ImprintMatches(TS_TST_INFO* info, const QByteArray& stampedData) {
 
 }  // namespace
 
-TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray& stampedData) {
+TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray& stampedData,
+                                       const QList<QByteArray>& trusted) {
   const unsigned char* in = Bytes(token);
   const Cms cms(d2i_CMS_ContentInfo(nullptr, &in, token.size()));
   const TimestampInfo info = cms != nullptr ? ReadTokenContent(cms.get()) : nullptr;
@@ -58,6 +79,7 @@ TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray
   facts.time = ToDateTime(TS_TST_INFO_get_time(info.get()));
   facts.signatureIntact = TokenSignatureVerifies(cms.get());
   facts.imprintMatches = ImprintMatches(info.get(), stampedData);
+  facts.signerTrusted = facts.signatureIntact && TokenSignerTrusted(cms.get(), trusted, facts.time);
   if (const ASN1_INTEGER* nonce = TS_TST_INFO_get_nonce(info.get())) {
     facts.nonceDer = ToDer(i2d_ASN1_INTEGER, nonce);
   }

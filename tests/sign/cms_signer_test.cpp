@@ -213,6 +213,9 @@ TEST(CmsSigner, EstimateHoldsEverySignature) {
       EXPECT_LE(size, estimate);
       EXPECT_GT(size, estimate - 100);  // not far more than needed
     }
+    const qsizetype withTimestamp =
+        EstimateSignatureSize(identity, {.timestampServer = QUrl("http://127.0.0.1:9/")});
+    EXPECT_GE(withTimestamp, estimate + 8192);  // a token with its certificates, without asking
   }
 }
 
