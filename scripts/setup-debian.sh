@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libjpeg62-turbo-dev libgif-dev
   libqpdf-dev libpoppler-qt6-dev zlib1g-dev
+  libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   clang-format clang-tidy

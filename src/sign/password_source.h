@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <variant>
+
+#include "sign/secret_text.h"
+
+namespace sealmaker::sign {
+
+// The environment variable a password may come from (for scripts and CI, where no one can type
+// it and a file would have to be cleaned up).
+inline constexpr char kPasswordVariable[] = "SEALMAKER_P12_PASSWORD";
+
+// The most bytes a password file or a typed password may hold: far beyond any password, small
+// enough that a wrong file (a document, a device) is refused at once.
+inline constexpr std::size_t kMaxPasswordBytes = 4096;
+
+// The first line of a file, without its line end ("\n" or "\r\n").
+struct PasswordFile {
+  QString path;
+};
+// The variable kPasswordVariable.
+struct PasswordFromEnvironment {};
+// Typed on the controlling terminal after `prompt`, without echo.
+struct PasswordPrompt {
+  QString prompt;
+};
+
+// Where a password comes from. Never the command line, which other users can read in the
+// process list.
+using PasswordSource = std::variant<PasswordFile, PasswordFromEnvironment, PasswordPrompt>;
+
+// Reads the password from `source`. Fails (SignError) on a file that cannot be read, is not a
+// regular file or FIFO, or holds more than kMaxPasswordBytes; on an unset variable; and for a
+// prompt when standard input is not a terminal (a script must give a file or the variable) or
+// the terminal cannot be opened. Every buffer that held the password is wiped.
+SecretText ReadPassword(const PasswordSource& source);
+
+}  // namespace sealmaker::sign

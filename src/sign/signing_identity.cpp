@@ -1,0 +1,245 @@
+#include "sign/signing_identity.h"
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pkcs12err.h>
+#include <openssl/provider.h>
+#include <openssl/x509v3.h>
+
+#include <QFile>
+#include <cstring>
+
+#include "sign/sign_error.h"
+#include "sign/signing_keys.h"
+
+namespace sealmaker::sign {
+namespace {
+
+constexpr int kMinRsaBits = 2048;
+
+QString Quoted(const QString& fileName) {
+  return QLatin1Char('"') + fileName + QLatin1Char('"');
+}
+
+QString UtcText(const QDateTime& time) {
+  return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+}
+
+// Passes the OpenSSL reason, when there is one, after a message's own words.
+QString WithOpenSslReason(const QString& message) {
+  const QString reason = TakeOpenSslError();
+  return reason.isEmpty() ? message + QLatin1Char('.')
+                          : QStringLiteral("%1 (OpenSSL: %2).").arg(message, reason);
+}
+
+Pkcs12 ParsePkcs12Structure(const QByteArray& bytes, const QString& fileName) {
+  const unsigned char* in = Bytes(bytes);
+  Pkcs12 p12(d2i_PKCS12(nullptr, &in, bytes.size()));
+  if (p12 == nullptr) {
+    ClearOpenSslErrors();
+    throw SignError(QStringLiteral("%1 is not a PKCS#12 file (.p12, .pfx).").arg(Quoted(fileName)));
+  }
+  return p12;
+}
+
+// Checks the password against the file's integrity MAC, which tells a wrong password apart from
+// a file that cannot be decrypted. An empty password is tried both as no password and as the
+// empty string, as files made by different programs need.
+void CheckPassword(PKCS12* p12, const SecretText& password, const QString& fileName) {
+  if (!PKCS12_mac_present(p12)) return;  // decryption will tell
+  ClearOpenSslErrors();
+  const bool opens =
+      password.Empty()
+          ? PKCS12_verify_mac(p12, nullptr, 0) == 1 || PKCS12_verify_mac(p12, "", 0) == 1
+          : PKCS12_verify_mac(p12, password.CString(), static_cast<int>(password.Size())) == 1;
+  if (opens) return;
+  // A wrong password leaves no error on the queue; a MAC that cannot be computed does.
+  if (ERR_peek_error() == 0) {
+    throw SignError(QStringLiteral("Wrong password for %1.").arg(Quoted(fileName)));
+  }
+  throw SignError(
+      WithOpenSslReason(QStringLiteral("Cannot check the password of %1").arg(Quoted(fileName))));
+}
+
+struct Pkcs12Contents {
+  PrivateKey key;
+  Certificate certificate;
+  Certificates others;
+};
+
+bool TryParse(PKCS12* p12, const SecretText& password, Pkcs12Contents& contents) {
+  EVP_PKEY* key = nullptr;
+  X509* certificate = nullptr;
+  STACK_OF(X509)* others = nullptr;
+  if (PKCS12_parse(p12, password.CString(), &key, &certificate, &others) != 1) return false;
+  contents.key.reset(key);
+  contents.certificate.reset(certificate);
+  contents.others.reset(others != nullptr ? others : sk_X509_new_null());
+  return true;
+}
+
+// Files made by older programs and by most certificate authorities' tools encrypt their
+// certificates with RC2 or their keys with other algorithms that OpenSSL 3 keeps in its legacy
+// provider. It is loaded, beside the default provider, only when a file needs it.
+Pkcs12Contents DecryptPkcs12(PKCS12* p12, const SecretText& password, const QString& fileName) {
+  Pkcs12Contents contents;
+  ClearOpenSslErrors();
+  if (TryParse(p12, password, contents)) return contents;
+  static OSSL_PROVIDER* legacy = nullptr;
+  if (legacy == nullptr) {
+    ClearOpenSslErrors();
+    legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+    if (legacy != nullptr && TryParse(p12, password, contents)) return contents;
+  }
+  throw SignError(WithOpenSslReason(
+      QStringLiteral("Cannot decrypt %1 (wrong password, or an encryption that is not supported)")
+          .arg(Quoted(fileName))));
+}
+
+KeyKind CheckKeyKind(EVP_PKEY* key, const QString& fileName) {
+  const QString where = Quoted(fileName);
+  const int bits = EVP_PKEY_get_bits(key);
+  if (EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA) {
+    if (bits < kMinRsaBits) {
+      throw SignError(QStringLiteral("The key in %1 is an RSA key of %2 bits; signing needs at "
+                                     "least %3 bits.")
+                          .arg(where)
+                          .arg(bits)
+                          .arg(kMinRsaBits));
+    }
+    return KeyKind::kRsa;
+  }
+  char group[64] = {};
+  if (EVP_PKEY_get_base_id(key) == EVP_PKEY_EC &&
+      EVP_PKEY_get_group_name(key, group, sizeof group, nullptr) == 1 &&
+      (std::strcmp(group, "prime256v1") == 0 || std::strcmp(group, "P-256") == 0)) {
+    return KeyKind::kEcdsaP256;
+  }
+  QString kind = QString::fromUtf8(EVP_PKEY_get0_type_name(key));
+  if (group[0] != '\0') kind += QStringLiteral(" on curve ") + QString::fromUtf8(group);
+  throw SignError(QStringLiteral("The key in %1 is %2 (%3 bits); only RSA keys of %4 bits or more "
+                                 "and ECDSA keys on P-256 can sign.")
+                      .arg(where, kind)
+                      .arg(bits)
+                      .arg(kMinRsaBits));
+}
+
+void CheckValidity(X509* certificate, const QDateTime& signingTime, const QString& fileName) {
+  std::time_t at = static_cast<std::time_t>(signingTime.toSecsSinceEpoch());
+  const QString where = Quoted(fileName);
+  if (X509_cmp_time(X509_get0_notBefore(certificate), &at) > 0) {
+    throw SignError(QStringLiteral("The certificate in %1 is not valid before %2.")
+                        .arg(where, UtcText(ToDateTime(X509_get0_notBefore(certificate)))));
+  }
+  if (X509_cmp_time(X509_get0_notAfter(certificate), &at) < 0) {
+    throw SignError(QStringLiteral("The certificate in %1 expired on %2.")
+                        .arg(where, UtcText(ToDateTime(X509_get0_notAfter(certificate)))));
+  }
+}
+
+// A key usage extension, when the certificate has one, must allow signing documents.
+void CheckKeyUsage(X509* certificate, const QString& fileName) {
+  if ((X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) == 0) return;
+  if ((X509_get_key_usage(certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0) return;
+  throw SignError(QStringLiteral("The certificate in %1 may not sign documents: its key usage "
+                                 "allows neither digital signatures nor non-repudiation.")
+                      .arg(Quoted(fileName)));
+}
+
+std::unique_ptr<SigningIdentity::Keys> LoadKeys(const QByteArray& pkcs12,
+                                                const SecretText& password, const QString& fileName,
+                                                const QDateTime& signingTime) {
+  const Pkcs12 p12 = ParsePkcs12Structure(pkcs12, fileName);
+  CheckPassword(p12.get(), password, fileName);
+  Pkcs12Contents contents = DecryptPkcs12(p12.get(), password, fileName);
+  if (contents.key == nullptr) {
+    throw SignError(QStringLiteral("%1 holds no private key.").arg(Quoted(fileName)));
+  }
+  if (contents.certificate == nullptr ||
+      X509_check_private_key(contents.certificate.get(), contents.key.get()) != 1) {
+    ClearOpenSslErrors();
+    throw SignError(
+        QStringLiteral("%1 holds no certificate for its private key.").arg(Quoted(fileName)));
+  }
+  CheckKeyKind(contents.key.get(), fileName);
+  CheckValidity(contents.certificate.get(), signingTime, fileName);
+  CheckKeyUsage(contents.certificate.get(), fileName);
+  return std::make_unique<SigningIdentity::Keys>(SigningIdentity::Keys{
+      std::move(contents.key), std::move(contents.certificate), std::move(contents.others)});
+}
+
+}  // namespace
+
+SigningIdentity SigningIdentity::FromPkcs12(const QByteArray& pkcs12, const SecretText& password,
+                                            const QString& fileName, const QDateTime& signingTime) {
+  return SigningIdentity(LoadKeys(pkcs12, password, fileName, signingTime));
+}
+
+SigningIdentity SigningIdentity::FromFile(const QString& fileName, const SecretText& password,
+                                          const QDateTime& signingTime) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw SignError(
+        QStringLiteral("Cannot open file %1. %2").arg(Quoted(fileName), file.errorString()));
+  }
+  QByteArray bytes = file.read(kMaxPkcs12Bytes + 1);
+  if (bytes.size() > kMaxPkcs12Bytes) {
+    throw SignError(QStringLiteral("%1 is larger than %2 bytes; it is not a PKCS#12 file.")
+                        .arg(Quoted(fileName))
+                        .arg(kMaxPkcs12Bytes));
+  }
+  if (file.error() != QFileDevice::NoError) {
+    throw SignError(
+        QStringLiteral("Cannot read file %1. %2").arg(Quoted(fileName), file.errorString()));
+  }
+  // The file's bytes hold the key encrypted; they are wiped all the same once read.
+  struct Wipe {
+    QByteArray& bytes;
+    ~Wipe() { OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size())); }
+  } wipe{bytes};
+  return FromPkcs12(bytes, password, fileName, signingTime);
+}
+
+SigningIdentity::SigningIdentity(std::unique_ptr<Keys> keys) : keys_(std::move(keys)) {}
+SigningIdentity::SigningIdentity(SigningIdentity&&) noexcept = default;
+SigningIdentity& SigningIdentity::operator=(SigningIdentity&&) noexcept = default;
+SigningIdentity::~SigningIdentity() = default;
+
+QString SigningIdentity::CommonName() const {
+  return NameEntry(X509_get_subject_name(keys_->certificate.get()), NID_commonName);
+}
+
+QString SigningIdentity::Organization() const {
+  return NameEntry(X509_get_subject_name(keys_->certificate.get()), NID_organizationName);
+}
+
+QDateTime SigningIdentity::NotBefore() const {
+  return ToDateTime(X509_get0_notBefore(keys_->certificate.get()));
+}
+
+QDateTime SigningIdentity::NotAfter() const {
+  return ToDateTime(X509_get0_notAfter(keys_->certificate.get()));
+}
+
+KeyKind SigningIdentity::Key() const {
+  return EVP_PKEY_get_base_id(keys_->key.get()) == EVP_PKEY_RSA ? KeyKind::kRsa
+                                                                : KeyKind::kEcdsaP256;
+}
+
+int SigningIdentity::KeyBits() const {
+  return EVP_PKEY_get_bits(keys_->key.get());
+}
+
+QByteArray SigningIdentity::CertificateDer() const {
+  return ToDer(i2d_X509, keys_->certificate.get());
+}
+
+QList<QByteArray> SigningIdentity::ChainDer() const {
+  QList<QByteArray> chain;
+  for (int i = 0; i < sk_X509_num(keys_->chain.get()); ++i) {
+    chain.append(ToDer(i2d_X509, sk_X509_value(keys_->chain.get(), i)));
+  }
+  return chain;
+}
+
+}  // namespace sealmaker::sign

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "sign/secret_text.h"
+
+namespace sealmaker::sign {
+
+// The kinds of private key that sign: RSA of 2048 bits or more, and ECDSA on P-256. Others are
+// refused when the identity is loaded, so that no signature is made that readers would reject
+// or that is weaker than what signing services accept today.
+enum class KeyKind { kRsa, kEcdsaP256 };
+
+// A signer's private key, certificate and the certificates of its chain, as read from a PKCS#12
+// (.p12, .pfx) file and checked fit to sign. The private key stays inside (OpenSSL frees and
+// clears it with the identity); the accessors give only public facts.
+class SigningIdentity {
+ public:
+  // Reads `pkcs12` (the file's bytes; `fileName` only names it in messages) with `password`.
+  // Fails (SignError naming the file, never the password) when the bytes are not PKCS#12, the
+  // password is wrong, the file holds no private key or no certificate for it, the key is of an
+  // unsupported kind or an RSA key shorter than 2048 bits, the certificate is not valid at
+  // `signingTime`, or its key usage extension allows neither digital signatures nor
+  // non-repudiation. The chain certificates are the file's other certificates, as they are.
+  static SigningIdentity FromPkcs12(const QByteArray& pkcs12, const SecretText& password,
+                                    const QString& fileName,
+                                    const QDateTime& signingTime = QDateTime::currentDateTimeUtc());
+
+  // As FromPkcs12, with the bytes of the file `fileName` (at most kMaxPkcs12Bytes).
+  static SigningIdentity FromFile(const QString& fileName, const SecretText& password,
+                                  const QDateTime& signingTime = QDateTime::currentDateTimeUtc());
+
+  SigningIdentity(SigningIdentity&&) noexcept;
+  SigningIdentity& operator=(SigningIdentity&&) noexcept;
+  ~SigningIdentity();
+
+  // From the signer certificate's subject; empty when it has none.
+  QString CommonName() const;
+  QString Organization() const;
+  QDateTime NotBefore() const;  // UTC
+  QDateTime NotAfter() const;   // UTC
+  KeyKind Key() const;
+  int KeyBits() const;  // 2048, 3072, ... for RSA; 256 for P-256
+  QByteArray CertificateDer() const;
+  // The other certificates of the file (issuers, as a rule), in the file's order, as DER.
+  QList<QByteArray> ChainDer() const;
+
+  struct Keys;  // the OpenSSL objects; defined where they are used
+  const Keys& OpenSslKeys() const { return *keys_; }
+
+ private:
+  explicit SigningIdentity(std::unique_ptr<Keys> keys);
+
+  std::unique_ptr<Keys> keys_;
+};
+
+// A PKCS#12 file holds a key and a few certificates: a few KB. Anything far larger is not one.
+inline constexpr qint64 kMaxPkcs12Bytes = 1 << 20;
+
+}  // namespace sealmaker::sign
