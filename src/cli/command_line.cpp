@@ -4,6 +4,7 @@
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
 #include "cli/stamp_command.h"
+#include "cli/verify_command.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -280,14 +281,19 @@ int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return RunStamp(arguments, out, err);
 }
 
+int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  return RunVerify(arguments, out, err);
+}
+
 struct Command {
   const char16_t* name;
   CommandFunction run;
 };
 
 constexpr Command kCommands[] = {
-    {u"render", Render},   {u"template", WriteTemplate}, {u"batch", Batch},       {u"stamp", Stamp},
-    {u"convert", Convert}, {u"settings", Settings},      {u"patterns", Patterns},
+    {u"render", Render},     {u"template", WriteTemplate}, {u"batch", Batch},
+    {u"stamp", Stamp},       {u"convert", Convert},        {u"settings", Settings},
+    {u"patterns", Patterns}, {u"verify", Verify},
 };
 
 const Command* FindCommand(const QString& name) {

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
+#include "cli/sign_options.h"
 #include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
@@ -41,6 +42,7 @@ struct StampOptions {
   QString crossPages;            // "A-B", empty: all pages
   std::optional<double> crossY;  // none: half the first page's height
   bool allowUnsigning = false;
+  std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
 };
 
 double ParseNumber(const QString& text, const char* option) {
@@ -161,8 +163,10 @@ int Stamp(const StampOptions& options, QTextStream& err) {
   const document::SealPdf seal = MakeSeal(options);
   try {
     const QString name = QFileInfo(options.input).fileName();
+    // A signature added after others keeps them: it is an update, as a second signer's is.
     document::PdfStamper stamper(document::DocumentFile{options.input}, name,
-                                 options.allowUnsigning);
+                                 options.allowUnsigning || options.signing.has_value());
+    if (options.signing) PrepareSigning(stamper, *options.signing);
     PlaceSeals(stamper, seal, options);
     stamper.Write(options.output);
     for (const QString& flaw : stamper.Flaws()) {
@@ -201,18 +205,22 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document, invalidating its signature");
+  const SigningOptionSet signing;
+  StampOptions options;
   parser.addOptions({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
                      crossOption, pagesOption, crossYOption, unsignOption});
+  for (const QCommandLineOption& option : signing.Options())
+    parser.addOption(option);
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
                       crossYOption},
                      out)) {
     return kExitDone;
   }
+  options.signing = signing.Read(parser);
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) throw UsageError("stamp takes one IN.pdf");
   if (!parser.isSet(outputOption)) throw UsageError("stamp needs -o OUT.pdf");
-  StampOptions options;
   options.input = positional[0];
   options.output = parser.value(outputOption);
   options.templateFile = parser.value(templateOption);

@@ -158,8 +158,11 @@ std::string IncrementalUpdate::Write() {
   }
   std::sort(entries.begin(), entries.end());
   const qpdf_offset_t at = base_.originalLength + static_cast<qpdf_offset_t>(update.size());
-  const int highest =
-      std::max(static_cast<int>(pdf_.getObjectCount()), entries.empty() ? 0 : entries.back().first);
+  // The highest number the file holds: the document's own, or a new object's. Objects qpdf made
+  // but nobody refers to are not written and count for nothing.
+  QPDFObjectHandle size = pdf_.getTrailer().getKey("/Size");
+  const int highest = std::max(size.isInteger() ? size.getIntValueAsInt() - 1 : 0,
+                               entries.empty() ? 0 : entries.back().first);
   if (base_.lastIsTable) return update + Table(entries, at, highest + 1);
   return update + Stream(entries, at, highest + 2);
 }

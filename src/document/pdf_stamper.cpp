@@ -665,6 +665,30 @@ struct PdfStamper::Document {
     if (annotations.isIndirect()) signingChanges.push_back(annotations);
   }
 
+  // A field of one widget is merged with it, as signers write it and as Poppler, which takes a
+  // widget that names its parent for a field of its own, finds its value. With more widgets
+  // (the cross-page seal's strips) each widget also names the value, which it would inherit.
+  void ShapeSignatureField() {
+    QPDFObjectHandle kids = signatureField.getKey("/Kids");
+    if (kids.getArrayNItems() != 1) {
+      for (QPDFObjectHandle& widget : kids.getArrayAsVector()) {
+        widget.replaceKey("/V", signatureValue);
+      }
+      return;
+    }
+    QPDFObjectHandle widget = kids.getArrayItem(0);
+    for (const std::string& key : widget.getKeys()) {
+      if (key != "/Parent") signatureField.replaceKey(key, widget.getKey(key));
+    }
+    signatureField.removeKey("/Kids");
+    QPDFObjectHandle annotations = widget.getKey("/P").getKey("/Annots");
+    for (int i = 0; i < annotations.getArrayNItems(); ++i) {
+      if (annotations.getArrayItem(i).getObjGen() == widget.getObjGen()) {
+        annotations.setArrayItem(i, signatureField);
+      }
+    }
+  }
+
   static QRectF BoxOf(QPDFObjectHandle form) { return RectangleOf(form.getDict().getKey("/BBox")); }
 
   static std::string MatrixArray(const QTransform& matrix) {
@@ -753,6 +777,7 @@ struct PdfStamper::Document {
                           "cannot be found");
     }
     const UpdateBase base = Base();
+    if (signatureField.isInitialized()) ShapeSignatureField();
     IncrementalUpdate update(pdf(), base);
     for (auto& [index, drawing] : drawings) {
       update.Changed(pages[static_cast<std::size_t>(index)].getObjectHandle());

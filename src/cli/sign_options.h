@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace sealmaker::document {
+class PdfStamper;
+}
+
+namespace sealmaker::cli {
+
+// What `stamp --sign` was given: the PKCS#12 file of the signer, where its password comes from,
+// and what the signature says.
+struct SigningOptions {
+  QString identityFile;
+  QString passwordFile;  // empty: SEALMAKER_P12_PASSWORD, else a prompt on the terminal
+  QString reason;
+  QString location;
+  QString contact;
+  QString timestampServer;
+};
+
+// The options of signing, for `stamp`.
+class SigningOptionSet {
+ public:
+  SigningOptionSet();
+  std::vector<QCommandLineOption> Options() const;
+  // The single-valued ones, for the parser's check against repeats.
+  std::vector<QCommandLineOption> SingleOptions() const { return Options(); }
+  // What the parsed arguments ask; nothing without --sign. Throws UsageError for signing
+  // options without --sign.
+  std::optional<SigningOptions> Read(const QCommandLineParser& parser) const;
+
+ private:
+  QCommandLineOption sign_;
+  QCommandLineOption passwordFile_;
+  QCommandLineOption reason_;
+  QCommandLineOption location_;
+  QCommandLineOption contact_;
+  QCommandLineOption timestamp_;
+};
+
+// Sets `stamper` to sign with the identity of `options`: reads the password (never from the
+// command line), loads the PKCS#12 file and checks it can sign, sizes the signature's room.
+// Throws Error with the reason; the password appears in no message.
+void PrepareSigning(document::PdfStamper& stamper, const SigningOptions& options);
+
+}  // namespace sealmaker::cli

@@ -1,0 +1,190 @@
+#include "cli/verify_command.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <set>
+
+#include "cli/command_line.h"
+#include "cli/command_options.h"
+#include "cli/seal_file.h"
+#include "document/pdf_signatures.h"
+#include "document/pdf_stamper.h"
+#include "sign/sign_error.h"
+#include "sign/signature_verifier.h"
+
+namespace sealmaker::cli {
+namespace {
+
+// How much of the document a signature covers.
+enum class Coverage {
+  kWhole,         // every byte but its own value
+  kLaterSigned,   // revisions were added after it, each ending in a later signature
+  kLaterChanged,  // a revision was added after it that no signature ends
+  kBrokenRanges,  // its byte ranges are not a signature's
+};
+
+Coverage CoverageOf(const document::SignedDocument& document,
+                    const document::PdfSignature& signature) {
+  if (!signature.byteRangeValid) return Coverage::kBrokenRanges;
+  const std::int64_t end = signature.SignedEnd();
+  if (end == document.size) return Coverage::kWhole;
+  std::set<std::int64_t> signedEnds;
+  for (const document::PdfSignature& other : document.signatures) {
+    if (other.byteRangeValid) signedEnds.insert(other.SignedEnd());
+  }
+  // Every revision after this one must end where a later signature's bytes end, and the last
+  // one at the end of the file.
+  bool reachesEnd = false;
+  for (const std::int64_t revisionEnd : document.revisionEnds) {
+    if (revisionEnd <= end) continue;
+    if (signedEnds.count(revisionEnd) == 0) return Coverage::kLaterChanged;
+    reachesEnd = reachesEnd || revisionEnd == document.size;
+  }
+  return reachesEnd ? Coverage::kLaterSigned : Coverage::kLaterChanged;
+}
+
+QString CoverageText(Coverage coverage) {
+  switch (coverage) {
+    case Coverage::kWhole:
+      return QStringLiteral("covers the whole document");
+    case Coverage::kLaterSigned:
+      return QStringLiteral(
+          "covers its revision; the document changed after it by later "
+          "signatures only (allowed)");
+    case Coverage::kLaterChanged:
+      return QStringLiteral(
+          "covers its revision; the document changed after it, not by a "
+          "signature");
+    case Coverage::kBrokenRanges:
+      break;
+  }
+  return QStringLiteral("its byte ranges do not cover the document around the signature");
+}
+
+struct Verdict {
+  document::PdfSignature signature;
+  Coverage coverage = Coverage::kBrokenRanges;
+  sign::SignatureCheck check;
+  QString problem;  // the signature could not be read at all
+  bool Intact() const {
+    return problem.isEmpty() && coverage != Coverage::kBrokenRanges && check.Intact();
+  }
+};
+
+Verdict Verify(const QString& path, const document::SignedDocument& document,
+               const document::PdfSignature& signature, const QList<QByteArray>& trusted) {
+  Verdict verdict{signature, CoverageOf(document, signature), {}, {}};
+  if (verdict.coverage == Coverage::kBrokenRanges) return verdict;
+  try {
+    verdict.check = sign::VerifySignature(
+        signature.value,
+        [&](const sign::ContentSink& sink) { document::ReadSignedBytes(path, signature, sink); },
+        trusted);
+  } catch (const sign::SignError& e) {
+    verdict.problem = QString::fromUtf8(e.what());
+  }
+  return verdict;
+}
+
+QString TrustText(const Verdict& verdict, bool trustGiven) {
+  if (!trustGiven) return QStringLiteral("not checked (no --trust)");
+  if (verdict.check.chainTrusted) return QStringLiteral("chains to a trusted certificate");
+  return QStringLiteral("does not chain to a trusted certificate: ") + verdict.check.chainProblem;
+}
+
+void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven) {
+  if (verdicts.isEmpty()) out << "no signatures" << Qt::endl;
+  for (qsizetype i = 0; i < verdicts.size(); ++i) {
+    const Verdict& v = verdicts[i];
+    out << "signature " << i + 1 << ": field " << v.signature.fieldName << Qt::endl;
+    if (!v.problem.isEmpty()) {
+      out << "  cannot be read: " << v.problem << Qt::endl;
+      continue;
+    }
+    out << "  signer: " << v.check.signerCommonName;
+    if (!v.check.signerOrganization.isEmpty()) out << " (" << v.check.signerOrganization << ")";
+    out << Qt::endl;
+    out << "  signing time: " << (v.signature.time.isEmpty() ? "-" : v.signature.time) << Qt::endl;
+    out << "  timestamp: "
+        << (v.check.hasTimestamp ? v.check.timestampTime.toString(Qt::ISODate)
+                                 : QStringLiteral("none"))
+        << Qt::endl;
+    out << "  signed bytes: " << (v.check.Intact() ? "intact" : "NOT intact") << Qt::endl;
+    out << "  coverage: " << CoverageText(v.coverage) << Qt::endl;
+    out << "  certificate: " << TrustText(v, trustGiven) << Qt::endl;
+    out << "  level: " << sign::LevelName(v.check.level) << Qt::endl;
+  }
+}
+
+void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven) {
+  QJsonArray list;
+  for (const Verdict& v : verdicts) {
+    QJsonObject entry{{"field", v.signature.fieldName},
+                      {"subFilter", v.signature.subFilter},
+                      {"intact", v.Intact()}};
+    if (!v.problem.isEmpty()) {
+      entry["error"] = v.problem;
+      list.append(entry);
+      continue;
+    }
+    entry["signer"] = v.check.signerCommonName;
+    entry["organization"] = v.check.signerOrganization;
+    entry["signingTime"] = v.signature.time;
+    entry["timestamp"] = v.check.hasTimestamp ? v.check.timestampTime.toString(Qt::ISODate)
+                                              : QJsonValue(QJsonValue::Null);
+    entry["wholeDocument"] = v.coverage == Coverage::kWhole;
+    entry["changedAfter"] = v.coverage == Coverage::kLaterSigned    ? QStringLiteral("signatures")
+                            : v.coverage == Coverage::kLaterChanged ? QStringLiteral("other")
+                                                                    : QJsonValue(QJsonValue::Null);
+    entry["trusted"] = trustGiven ? QJsonValue(v.check.chainTrusted) : QJsonValue(QJsonValue::Null);
+    entry["level"] = sign::LevelName(v.check.level);
+    list.append(entry);
+  }
+  out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace
+
+int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
+  CommandOptions command("sealmaker verify [options] IN.pdf",
+                         QStringLiteral("Lists every signature of a PDF document and whether it "
+                                        "holds. Exits with 0 when every signature is intact."));
+  QCommandLineParser& parser = command.Parser();
+  parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the signed document"));
+  const QCommandLineOption trustOption("trust", "a trusted certificate (PEM), repeatable",
+                                       "CA.pem");
+  const QCommandLineOption jsonOption("json", "print the result as JSON");
+  parser.addOptions({trustOption, jsonOption});
+  if (!command.Parse(arguments, {}, out)) return kExitDone;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1) throw UsageError("verify takes one IN.pdf");
+  const QString path = positional[0];
+  QList<QByteArray> trusted;
+  try {
+    for (const QString& file : parser.values(trustOption)) {
+      trusted += sign::ReadTrustedCertificates(file);
+    }
+  } catch (const sign::SignError& e) {
+    throw Error(QString::fromUtf8(e.what()));
+  }
+  const document::SignedDocument document =
+      document::ReadSignatures(path, QFileInfo(path).fileName());
+  QList<Verdict> verdicts;
+  for (const document::PdfSignature& signature : document.signatures) {
+    verdicts.append(Verify(path, document, signature, trusted));
+  }
+  const bool trustGiven = parser.isSet(trustOption);
+  if (parser.isSet(jsonOption)) {
+    PrintJson(out, verdicts, trustGiven);
+  } else {
+    PrintText(out, verdicts, trustGiven);
+  }
+  const bool allIntact =
+      std::all_of(verdicts.begin(), verdicts.end(), [](const Verdict& v) { return v.Intact(); });
+  return allIntact ? kExitDone : kExitError;
+}
+
+}  // namespace sealmaker::cli
