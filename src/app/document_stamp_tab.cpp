@@ -4,12 +4,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -23,9 +26,15 @@
 #include <utility>
 
 #include "app/stamp_page_view.h"
+#include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
+#include "sign/cms_signer.h"
+#include "sign/secret_text.h"
+#include "sign/sign_error.h"
+#include "sign/signature_verifier.h"
+#include "sign/signing_identity.h"
 
 namespace sealmaker::app {
 
@@ -212,6 +221,39 @@ void DocumentStampTab::CreateControls() {
   crossRows->addWidget(new QLabel(QStringLiteral("高度："), crossGroup), 3, 0);
   crossRows->addWidget(crossYEdit_, 3, 1);
 
+  signBox_ = new QGroupBox(QStringLiteral("数字签章（印章即签名外观）"), panel);
+  signBox_->setObjectName(QStringLiteral("GbSign"));
+  signBox_->setCheckable(true);
+  signBox_->setChecked(false);
+  auto* signRows = new QGridLayout(signBox_);
+  auto* certificateButton = new QPushButton(QStringLiteral("选择证书…"), signBox_);
+  certificateButton->setObjectName(QStringLiteral("BtnChooseCertificate"));
+  connect(certificateButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ChooseCertificate(); }); });
+  certificateLabel_ = new QLabel(QStringLiteral("未选择证书"), signBox_);
+  certificateLabel_->setObjectName(QStringLiteral("LblCertificate"));
+  certificateLabel_->setWordWrap(true);
+  passwordEdit_ = new QLineEdit(signBox_);
+  passwordEdit_->setObjectName(QStringLiteral("EdtCertificatePassword"));
+  passwordEdit_->setEchoMode(QLineEdit::Password);
+  reasonEdit_ = new QLineEdit(signBox_);
+  reasonEdit_->setObjectName(QStringLiteral("EdtSignReason"));
+  locationEdit_ = new QLineEdit(signBox_);
+  locationEdit_->setObjectName(QStringLiteral("EdtSignLocation"));
+  signRows->addWidget(certificateButton, 0, 0);
+  signRows->addWidget(certificateLabel_, 0, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("密码："), signBox_), 1, 0);
+  signRows->addWidget(passwordEdit_, 1, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("理由："), signBox_), 2, 0);
+  signRows->addWidget(reasonEdit_, 2, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 3, 0);
+  signRows->addWidget(locationEdit_, 3, 1);
+  signatureList_ = new QListWidget(panel);
+  signatureList_->setObjectName(QStringLiteral("LstSignatures"));
+  signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
+  signatureList_->setMaximumHeight(90);
+  signatureList_->hide();
+
   unsignBox_ = new QCheckBox(QStringLiteral("允许使数字签名失效"), panel);
   unsignBox_->setObjectName(QStringLiteral("CbAllowUnsigning"));
   saveButton_ = new QPushButton(QStringLiteral("保存PDF…"), panel);
@@ -223,9 +265,11 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(sealBox);
   column->addWidget(placeBox);
   column->addWidget(crossGroup);
+  column->addWidget(signBox_);
   column->addWidget(unsignBox_);
   column->addWidget(saveButton_);
   column->addWidget(statusLabel_);
+  column->addWidget(signatureList_);
   column->addStretch();
 
   view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
@@ -368,6 +412,7 @@ void DocumentStampTab::OpenDocument() {
   // A company seal usually goes at the lower right, over the signature line.
   MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
   unsaved_ = false;
+  ShowSignatures();
   if (pages_->CarriesSignature()) {
     dialogs_.ShowMessage(QStringLiteral(
         "此文档带有数字签名，盖章会使签名失效。如仍要盖章，请在保存前勾选“允许使数字签名失效”。"));
@@ -444,8 +489,11 @@ void DocumentStampTab::UpdateView() {
 }
 
 void DocumentStampTab::WriteStampedDocument(const QString& output) const {
+  // A signature keeps the earlier ones: it is added as an update, as a second signer's is.
+  const bool signing = signBox_->isChecked();
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
-                               unsignBox_->isChecked());
+                               unsignBox_->isChecked() || signing);
+  if (signing) stamper.Sign(SignatureRequest());
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
@@ -464,7 +512,11 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(problem);
     return;
   }
-  if (pages_->CarriesSignature() && !unsignBox_->isChecked()) {
+  if (signBox_->isChecked() && certificate_.isEmpty()) {
+    dialogs_.ShowMessage(QStringLiteral("请先选择签章用的证书文件（.p12 或 .pfx）。"));
+    return;
+  }
+  if (pages_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral(
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
     return;
@@ -496,9 +548,78 @@ void DocumentStampTab::SaveDocument() {
   } catch (const document::DocumentError& e) {
     dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法保存盖章后的文档"), e));
     return;
+  } catch (const sign::SignError& e) {
+    dialogs_.ShowMessage(QStringLiteral("无法签章：证书或密码不能用于签名。\n\n（详细信息：%1）")
+                             .arg(QString::fromUtf8(e.what())));
+    return;
   }
   unsaved_ = false;
   dialogs_.ReportSaved(*name);
+}
+
+void DocumentStampTab::ChooseCertificate() {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("选择签章证书");
+  request.filter = QStringLiteral("证书文件(*.p12 *.pfx)|*.p12;*.pfx");
+  const std::optional<QString> name = dialogs_.AskOpenFileName(request);
+  if (!name) return;
+  certificate_ = *name;
+  certificateLabel_->setText(QFileInfo(certificate_).fileName());
+  signBox_->setChecked(true);
+}
+
+// The identity of the chosen certificate file and the password typed, ready to sign: the
+// password's bytes are wiped once the file is read.
+document::SignatureRequest DocumentStampTab::SignatureRequest() const {
+  const QByteArray typed = passwordEdit_->text().toUtf8();
+  sign::SecretText password(std::vector<char>(typed.begin(), typed.end()));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  auto identity = std::make_shared<const sign::SigningIdentity>(
+      sign::SigningIdentity::FromFile(certificate_, password, now));
+  sign::PreparedSigner signer = sign::PrepareSigner(std::move(identity), {});
+  document::SignatureRequest request;
+  request.reason = reasonEdit_->text();
+  request.location = locationEdit_->text();
+  request.time = now;
+  request.reserveBytes = signer.reserveBytes;
+  request.sign = std::move(signer.sign);
+  return request;
+}
+
+// The document's signatures and their state, beside the page: intact (over the whole document or
+// with only signatures after it), changed after, or broken.
+void DocumentStampTab::ShowSignatures() {
+  signatureList_->clear();
+  document::SignedDocument signedDocument;
+  try {
+    signedDocument = document::ReadSignatures(fileName_, QFileInfo(fileName_).fileName());
+  } catch (const std::exception&) {
+    signatureList_->hide();
+    return;
+  }
+  for (const document::PdfSignature& signature : signedDocument.signatures) {
+    QString state;
+    QString signer;
+    try {
+      const sign::SignatureCheck check =
+          sign::VerifySignature(signature.value, [&](const sign::ContentSink& sink) {
+            document::ReadSignedBytes(fileName_, signature, sink);
+          });
+      signer =
+          check.signerOrganization.isEmpty() ? check.signerCommonName : check.signerOrganization;
+      const document::Coverage coverage = document::CoverageOf(signedDocument, signature);
+      state = !check.Intact() || coverage == document::Coverage::kBrokenRanges
+                  ? QStringLiteral("已损坏")
+              : coverage == document::Coverage::kWhole ? QStringLiteral("完整")
+              : coverage == document::Coverage::kLaterSigned
+                  ? QStringLiteral("完整，之后只加了签名")
+                  : QStringLiteral("完整，但签名后文档有改动");
+    } catch (const sign::SignError&) {
+      state = QStringLiteral("无法读取");
+    }
+    signatureList_->addItem(QStringLiteral("%1 %2：%3").arg(signature.fieldName, signer, state));
+  }
+  signatureList_->setVisible(signatureList_->count() > 0);
 }
 
 // What is wrong with the cross-page seal as the controls set it, in words; empty when nothing.

@@ -15,10 +15,14 @@
 
 #include "app/page_preview.h"
 #include "app/window_dialogs.h"
+#include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -101,6 +105,11 @@ class DocumentStampTab : public QWidget {
   // Something of the placement changed.
   void Placed();
   QString CrossPageProblem() const;
+  // 签章: the certificate file, and the signature made of it with the password typed.
+  void ChooseCertificate();
+  document::SignatureRequest SignatureRequest() const;
+  // Lists the opened document's signatures with their state.
+  void ShowSignatures();
   void ShowPreviewFailure(PreviewFailure failure);
   // Writes the document opened, stamped as the controls say, to `output`.
   void WriteStampedDocument(const QString& output) const;
@@ -146,6 +155,13 @@ class DocumentStampTab : public QWidget {
   QSpinBox* crossFirstEdit_ = nullptr;
   QSpinBox* crossLastEdit_ = nullptr;
   QDoubleSpinBox* crossYEdit_ = nullptr;
+  QGroupBox* signBox_ = nullptr;
+  QLabel* certificateLabel_ = nullptr;
+  QLineEdit* passwordEdit_ = nullptr;
+  QLineEdit* reasonEdit_ = nullptr;
+  QLineEdit* locationEdit_ = nullptr;
+  QString certificate_;
+  QListWidget* signatureList_ = nullptr;
   QCheckBox* unsignBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   StampPageView* view_ = nullptr;

@@ -70,21 +70,18 @@ sign::SecretText Password(const SigningOptions& options) {
 void PrepareSigning(document::PdfStamper& stamper, const SigningOptions& options) {
   try {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto identity = std::make_shared<sign::SigningIdentity>(
+    auto identity = std::make_shared<const sign::SigningIdentity>(
         sign::SigningIdentity::FromFile(options.identityFile, Password(options), now));
     sign::SignOptions signOptions;
     signOptions.timestampServer = QUrl(options.timestampServer);
-    const qsizetype room = sign::EstimateSignatureSize(*identity, signOptions);
-    signOptions.maxBytes = room;
+    sign::PreparedSigner signer = sign::PrepareSigner(std::move(identity), signOptions);
     document::SignatureRequest request;
     request.reason = options.reason;
     request.location = options.location;
     request.contact = options.contact;
     request.time = now;
-    request.reserveBytes = room;
-    request.sign = [identity, signOptions](const QByteArray& sha256) {
-      return sign::SignDigest(*identity, sha256, signOptions);
-    };
+    request.reserveBytes = signer.reserveBytes;
+    request.sign = std::move(signer.sign);
     stamper.Sign(std::move(request));
   } catch (const sign::SignError& e) {
     throw Error(QString::fromUtf8(e.what()));

@@ -18,33 +18,7 @@
 namespace sealmaker::cli {
 namespace {
 
-// How much of the document a signature covers.
-enum class Coverage {
-  kWhole,         // every byte but its own value
-  kLaterSigned,   // revisions were added after it, each ending in a later signature
-  kLaterChanged,  // a revision was added after it that no signature ends
-  kBrokenRanges,  // its byte ranges are not a signature's
-};
-
-Coverage CoverageOf(const document::SignedDocument& document,
-                    const document::PdfSignature& signature) {
-  if (!signature.byteRangeValid) return Coverage::kBrokenRanges;
-  const std::int64_t end = signature.SignedEnd();
-  if (end == document.size) return Coverage::kWhole;
-  std::set<std::int64_t> signedEnds;
-  for (const document::PdfSignature& other : document.signatures) {
-    if (other.byteRangeValid) signedEnds.insert(other.SignedEnd());
-  }
-  // Every revision after this one must end where a later signature's bytes end, and the last
-  // one at the end of the file.
-  bool reachesEnd = false;
-  for (const std::int64_t revisionEnd : document.revisionEnds) {
-    if (revisionEnd <= end) continue;
-    if (signedEnds.count(revisionEnd) == 0) return Coverage::kLaterChanged;
-    reachesEnd = reachesEnd || revisionEnd == document.size;
-  }
-  return reachesEnd ? Coverage::kLaterSigned : Coverage::kLaterChanged;
-}
+using document::Coverage;
 
 QString CoverageText(Coverage coverage) {
   switch (coverage) {
@@ -76,7 +50,7 @@ struct Verdict {
 
 Verdict Verify(const QString& path, const document::SignedDocument& document,
                const document::PdfSignature& signature, const QList<QByteArray>& trusted) {
-  Verdict verdict{signature, CoverageOf(document, signature), {}, {}};
+  Verdict verdict{signature, document::CoverageOf(document, signature), {}, {}};
   if (verdict.coverage == Coverage::kBrokenRanges) return verdict;
   try {
     verdict.check = sign::VerifySignature(

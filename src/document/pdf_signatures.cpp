@@ -143,6 +143,25 @@ std::vector<PdfSignature> CollectSignatures(QPDF& pdf,
   return signatures;
 }
 
+Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signature) {
+  if (!signature.byteRangeValid) return Coverage::kBrokenRanges;
+  const std::int64_t end = signature.SignedEnd();
+  if (end == document.size) return Coverage::kWhole;
+  std::set<std::int64_t> signedEnds;
+  for (const PdfSignature& other : document.signatures) {
+    if (other.byteRangeValid) signedEnds.insert(other.SignedEnd());
+  }
+  // Every revision after this one must end where a later signature's bytes end, and the last
+  // one at the end of the file.
+  bool reachesEnd = false;
+  for (const std::int64_t revisionEnd : document.revisionEnds) {
+    if (revisionEnd <= end) continue;
+    if (signedEnds.count(revisionEnd) == 0) return Coverage::kLaterChanged;
+    reachesEnd = reachesEnd || revisionEnd == document.size;
+  }
+  return reachesEnd ? Coverage::kLaterSigned : Coverage::kLaterChanged;
+}
+
 SignedDocument ReadSignatures(const QString& path, const QString& name) {
   SignedDocument document;
   document.size = QFileInfo(path).size();

@@ -33,6 +33,15 @@ struct SignedDocument {
   std::vector<std::int64_t> revisionEnds;
 };
 
+// How much of the document a signature covers.
+enum class Coverage {
+  kWhole,         // every byte but its own value
+  kLaterSigned,   // revisions were added after it, each ending in a later signature
+  kLaterChanged,  // a revision was added after it that no signature ends
+  kBrokenRanges,  // its byte ranges are not a signature's
+};
+Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signature);
+
 // Reads the signatures of the PDF at `path` (named `name` in messages), found wherever a reader
 // finds signature fields. Throws DocumentError as PdfStamper does for a document it cannot read.
 SignedDocument ReadSignatures(const QString& path, const QString& name);

@@ -151,4 +151,11 @@ qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptio
          (options.timestampServer.isEmpty() ? 0 : kTimestampAllowanceBytes);
 }
 
+PreparedSigner PrepareSigner(std::shared_ptr<const SigningIdentity> identity, SignOptions options) {
+  options.maxBytes = EstimateSignatureSize(*identity, options);
+  return {options.maxBytes, [identity = std::move(identity), options](const QByteArray& sha256) {
+            return SignDigest(*identity, sha256, options);
+          }};
+}
+
 }  // namespace sealmaker::sign

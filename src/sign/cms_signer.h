@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QByteArray>
 #include <QUrl>
 #include <chrono>
@@ -54,5 +57,15 @@ inline constexpr qsizetype kTimestampAllowanceBytes = qsizetype{16} * 1024;
 // margin (ECDSA signatures vary by a few bytes), plus kTimestampAllowanceBytes when a
 // timestamp server is given. Contacts no server.
 qsizetype EstimateSignatureSize(const SigningIdentity& identity, const SignOptions& options = {});
+
+// A signer ready for a document: the room its signature needs and the function that signs a
+// digest, which keeps the identity alive.
+struct PreparedSigner {
+  qsizetype reserveBytes = 0;
+  std::function<QByteArray(const QByteArray& sha256)> sign;
+};
+// Sizes the signature of `identity` with `options` and binds them; signing later refuses a
+// signature larger than the room.
+PreparedSigner PrepareSigner(std::shared_ptr<const SigningIdentity> identity, SignOptions options);
 
 }  // namespace sealmaker::sign

@@ -9,7 +9,10 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +28,7 @@
 #include "app/main_window.h"
 #include "app/stamp_page_view.h"
 #include "scripted_dialogs.h"
+#include "sign/test_pki.h"
 #include "support/pdf_fixtures.h"
 
 namespace sealmaker::app {
@@ -294,6 +298,49 @@ TEST_F(DocumentTab, TheWindowFitsTheScreenAndTheViewTakesTheRoom) {
   window_.Tabs()->setCurrentIndex(0);
   EXPECT_EQ(window_.size(), TFrmCorvelin::kRoundClientSize);
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
+}
+
+// 签章: the chosen certificate and the typed password sign the saved document, which pdfsig
+// finds valid; opened again, the tab lists its signature as intact. A wrong password is said and
+// nothing is written.
+TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
+  using sign::testing::Pki;
+  Write(QStringLiteral("company.p12"),
+        sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
+                                  {Pki().ca.certificate.get()}));
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  EXPECT_FALSE(Find<QPushButton>("BtnChooseCertificate")->isEnabled());  // until 签章 is ticked
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.answers = {Path(QStringLiteral("company.p12"))};
+  Find<QPushButton>("BtnChooseCertificate")->click();
+  EXPECT_EQ(Find<QLabel>("LblCertificate")->text(), QStringLiteral("company.p12"));
+  auto* password = Find<QLineEdit>("EdtCertificatePassword");
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+  password->setText(QStringLiteral("not the password"));
+  Save(Path(QStringLiteral("wrong.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("无法签章")))
+      << dialogs_.messages[0].toStdString();
+  EXPECT_FALSE(dialogs_.messages[0].contains(QStringLiteral("not the password")));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("wrong.pdf"))));
+
+  password->setText(QString::fromLatin1(sign::testing::kTestPassword));
+  Find<QLineEdit>("EdtSignReason")->setText(QStringLiteral("合同盖章"));
+  Save(Path(QStringLiteral("signed.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1) << dialogs_.messages.join('\n').toStdString();
+  QProcess pdfsig;
+  pdfsig.start(QStringLiteral("pdfsig"), {Path(QStringLiteral("signed.pdf"))});
+  pdfsig.waitForFinished(60'000);
+  const QString report = QString::fromUtf8(pdfsig.readAllStandardOutput());
+  EXPECT_TRUE(report.contains("Signature is Valid")) << report.toStdString();
+
+  Open(Path(QStringLiteral("signed.pdf")));
+  auto* list = Find<QListWidget>("LstSignatures");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("：完整")))
+      << list->item(0)->text().toStdString();
 }
 
 TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
