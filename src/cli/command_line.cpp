@@ -2,6 +2,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/command_options.h"
+#include "cli/help_text.h"
 #include "cli/seal_file.h"
 #include "cli/stamp_command.h"
 
@@ -26,22 +27,28 @@
 #include "template/square_template.h"
 #include "template/template_file.h"
 #include "text/excerpt.h"
+#include "text/name_choices.h"
 
 namespace sealmaker::cli {
 namespace {
 
-const char kUsage[] =
-    "usage: sealmaker render round|square [-t SEAL.tpl|SEAL.json] [--set NAME=VALUE]... -o OUT\n"
-    "       sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json\n"
-    "       sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' "
-    "[--transparent]\n"
-    "       sealmaker stamp IN.pdf (-t SEAL | --shape round|square) [--set NAME=VALUE]...\n"
-    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
-    "         [--allow-unsigning] -o OUT.pdf\n"
-    "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
-    "       sealmaker settings round|square\n"
-    "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n"
-    "       sealmaker help [COMMAND] | --help | --version\n";
+// Each command's usage, as its help starts and as a mistake in it is answered; "\n" starts a
+// further line, which is indented under the command.
+const char kRenderUsage[] =
+    "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
+    "  [--transparent]";
+const char kTemplateUsage[] =
+    "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]...\n"
+    "  -o OUT.tpl|OUT.json";
+const char kBatchUsage[] =
+    "sealmaker batch round|square [-t SEAL] --csv ROWS.csv\n"
+    "  -o 'DIR/{NAME}.png' [--transparent]";
+const char kConvertUsage[] = "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp";
+const char kSettingsUsage[] = "sealmaker settings round|square";
+const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png";
+const char kHelpUsage[] = "sealmaker help [COMMAND]";
+// Without a command that the program knows.
+const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
 const char kHelp[] =
     "Usage: sealmaker [COMMAND [OPTIONS]]\n"
@@ -99,10 +106,10 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, c
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
   const QCommandLineOption setOption("set", kSetDescription, "NAME=VALUE");
   const QCommandLineOption transparentOption("transparent", "a .png without background");
-  QCommandLineParser& parser = options.Parser();
-  parser.addOptions({outputOption, templateOption, setOption});
-  if (withTransparent) parser.addOption(transparentOption);
-  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
+  options.Add({outputOption, templateOption, setOption});
+  if (withTransparent) options.Add({transparentOption});
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
+  const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption}, out)) return false;
   seal.tab = TabOf(parser.positionalArguments(), command);
   if (!parser.isSet(outputOption)) throw UsageError(std::string(command) + " needs -o OUT");
@@ -118,7 +125,7 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, c
 // or the vector drawing.
 int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... [--transparent] -o OUT",
+      QString::fromUtf8(kRenderUsage),
       QStringLiteral(
           "Draws one seal: the tab's defaults, then the seal file, then each --set in order. The "
           "output's extension picks the file: .png the preview as the window shows it (without "
@@ -144,7 +151,7 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
 // A template file (.tpl, or any other name) as "保存模板" writes it, or a JSON seal file (.json).
 int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json",
+      QString::fromUtf8(kTemplateUsage),
       QStringLiteral("Writes a seal's settings: a .json output as a JSON seal file of every "
                      "setting by its readable name, any other as the template \"保存模板\" "
                      "writes."));
@@ -173,7 +180,7 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
 
 int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
-      "sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' [--transparent]",
+      QString::fromUtf8(kBatchUsage),
       QStringLiteral(
           "Draws one seal per row of a CSV file. Its first row names settings (as --set does); "
           "each row below draws a seal from the seal file and the row's values and writes it to "
@@ -183,9 +190,9 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
   const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
-  QCommandLineParser& parser = options.Parser();
-  parser.addOptions({outputOption, templateOption, csvOption, transparentOption});
-  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
+  options.Add({outputOption, templateOption, csvOption, transparentOption});
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
+  const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
   const templates::SealTab tab = TabOf(parser.positionalArguments(), "batch");
   if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
@@ -197,12 +204,11 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp",
+      QString::fromUtf8(kConvertUsage),
       QStringLiteral("Converts a picture as \"导入图片\" reads it to the format the output's "
                      "extension picks."));
-  options.Parser().addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the picture"));
-  options.Parser().addPositionalArgument(QStringLiteral("OUT"),
-                                         QStringLiteral("the file to write"));
+  options.AddPositional(QStringLiteral("IN"), QStringLiteral("the picture"));
+  options.AddPositional(QStringLiteral("OUT"), QStringLiteral("the file to write"));
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = options.Parser().positionalArguments();
   if (positional.size() != 2) throw UsageError("convert takes IN OUT");
@@ -226,11 +232,11 @@ void ListSettings(QTextStream& out, templates::SealTab tab, const Settings& defa
 
 int Settings(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker settings round|square",
+      QString::fromUtf8(kSettingsUsage),
       QStringLiteral("Lists the tab's settings, one per line, tab-separated: the readable name, "
                      "the window's control names, their captions, the default and the allowed "
                      "values. --set, the batch CSV and JSON seal files take either name."));
-  options.Parser().addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the tab"));
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the tab"));
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   if (TabOf(options.Parser().positionalArguments(), "settings") == templates::SealTab::kRound) {
     ListSettings(out, templates::SealTab::kRound,
@@ -256,12 +262,12 @@ seal::PatternColor PatternColorNamed(const QString& name) {
 }
 
 int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  CommandOptions options("sealmaker patterns [--color red|blue|green|purple] -o SHEET.png",
+  CommandOptions options(QString::fromUtf8(kPatternsUsage),
                          QStringLiteral("Draws the 25 centre pictures of one colour's list on "
                                         "one sheet, numbered as the pattern setting takes them."));
   const QCommandLineOption outputOption({"o", "output"}, "the sheet to write", "SHEET.png");
   const QCommandLineOption colorOption("color", "the list's colour (default: red)", "COLOR", "red");
-  options.Parser().addOptions({outputOption, colorOption});
+  options.Add({outputOption, colorOption});
   if (!options.Parse(arguments, {outputOption, colorOption}, out)) return kExitDone;
   if (!options.Parser().positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
   if (!options.Parser().isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
@@ -280,14 +286,19 @@ int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return RunStamp(arguments, out, err);
 }
 
+int Help(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
 struct Command {
   const char16_t* name;
+  const char* usage;
   CommandFunction run;
 };
 
 constexpr Command kCommands[] = {
-    {u"render", Render},   {u"template", WriteTemplate}, {u"batch", Batch},       {u"stamp", Stamp},
-    {u"convert", Convert}, {u"settings", Settings},      {u"patterns", Patterns},
+    {u"render", kRenderUsage, Render},       {u"template", kTemplateUsage, WriteTemplate},
+    {u"batch", kBatchUsage, Batch},          {u"stamp", kStampUsage, Stamp},
+    {u"convert", kConvertUsage, Convert},    {u"settings", kSettingsUsage, Settings},
+    {u"patterns", kPatternsUsage, Patterns}, {u"help", kHelpUsage, Help},
 };
 
 const Command* FindCommand(const QString& name) {
@@ -297,10 +308,39 @@ const Command* FindCommand(const QString& name) {
   return nullptr;
 }
 
+// A first word that names no command: the commands near it, or all of them when none is near.
+UsageError UnknownCommand(const QString& name) {
+  text::NearestNames near(name);
+  QStringList all;
+  for (const Command& command : kCommands) {
+    const QString commandName = QString::fromUtf16(command.name);
+    near.Offer(commandName, text::EditDistance(name, commandName, near.Limit()));
+    all.append(commandName);
+  }
+  const QStringList nearest = near.Names();
+  const QString message = nearest.isEmpty()
+                              ? QStringLiteral("unknown command \"%1\"; try %2")
+                                    .arg(text::Excerpt(name), text::Alternatives(all))
+                              : QStringLiteral("unknown command \"%1\"; did you mean %2?")
+                                    .arg(text::Excerpt(name), text::Alternatives(nearest));
+  return UsageError(message.toStdString());
+}
+
 int PrintText(QTextStream& out, const QString& text) {
   out << text;
   out.flush();
   return kExitDone;
+}
+
+int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--help")} ||
+      arguments == QStringList{QStringLiteral("-h")}) {
+    return PrintText(out, QString::fromUtf8(kHelp));
+  }
+  if (arguments.size() > 1) throw UsageError("help takes one command, as: sealmaker help render");
+  const Command* command = FindCommand(arguments[0]);
+  if (command == nullptr) throw UnknownCommand(arguments[0]);
+  return command->run({QStringLiteral("--help")}, out, err);
 }
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -309,17 +349,27 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (first == u"--version") {
     return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
   }
-  if (first == u"help") {
-    if (arguments.size() == 1) return PrintText(out, QString::fromUtf8(kHelp));
-    const Command* command = FindCommand(arguments[1]);
-    if (command == nullptr || arguments.size() > 2) {
-      throw UsageError("help takes one command, as: sealmaker help render");
-    }
-    return command->run({QStringLiteral("--help")}, out, err);
+  if (first.startsWith(u'-')) {
+    throw UsageError("unknown option \"" + text::Excerpt(first).toStdString() +
+                     "\"; before a command only --help and --version are taken");
   }
   const Command* command = FindCommand(first);
-  if (command == nullptr) throw UsageError("unknown command");
+  if (command == nullptr) throw UnknownCommand(first);
   return command->run(arguments.mid(1), out, err);
+}
+
+// A mistake in the command line: what is wrong, then the usage of the command it was given to
+// (or of the program, when it names none), and where its options are told.
+void PrintUsageError(QTextStream& err, const UsageError& error, const QStringList& arguments) {
+  const Command* command = FindCommand(arguments.value(0));
+  err << "sealmaker: " << QString::fromUtf8(error.what()) << '\n'
+      << UsageText(QStringLiteral("usage: "),
+                   QString::fromUtf8(command != nullptr ? command->usage : kProgramUsage))
+      << "see: sealmaker help"
+      << (command != nullptr && command->run != Help ? u' ' + QString::fromUtf16(command->name)
+                                                     : QString())
+      << '\n';
+  err.flush();
 }
 
 }  // namespace
@@ -348,8 +398,7 @@ int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
   try {
     return Dispatch(arguments, out, err);
   } catch (const UsageError& e) {
-    err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n' << kUsage;
-    err.flush();
+    PrintUsageError(err, e, arguments);
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';

@@ -180,12 +180,10 @@ int Stamp(const StampOptions& options, QTextStream& err) {
 
 int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions command(
-      "sealmaker stamp [options] IN.pdf",
+      QString::fromUtf8(kStampUsage),
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
                      "as shown to the seal's centre."));
-  QCommandLineParser& parser = command.Parser();
-  parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
   const QCommandLineOption outputOption({"o", "output"}, "the stamped document", "OUT.pdf");
   const QCommandLineOption templateOption(
       {"t", "template"}, "the seal: a template (.tpl) or a JSON seal file (.json)", "SEAL");
@@ -201,8 +199,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document, invalidating its signature");
-  parser.addOptions({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-                     crossOption, pagesOption, crossYOption, unsignOption});
+  command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
+               crossOption, pagesOption, crossYOption, unsignOption});
+  command.AddPositional(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
+  const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
                       crossYOption},
