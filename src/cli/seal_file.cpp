@@ -46,6 +46,16 @@ std::optional<QStringList> TemplateLines(const SealFileBytes& file) {
   return templates::TemplateFileLines(file.bytes);
 }
 
+// A -t file that could not be read. The template reader answers that as the window does, with
+// its message that the template does not fit the tab, which misleads when the file is not there
+// at all: the command line says so instead, and otherwise why the file could not be read.
+std::runtime_error UnreadableSealFile(const QString& path, const templates::TemplateError& error) {
+  if (!QFileInfo::exists(path)) {
+    return Error(QStringLiteral("cannot read %1: no such file").arg(text::Excerpt(path, 200)));
+  }
+  return Error(error.Reason().isEmpty() ? QString::fromUtf8(error.what()) : error.Reason());
+}
+
 }  // namespace
 
 std::runtime_error Error(const QString& message) {
@@ -64,7 +74,7 @@ SealFileBytes ReadSealFile(const QString& path) {
     return {path, json,
             json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path)};
   } catch (const templates::TemplateError& error) {
-    throw TemplateFailure(error);
+    throw UnreadableSealFile(path, error);
   }
 }
 

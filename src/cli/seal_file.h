@@ -38,7 +38,8 @@ struct SealFileBytes {
 };
 
 // The bytes of the -t file `path`, a template or a JSON seal file, read once up to their 1 MB
-// limit; nothing for an empty path. A file that cannot be read fails with TemplateFailure.
+// limit; nothing for an empty path. A file that cannot be read fails saying why: "cannot read
+// SEAL.tpl: no such file", or the reader's reason ("Cannot open file ... Permission denied").
 SealFileBytes ReadSealFile(const QString& path);
 
 // The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"

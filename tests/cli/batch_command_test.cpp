@@ -265,7 +265,8 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
 
   WriteCsv("TntEdit1\n1\n");
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png", Path("missing.tpl")), kExitError);
-  EXPECT_TRUE(err_.startsWith(QString::fromUtf8("sealmaker: 打开模板失败"))) << err_.toStdString();
+  EXPECT_EQ(err_,
+            QStringLiteral("sealmaker: cannot read %1: no such file\n").arg(Path("missing.tpl")));
   QFile::remove(Path("rows.csv"));
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
   EXPECT_TRUE(err_.startsWith("sealmaker: Cannot open file")) << err_.toStdString();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -183,9 +184,38 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
         << err_.toStdString();
     EXPECT_FALSE(QFile::exists(Path("no.png")));
   }
-  EXPECT_EQ(Run({"template", "round", "-t", Path("missing.tpl"), "-o", Path("no.tpl")}),
-            kExitError);
-  EXPECT_FALSE(QFile::exists(Path("no.tpl")));
+}
+
+// A seal file that cannot be read is not taken for one that does not fit: the message says what
+// is wrong with the file, whichever command reads it.
+TEST_F(CommandLine, ASealFileThatCannotBeReadSaysWhy) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.tpl"));
+  const QString missing = QStringLiteral("sealmaker: cannot read %1: no such file\n");
+  const struct {
+    QStringList arguments;
+    QString message;
+  } cases[] = {
+      {{"render", "round", "-t", Path("SEAL.tpl"), "-o", Path("no.png")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"template", "square", "-t", Path("seal.json"), "-o", Path("no.tpl")},
+       missing.arg(Path("seal.json"))},
+      {{"batch", "round", "-t", Path("SEAL.tpl"), "--csv", Path("rows.csv"), "-o",
+        Path("{TntEdit1}.png")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"stamp", Path("in.pdf"), "-t", Path("SEAL.tpl"), "--page", "1", "--at", "50,50", "-o",
+        Path("no.pdf")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"render", "round", "-t", Path("folder.tpl"), "-o", Path("no.png")},
+       QStringLiteral("sealmaker: Cannot open file \"%1\". Is a directory\n")
+           .arg(Path("folder.tpl"))},
+  };
+  Write("rows.csv", "TntEdit1\na\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    EXPECT_EQ(Run(c.arguments), kExitError);
+    EXPECT_EQ(err_, c.message);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"rows.csv"});
+  }
 }
 
 // A template keeps its values in code page 936: a character outside it would come back as "?",
