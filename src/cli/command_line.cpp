@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/batch_command.h"
+#include "cli/command_files.h"
 #include "cli/command_options.h"
 #include "cli/help_text.h"
 #include "cli/seal_file.h"
@@ -36,16 +37,16 @@ namespace {
 // further line, which is indented under the command.
 const char kRenderUsage[] =
     "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
-    "  [--transparent]";
+    "  [--format png|gif|bmp|svg] [--transparent]";
 const char kTemplateUsage[] =
     "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]...\n"
-    "  -o OUT.tpl|OUT.json";
+    "  -o OUT.tpl|OUT.json [--format tpl|json]";
 const char kBatchUsage[] =
-    "sealmaker batch round|square [-t SEAL] --csv ROWS.csv\n"
+    "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
     "  -o 'DIR/{NAME}.png' [--transparent]";
 const char kConvertUsage[] = "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp";
 const char kSettingsUsage[] = "sealmaker settings round|square";
-const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png";
+const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png|-";
 const char kHelpUsage[] = "sealmaker help [COMMAND]";
 // Without a command that the program knows.
 const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
@@ -90,7 +91,15 @@ struct SealArguments {
   QString sealFile;          // -t: empty: none
   QStringList assignments;   // NAME=VALUE, in order
   bool transparent = false;  // --transparent: a PNG without background
-  QString output;
+  QString output;            // "-": standard output
+  QString format;            // --format: empty: the output's extension picks it
+};
+
+// What render and template differ in among the options they share.
+struct SealCommand {
+  const char* name;
+  const char* formats;  // what --format takes, as help shows it
+  bool transparent;     // whether --transparent is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
@@ -100,24 +109,46 @@ void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArgument
 }
 
 // The options render and template share; returns false after printing the help.
-bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, const char* command,
-                        bool withTransparent, SealArguments& seal, QTextStream& out) {
-  const QCommandLineOption outputOption({"o", "output"}, "the file to write", "OUT");
+bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
+                        const SealCommand& command, SealArguments& seal, QTextStream& out) {
+  const QCommandLineOption outputOption({"o", "output"}, "the file to write; - for standard output",
+                                        "OUT");
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
   const QCommandLineOption setOption("set", kSetDescription, "NAME=VALUE");
+  const QCommandLineOption formatOption(
+      "format",
+      QStringLiteral("the output's format where its name gives none: %1")
+          .arg(QString::fromUtf8(command.formats)),
+      "FORMAT");
   const QCommandLineOption transparentOption("transparent", "a .png without background");
-  options.Add({outputOption, templateOption, setOption});
-  if (withTransparent) options.Add({transparentOption});
+  options.Add({outputOption, templateOption, setOption, formatOption});
+  if (command.transparent) options.Add({transparentOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
   const QCommandLineParser& parser = options.Parser();
-  if (!options.Parse(arguments, {outputOption, templateOption}, out)) return false;
-  seal.tab = TabOf(parser.positionalArguments(), command);
-  if (!parser.isSet(outputOption)) throw UsageError(std::string(command) + " needs -o OUT");
+  if (!options.Parse(arguments, {outputOption, templateOption, formatOption}, out)) return false;
+  seal.tab = TabOf(parser.positionalArguments(), command.name);
+  if (!parser.isSet(outputOption)) throw UsageError(std::string(command.name) + " needs -o OUT");
   seal.sealFile = parser.value(templateOption);
   seal.assignments = parser.values(setOption);
-  seal.transparent = withTransparent && parser.isSet(transparentOption);
+  seal.transparent = command.transparent && parser.isSet(transparentOption);
   seal.output = parser.value(outputOption);
+  seal.format = parser.value(formatOption);
   return true;
+}
+
+// The seal's file bytes in the format --format or the output's extension picks.
+picture::Bytes SealBytes(const SealArguments& seal) {
+  if (seal.tab == templates::SealTab::kRound) {
+    const SealFile kind =
+        SealFileForOutput(seal.output, seal.format, SealShape::kRound, seal.transparent);
+    return RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
+                              kind);
+  }
+  const SealFile kind =
+      SealFileForOutput(seal.output, seal.format, SealShape::kSquare, seal.transparent);
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  ApplySquareArguments(composer, seal);
+  return SquareSealFileBytes(composer, kind);
 }
 
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without
@@ -128,53 +159,55 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
       QString::fromUtf8(kRenderUsage),
       QStringLiteral(
           "Draws one seal: the tab's defaults, then the seal file, then each --set in order. The "
-          "output's extension picks the file: .png the preview as the window shows it (without "
-          "background with --transparent), .gif the file of \"保存签章\", .bmp (round) its 1-bit "
-          "BMP of \"BMP格式\", .svg the seal as vector drawing at its size in millimetres."));
+          "output's extension (or --format) picks the file: .png the preview as the window shows "
+          "it (without background with --transparent), .gif the file of \"保存签章\", .bmp "
+          "(round) its 1-bit BMP of \"BMP格式\", .svg the seal as vector drawing at its size in "
+          "millimetres. -o - writes the file to standard output; --format says which."));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, "render", true, seal, out)) return kExitDone;
-  if (seal.tab == templates::SealTab::kRound) {
-    const SealFile kind = SealFileForPath(seal.output, SealShape::kRound, seal.transparent);
-    picture::WriteFileAtomically(
-        seal.output,
-        RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
-                           kind));
+  if (!ParseSealArguments(arguments, options, {"render", "png, gif, bmp or svg", true}, seal,
+                          out)) {
     return kExitDone;
   }
-  const SealFile kind = SealFileForPath(seal.output, SealShape::kSquare, seal.transparent);
-  seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  ApplySquareArguments(composer, seal);
-  picture::WriteFileAtomically(seal.output, SquareSealFileBytes(composer, kind));
+  WriteOutput(seal.output, SealBytes(seal));
   return kExitDone;
+}
+
+// Whether a template command writes a JSON seal file: --format json, or an output ending in .json
+// without --format; anything else is a template, as "保存模板" writes any name.
+bool WritesJson(const SealArguments& seal) {
+  const QString format = OutputFormat(seal.output, seal.format);
+  if (!seal.format.isEmpty() && format != u"tpl" && format != u"json") {
+    throw UsageError("template writes tpl or json, not " + format.toStdString());
+  }
+  return format == u"json";
 }
 
 // A template file (.tpl, or any other name) as "保存模板" writes it, or a JSON seal file (.json).
 int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
       QString::fromUtf8(kTemplateUsage),
-      QStringLiteral("Writes a seal's settings: a .json output as a JSON seal file of every "
-                     "setting by its readable name, any other as the template \"保存模板\" "
-                     "writes."));
+      QStringLiteral("Writes a seal's settings: a .json output (or --format json) as a JSON seal "
+                     "file of every setting by its readable name, any other as the template "
+                     "\"保存模板\" writes. -o - writes to standard output."));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, "template", false, seal, out)) return kExitDone;
-  const bool json = templates::IsSealJsonFile(seal.output);
+  if (!ParseSealArguments(arguments, options, {"template", "tpl or json", false}, seal, out)) {
+    return kExitDone;
+  }
+  const bool json = WritesJson(seal);
+  QByteArray bytes;
   if (seal.tab == templates::SealTab::kRound) {
     const seal::RoundSealSettings settings =
         RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
-    if (json) {
-      templates::SaveSettingsFile(seal.output, templates::SealJsonText(settings));
-    } else {
-      templates::SaveTemplateFile(seal.output, templates::RoundTemplateText(settings));
-    }
-    return kExitDone;
-  }
-  seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  ApplySquareArguments(composer, seal);
-  if (json) {
-    templates::SaveSettingsFile(seal.output, templates::SealJsonText(composer.Settings()));
+    bytes = json ? templates::SealJsonText(settings)
+                 : templates::EncodeTemplateFile(templates::RoundTemplateText(settings));
   } else {
-    templates::SaveTemplateFile(seal.output, templates::SquareTemplateText(composer.Settings()));
+    seal::SquareSealComposer composer(gfx::DefaultSealFace());
+    ApplySquareArguments(composer, seal);
+    bytes = json
+                ? templates::SealJsonText(composer.Settings())
+                : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
   }
+  WriteOutput(seal.output, bytes);
   return kExitDone;
 }
 
@@ -182,24 +215,29 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
       QString::fromUtf8(kBatchUsage),
       QStringLiteral(
-          "Draws one seal per row of a CSV file. Its first row names settings (as --set does); "
-          "each row below draws a seal from the seal file and the row's values and writes it to "
-          "the output with each {NAME} replaced by the row's value of that column."));
+          "Draws one seal per row of a CSV file (- reads it from standard input). Its first row "
+          "names settings (as --set does); each row below draws a seal from the seal file and "
+          "the row's values and writes it to the output with each {NAME} replaced by the row's "
+          "value of that column. Progress goes to standard error, one line per file."));
   const QCommandLineOption outputOption({"o", "output"}, "the files to write, with {NAME}s",
                                         "PATTERN");
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
-  const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
+  const QCommandLineOption csvOption("csv", "one seal per row; - for standard input", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
   options.Add({outputOption, templateOption, csvOption, transparentOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
-  const templates::SealTab tab = TabOf(parser.positionalArguments(), "batch");
+  BatchRequest request;
+  request.tab = TabOf(parser.positionalArguments(), "batch");
   if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
     throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
   }
-  return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
-                  parser.value(outputOption), err, parser.isSet(transparentOption));
+  request.sealFile = parser.value(templateOption);
+  request.csvPath = parser.value(csvOption);
+  request.outputPattern = parser.value(outputOption);
+  request.transparent = parser.isSet(transparentOption);
+  return RunBatch(request, err);
 }
 
 int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
@@ -265,18 +303,24 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(QString::fromUtf8(kPatternsUsage),
                          QStringLiteral("Draws the 25 centre pictures of one colour's list on "
                                         "one sheet, numbered as the pattern setting takes them."));
-  const QCommandLineOption outputOption({"o", "output"}, "the sheet to write", "SHEET.png");
+  const QCommandLineOption outputOption({"o", "output"},
+                                        "the sheet to write; - for standard output", "SHEET.png");
   const QCommandLineOption colorOption("color", "the list's colour (default: red)", "COLOR", "red");
-  options.Add({outputOption, colorOption});
-  if (!options.Parse(arguments, {outputOption, colorOption}, out)) return kExitDone;
-  if (!options.Parser().positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
-  if (!options.Parser().isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
-  const QString output = options.Parser().value(outputOption);
-  if (QFileInfo(output).suffix().toLower() != u"png") {
+  const QCommandLineOption formatOption("format", "the sheet's format: png, the only one",
+                                        "FORMAT");
+  options.Add({outputOption, colorOption, formatOption});
+  if (!options.Parse(arguments, {outputOption, colorOption, formatOption}, out)) return kExitDone;
+  const QCommandLineParser& parser = options.Parser();
+  if (!parser.positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
+  if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
+  const QString output = parser.value(outputOption);
+  const QString format = OutputFormat(output, parser.value(formatOption));
+  // Standard output gets the one format the sheet has without being told.
+  if (format != u"png" && !(format.isEmpty() && IsStandardStream(output))) {
     throw UsageError("the sheet is written as .png");
   }
-  const seal::PatternColor color = PatternColorNamed(options.Parser().value(colorOption));
-  picture::WriteFileAtomically(output, seal::EncodePng(seal::MakePatternSheet(color)));
+  const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
+  WriteOutput(output, seal::EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 

@@ -99,9 +99,12 @@ enum class SealFile {
 
 enum class SealShape { kRound, kSquare };
 
-// The file kind for `output`. Throws UsageError when the extension names none the seal can be
-// written as (.bmp is the round seal's only), or when `transparent` goes with another than .png.
-SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent);
+// The file kind for `output`, picked by `format` (--format, empty when not given) or else by the
+// output's extension. Throws UsageError when they name none the seal can be written as (bmp is
+// the round seal's only), when "-" (standard output) comes without --format, or when
+// `transparent` goes with another than png.
+SealFile SealFileForOutput(const QString& output, const QString& format, SealShape shape,
+                           bool transparent);
 
 // The bytes of one file of the round seal drawn from `settings`; each call draws afresh, so a
 // file is the same whatever was drawn before it.

@@ -2,9 +2,11 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "cli/command_files.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
@@ -149,6 +151,7 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
 // The input is only ever read: an output that is the same file (by another path, a link, a bind
 // mount) would replace it.
 void CheckOutputIsNotInput(const StampOptions& options) {
+  if (IsStandardStream(options.input) || IsStandardStream(options.output)) return;
   if (picture::SameFile(options.input, options.output)) {
     throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
                                "name another file")
@@ -156,16 +159,41 @@ void CheckOutputIsNotInput(const StampOptions& options) {
   }
 }
 
+// The document as the stamper reads it. Standard input is read whole first, within the limit of
+// a document, since qpdf reads back and forth.
+std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options,
+                                                   const QString& name) {
+  if (IsStandardStream(options.input)) {
+    const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
+    return std::make_unique<document::PdfStamper>(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qsizetype>(bytes.size())),
+        name, options.allowUnsigning);
+  }
+  return std::make_unique<document::PdfStamper>(document::DocumentFile{options.input}, name,
+                                                options.allowUnsigning);
+}
+
+// The stamped document to its output: standard output gets it whole once it is made, a file is
+// written as it is made and takes its place only when complete.
+void WriteDocument(document::PdfStamper& stamper, const QString& output) {
+  if (IsStandardStream(output)) {
+    WriteOutput(output, stamper.Write());
+  } else {
+    stamper.Write(output);
+  }
+}
+
 int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
   try {
-    const QString name = QFileInfo(options.input).fileName();
-    document::PdfStamper stamper(document::DocumentFile{options.input}, name,
-                                 options.allowUnsigning);
-    PlaceSeals(stamper, seal, options);
-    stamper.Write(options.output);
-    for (const QString& flaw : stamper.Flaws()) {
+    const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
+                                                         : QFileInfo(options.input).fileName();
+    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name);
+    PlaceSeals(*stamper, seal, options);
+    WriteDocument(*stamper, options.output);
+    for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
           << " has a flaw that readers overlook, stamped all the same: " << flaw << Qt::endl;
     }
@@ -183,8 +211,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       QString::fromUtf8(kStampUsage),
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
-                     "as shown to the seal's centre."));
-  const QCommandLineOption outputOption({"o", "output"}, "the stamped document", "OUT.pdf");
+                     "as shown to the seal's centre. \"-\" reads the document from standard "
+                     "input, and -o - writes the stamped one to standard output."));
+  const QCommandLineOption outputOption({"o", "output"},
+                                        "the stamped document; - for standard output", "OUT.pdf");
   const QCommandLineOption templateOption(
       {"t", "template"}, "the seal: a template (.tpl) or a JSON seal file (.json)", "SEAL");
   const QCommandLineOption shapeOption("shape", "the seal's tab: round or square", "SHAPE");
@@ -199,13 +229,16 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document, invalidating its signature");
+  const QCommandLineOption formatOption("format", "the output's format: pdf, the only one",
+                                        "FORMAT");
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-               crossOption, pagesOption, crossYOption, unsignOption});
-  command.AddPositional(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
+               crossOption, pagesOption, crossYOption, unsignOption, formatOption});
+  command.AddPositional(QStringLiteral("IN.pdf"),
+                        QStringLiteral("the document to stamp; - for standard input"));
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
-                      crossYOption},
+                      crossYOption, formatOption},
                      out)) {
     return kExitDone;
   }
@@ -215,6 +248,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   StampOptions options;
   options.input = positional[0];
   options.output = parser.value(outputOption);
+  if (const QString format = OutputFormat(options.output, parser.value(formatOption));
+      parser.isSet(formatOption) && format != u"pdf") {
+    throw UsageError("stamp writes pdf, not " + format.toStdString());
+  }
   options.templateFile = parser.value(templateOption);
   options.shape = parser.value(shapeOption);
   options.assignments = parser.values(setOption);

@@ -8,7 +8,7 @@ namespace sealmaker::cli {
 // The command's usage: a seal, a place for it (a page, the cross-page seal, or both) and the
 // output are required.
 inline constexpr char kStampUsage[] =
-    "sealmaker stamp IN.pdf (-t SEAL | --shape round|square) -o OUT.pdf\n"
+    "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
     "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning]";
 
