@@ -51,6 +51,11 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
     from = close + 1;
   }
   parsed.literals.append(pattern.mid(from));
+  if (parsed.names.isEmpty()) {
+    throw UsageError(
+        "the output name has no {COLUMN}, so every row would write the same file; name a "
+        "column of the CSV file, as -o 'seals/{seal-name}.png'");
+  }
   return parsed;
 }
 
@@ -205,7 +210,7 @@ void CheckColumns(templates::SealTab tab, const QStringList& names, const Output
 // whether all were written.
 bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
               const QStringList& names, qsizetype total, const OutputPattern& pattern,
-              SealFile kind, QTextStream& err) {
+              SealFile kind, bool quiet, QTextStream& err) {
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
   bool allWritten = true;
   for (qsizetype n = 1; n <= total; ++n) {
@@ -232,7 +237,7 @@ bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader
       picture::WriteFileAtomically(output, maker.Make(controls, kind),
                                    picture::OutputLinks::kRefuse);
       written.insert(key, n);
-      err << '[' << n << '/' << total << "] " << output << '\n';
+      if (!quiet) err << '[' << n << '/' << total << "] " << output << '\n';
     } catch (const std::exception& e) {
       allWritten = false;
       err << "sealmaker: row " << n << ": " << QString::fromUtf8(e.what()) << '\n';
@@ -283,8 +288,9 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();
     CheckColumns(request.tab, names, pattern);
-    return MakeRows(request.tab, *maker, reader, names, total, pattern, kind, err) ? kExitDone
-                                                                                   : kExitError;
+    return MakeRows(request.tab, *maker, reader, names, total, pattern, kind, request.quiet, err)
+               ? kExitDone
+               : kExitError;
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';
     err.flush();

@@ -43,7 +43,7 @@ const char kTemplateUsage[] =
     "  -o OUT.tpl|OUT.json [--format tpl|json]";
 const char kBatchUsage[] =
     "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
-    "  -o 'DIR/{NAME}.png' [--transparent]";
+    "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]";
 const char kConvertUsage[] = "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp";
 const char kSettingsUsage[] = "sealmaker settings round|square";
 const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png|-";
@@ -224,7 +224,8 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
   const QCommandLineOption csvOption("csv", "one seal per row; - for standard input", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
-  options.Add({outputOption, templateOption, csvOption, transparentOption});
+  const QCommandLineOption quietOption({"q", "quiet"}, "no progress lines, only errors");
+  options.Add({outputOption, templateOption, csvOption, transparentOption, quietOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
@@ -237,6 +238,7 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   request.csvPath = parser.value(csvOption);
   request.outputPattern = parser.value(outputOption);
   request.transparent = parser.isSet(transparentOption);
+  request.quiet = parser.isSet(quietOption);
   return RunBatch(request, err);
 }
 

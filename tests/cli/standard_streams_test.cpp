@@ -123,8 +123,9 @@ TEST_F(StandardStreams, BatchReadsItsRowsFromStandardInput) {
       Program({"batch", "round", "--csv", "rows.csv", "-o", "file/{seal-name}.gif"});
   ASSERT_EQ(file.status, 0) << file.err.toStdString();
   const ProgramRun piped =
-      Program({"batch", "round", "--csv", "-", "-o", "piped/{seal-name}.gif"}, rows);
+      Program({"batch", "round", "--csv", "-", "-o", "piped/{seal-name}.gif", "--quiet"}, rows);
   ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+  EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
   for (const char* name : {"finance.gif", "hr.gif"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Read(QStringLiteral("file/%1").arg(name)).isEmpty());
