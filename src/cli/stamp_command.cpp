@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,6 +44,36 @@ struct StampOptions {
   QString crossPages;            // "A-B", empty: all pages
   std::optional<double> crossY;  // none: half the first page's height
   bool allowUnsigning = false;
+  QString passwordFile;  // --password-file: empty: none
+};
+
+// A password file is one line; anything near this size is no password file.
+constexpr picture::ReadLimit kPasswordFileLimit{4096, "a password file"};
+
+// The password in the first line of `path` (without its line break), as bytes; the file's bytes
+// are cleared once it is taken. An empty path gives an empty password, which opens a document
+// encrypted with an owner password only.
+QByteArray ReadPassword(const QString& path) {
+  if (path.isEmpty()) return {};
+  picture::Bytes bytes = picture::ReadWholeFile(path, kPasswordFileLimit);
+  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\n'});
+  QByteArray password(reinterpret_cast<const char*>(bytes.data()), end - bytes.begin());
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  if (password.endsWith('\r')) password.chop(1);
+  return password;
+}
+
+// Holds the password for as long as the document is read, and clears it then.
+class Password {
+ public:
+  explicit Password(const QString& path) : bytes_(ReadPassword(path)) {}
+  ~Password() { bytes_.fill('\0'); }
+  Password(const Password&) = delete;
+  Password& operator=(const Password&) = delete;
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
 };
 
 double ParseNumber(const QString& text, const char* option) {
@@ -163,15 +194,16 @@ void CheckOutputIsNotInput(const StampOptions& options) {
 // a document, since qpdf reads back and forth.
 std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options,
                                                    const QString& name) {
+  const Password password(options.passwordFile);
   if (IsStandardStream(options.input)) {
     const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
     return std::make_unique<document::PdfStamper>(
         QByteArray(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<qsizetype>(bytes.size())),
-        name, options.allowUnsigning);
+        name, options.allowUnsigning, password.Bytes());
   }
   return std::make_unique<document::PdfStamper>(document::DocumentFile{options.input}, name,
-                                                options.allowUnsigning);
+                                                options.allowUnsigning, password.Bytes());
 }
 
 // The stamped document to its output: standard output gets it whole once it is made, a file is
@@ -200,6 +232,10 @@ int Stamp(const StampOptions& options, QTextStream& err) {
   } catch (const document::SignedDocumentError& e) {
     throw Error(QString::fromUtf8(e.what()) +
                 QStringLiteral(" (--allow-unsigning stamps it all the same)"));
+  } catch (const document::PasswordError& e) {
+    if (!options.passwordFile.isEmpty()) throw;
+    throw Error(QString::fromUtf8(e.what()) +
+                QStringLiteral(" (give it as the first line of a file: --password-file FILE)"));
   }
   return kExitDone;
 }
@@ -231,14 +267,17 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                                         "stamp a signed document, invalidating its signature");
   const QCommandLineOption formatOption("format", "the output's format: pdf, the only one",
                                         "FORMAT");
+  const QCommandLineOption passwordOption(
+      "password-file", "the password that opens an encrypted document: the file's first line",
+      "FILE");
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-               crossOption, pagesOption, crossYOption, unsignOption, formatOption});
+               crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption});
   command.AddPositional(QStringLiteral("IN.pdf"),
                         QStringLiteral("the document to stamp; - for standard input"));
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
-                      crossYOption, formatOption},
+                      crossYOption, formatOption, passwordOption},
                      out)) {
     return kExitDone;
   }
@@ -273,6 +312,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (parser.isSet(crossYOption))
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
+  options.passwordFile = parser.value(passwordOption);
   return Stamp(options, err);
 }
 

@@ -10,7 +10,7 @@ namespace sealmaker::cli {
 inline constexpr char kStampUsage[] =
     "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
     "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
-    "  [--set NAME=VALUE]... [--allow-unsigning]";
+    "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]";
 
 // `arguments` follow the word "stamp". Returns the exit status; throws UsageError for a mistake
 // in the command and std::runtime_error for a document or seal that cannot be stamped, with
