@@ -53,15 +53,16 @@ const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
 const char kHelp[] =
     "Usage: sealmaker [COMMAND [OPTIONS]]\n"
-    "Draws official seals. Without a command it opens the window; with one it runs headless.\n"
+    "Draws official seals. Without a command it opens the window; with one it runs\n"
+    "headless.\n"
     "\n"
     "Commands:\n"
     "  render     draw one seal as .png, .gif, .bmp (round) or .svg\n"
-    "  template   write a seal's settings as a template (.tpl) or a JSON seal file (.json)\n"
+    "  template   write a seal's settings as a template (.tpl) or a JSON seal file\n"
     "  batch      draw one seal per row of a CSV file\n"
     "  stamp      stamp a seal on the pages of a PDF document\n"
     "  convert    convert a GIF, JPEG or BMP picture to .gif, .png or .bmp\n"
-    "  settings   list a tab's settings: name, control, caption, default, allowed values\n"
+    "  settings   list a tab's settings: name, control, caption, default, values\n"
     "  patterns   draw the sheet of centre pictures in one colour\n"
     "  help       show a command's options: sealmaker help COMMAND\n"
     "\n"
@@ -69,9 +70,10 @@ const char kHelp[] =
     "  -h, --help  this help\n"
     "  --version   the program's version\n"
     "\n"
-    "Settings take readable names (--set dpi=150, --set color=blue) or the window's control\n"
-    "names (--set SpinEdit13=150); `sealmaker settings round` lists them. A seal file given\n"
-    "with -t is a template (.tpl) or a JSON object of readable names (.json).\n";
+    "Settings take readable names (--set dpi=150, --set color=blue) or the window's\n"
+    "control names (--set SpinEdit13=150); `sealmaker settings round` lists them. A\n"
+    "seal file given with -t is a template (.tpl) or a JSON object of readable names\n"
+    "(.json). A file name of - is standard input or output (-o - --format png).\n";
 
 const QString kSealFileDescription =
     QStringLiteral("the seal to start from: a template (.tpl) or a JSON seal file (.json)");

@@ -104,9 +104,11 @@ TEST_F(Usage, StampsUsageShowsItsRequiredOptions) {
 // an argument's name stays whole beside its description.
 TEST_F(Usage, HelpFitsTheTerminalWithoutBreakingWords) {
   for (const char* command :
-       {"render", "template", "batch", "stamp", "convert", "settings", "patterns"}) {
+       {"", "render", "template", "batch", "stamp", "convert", "settings", "patterns"}) {
     SCOPED_TRACE(command);
-    ASSERT_EQ(Run({"help", QString::fromUtf8(command)}), kExitDone);
+    ASSERT_EQ(Run(*command != '\0' ? QStringList{"help", QString::fromUtf8(command)}
+                                   : QStringList{"help"}),
+              kExitDone);
     for (const QString& line : out_.split(u'\n')) {
       EXPECT_LE(DisplayWidth(line), kHelpWidth) << line.toStdString();
     }
