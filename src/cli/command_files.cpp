@@ -41,10 +41,9 @@ picture::Bytes ReadInput(const QString& input, picture::ReadLimit limit) {
 }
 
 QString OutputFormat(const QString& output, const QString& format) {
-  const QString extension =
-      IsStandardStream(output) ? QString() : QFileInfo(output).suffix().toLower();
+  QString extension = IsStandardStream(output) ? QString() : QFileInfo(output).suffix().toLower();
   if (format.isEmpty()) return extension;
-  const QString chosen = format.toLower();
+  QString chosen = format.toLower();
   if (!KnownFormats().contains(chosen)) {
     throw UsageError("--format takes " + text::Alternatives(KnownFormats()).toStdString() +
                      ", not \"" + text::Excerpt(format).toStdString() + "\"");
