@@ -1,5 +1,6 @@
-# bash completion for sealmaker: the commands, their options, the tabs, the colours, and the
-# setting names and named values that `sealmaker settings round|square` lists for --set.
+# bash completion for sealmaker: the commands, their options, the tabs (as a command's word and
+# for --shape), the pages, formats and colours, and the setting names and named values that
+# `sealmaker settings round|square` lists for --set.
 
 _sealmaker_tab() {
   local word
@@ -27,7 +28,7 @@ _sealmaker_setting_values() {
 _sealmaker() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="render batch template convert settings patterns stamp help"
+  local commands="render batch template convert settings patterns stamp verify help"
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
@@ -51,7 +52,7 @@ _sealmaker() {
 
   local command=${COMP_WORDS[1]}
   case $prev in
-    -o | --output)
+    -o | --output | --password-file | --sign-password-file | --sign | --trust)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
@@ -70,6 +71,25 @@ _sealmaker() {
       mapfile -t COMPREPLY < <(compgen -W "red blue green purple" -- "$cur")
       return
       ;;
+    --shape)
+      mapfile -t COMPREPLY < <(compgen -W "round square" -- "$cur")
+      return
+      ;;
+    --page)
+      mapfile -t COMPREPLY < <(compgen -W "last all" -- "$cur")
+      return
+      ;;
+    --format)
+      local formats
+      case $command in
+        render) formats="png gif bmp svg" ;;
+        template) formats="tpl json" ;;
+        stamp) formats="pdf" ;;
+        patterns) formats="png" ;;
+      esac
+      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+      return
+      ;;
     --set)
       local tab
       tab=$(_sealmaker_tab)
@@ -81,9 +101,10 @@ _sealmaker() {
       ;;
   esac
 
+  # The tab, until one is given, wherever an option's value is not due.
   case $command in
     render | template | batch | settings)
-      if ((COMP_CWORD == 2)); then
+      if [[ $cur != -* && -z $(_sealmaker_tab) ]]; then
         mapfile -t COMPREPLY < <(compgen -W "round square" -- "$cur")
         return
       fi
@@ -92,11 +113,16 @@ _sealmaker() {
 
   local options
   case $command in
-    render) options="-t --set -o --transparent" ;;
-    template) options="-t --set -o" ;;
-    batch) options="-t --csv -o --transparent" ;;
-    patterns) options="--color -o" ;;
-    stamp) options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning" ;;
+    render) options="-t --set -o --format --transparent" ;;
+    template) options="-t --set -o --format" ;;
+    batch) options="-t --csv -o --transparent --quiet" ;;
+    patterns) options="--color -o --format" ;;
+    stamp)
+      options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning"
+      options+=" --format --password-file --sign --sign-password-file --reason --location"
+      options+=" --contact --tsa"
+      ;;
+    verify) options="--trust --json" ;;
     settings | convert) options="" ;;
     *) options="" ;;
   esac
@@ -109,7 +135,7 @@ _sealmaker() {
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       ;;
-    stamp)
+    stamp | verify)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -X '!*.[pP][dD][fF]' -- "$cur"; compgen -d -- "$cur")
       ;;

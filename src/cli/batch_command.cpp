@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cli/command_files.h"
 #include "cli/command_line.h"
 #include "cli/seal_file.h"
 #include "gfx/font_faces.h"
@@ -50,6 +51,11 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
     from = close + 1;
   }
   parsed.literals.append(pattern.mid(from));
+  if (parsed.names.isEmpty()) {
+    throw UsageError(
+        "the output name has no {COLUMN}, so every row would write the same file; name a "
+        "column of the CSV file, as -o 'seals/{seal-name}.png'");
+  }
   return parsed;
 }
 
@@ -204,7 +210,7 @@ void CheckColumns(templates::SealTab tab, const QStringList& names, const Output
 // whether all were written.
 bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
               const QStringList& names, qsizetype total, const OutputPattern& pattern,
-              SealFile kind, QTextStream& err) {
+              SealFile kind, bool quiet, QTextStream& err) {
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
   bool allWritten = true;
   for (qsizetype n = 1; n <= total; ++n) {
@@ -231,7 +237,7 @@ bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader
       picture::WriteFileAtomically(output, maker.Make(controls, kind),
                                    picture::OutputLinks::kRefuse);
       written.insert(key, n);
-      err << '[' << n << '/' << total << "] " << output << '\n';
+      if (!quiet) err << '[' << n << '/' << total << "] " << output << '\n';
     } catch (const std::exception& e) {
       allWritten = false;
       err << "sealmaker: row " << n << ": " << QString::fromUtf8(e.what()) << '\n';
@@ -250,18 +256,27 @@ qsizetype CountSealRows(QByteArrayView csv) {
   return rows;
 }
 
+// The CSV file's bytes, from standard input for "-".
+picture::Bytes ReadCsv(const QString& csvPath) {
+  return ReadInput(csvPath, kCsvFileLimit);
+}
+
 }  // namespace
 
-int RunBatch(templates::SealTab tab, const QString& baseTemplate, const QString& csvPath,
-             const QString& outputPattern, QTextStream& err, bool transparent) {
+int RunBatch(const BatchRequest& request, QTextStream& err) {
+  if (IsStandardStream(request.outputPattern)) {
+    throw UsageError("a batch writes one file per row, which standard output (-o -) cannot take");
+  }
+  const SealFile kind = SealFileForOutput(
+      request.outputPattern, QString(),
+      request.tab == templates::SealTab::kRound ? SealShape::kRound : SealShape::kSquare,
+      request.transparent);
+  const OutputPattern pattern = ParseOutputPattern(request.outputPattern);
   try {
-    const SealFile kind = SealFileForPath(
-        outputPattern, tab == templates::SealTab::kRound ? SealShape::kRound : SealShape::kSquare,
-        transparent);
-    const OutputPattern pattern = ParseOutputPattern(outputPattern);
-    CheckOutputFolder(outputPattern);
-    const std::unique_ptr<SealMaker> maker = MakerForTab(tab, ReadSealFile(baseTemplate));
-    const picture::Bytes bytes = picture::ReadWholeFile(csvPath, kCsvFileLimit);
+    CheckOutputFolder(request.outputPattern);
+    const std::unique_ptr<SealMaker> maker =
+        MakerForTab(request.tab, ReadSealFile(request.sealFile));
+    const picture::Bytes bytes = ReadCsv(request.csvPath);
     const QByteArrayView csv(reinterpret_cast<const char*>(bytes.data()),
                              static_cast<qsizetype>(bytes.size()));
     const qsizetype total = CountSealRows(csv);
@@ -272,10 +287,10 @@ int RunBatch(templates::SealTab tab, const QString& baseTemplate, const QString&
     }
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();
-    CheckColumns(tab, names, pattern);
-    return MakeRows(tab, *maker, reader, names, total, pattern, kind, err) ? kExitDone : kExitError;
-  } catch (const UsageError&) {
-    throw;  // the command line prints it with the usage, exit status 2
+    CheckColumns(request.tab, names, pattern);
+    return MakeRows(request.tab, *maker, reader, names, total, pattern, kind, request.quiet, err)
+               ? kExitDone
+               : kExitError;
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';
     err.flush();

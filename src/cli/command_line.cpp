@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
 #include "cli/batch_command.h"
+#include "cli/command_files.h"
 #include "cli/command_options.h"
+#include "cli/help_text.h"
 #include "cli/seal_file.h"
 #include "cli/stamp_command.h"
 #include "cli/verify_command.h"
@@ -27,44 +29,53 @@
 #include "template/square_template.h"
 #include "template/template_file.h"
 #include "text/excerpt.h"
+#include "text/name_choices.h"
 
 namespace sealmaker::cli {
 namespace {
 
-const char kUsage[] =
-    "usage: sealmaker render round|square [-t SEAL.tpl|SEAL.json] [--set NAME=VALUE]... -o OUT\n"
-    "       sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json\n"
-    "       sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' "
-    "[--transparent]\n"
-    "       sealmaker stamp IN.pdf (-t SEAL | --shape round|square) [--set NAME=VALUE]...\n"
-    "         [--page N|last|all --at X,Y] [--cross-page [--pages A-B] [--cross-y Y]]\n"
-    "         [--allow-unsigning] -o OUT.pdf\n"
-    "       sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp\n"
-    "       sealmaker settings round|square\n"
-    "       sealmaker patterns [--color red|blue|green|purple] -o SHEET.png\n"
-    "       sealmaker help [COMMAND] | --help | --version\n";
+// Each command's usage, as its help starts and as a mistake in it is answered; "\n" starts a
+// further line, which is indented under the command.
+const char kRenderUsage[] =
+    "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
+    "  [--format png|gif|bmp|svg] [--transparent]";
+const char kTemplateUsage[] =
+    "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]...\n"
+    "  -o OUT.tpl|OUT.json [--format tpl|json]";
+const char kBatchUsage[] =
+    "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
+    "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]";
+const char kConvertUsage[] = "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp";
+const char kSettingsUsage[] = "sealmaker settings round|square";
+const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png|-";
+const char kHelpUsage[] = "sealmaker help [COMMAND]";
+// Without a command that the program knows.
+const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
 const char kHelp[] =
     "Usage: sealmaker [COMMAND [OPTIONS]]\n"
-    "Draws official seals. Without a command it opens the window; with one it runs headless.\n"
+    "Draws official seals. Without a command it opens the window; with one it runs\n"
+    "headless.\n"
     "\n"
     "Commands:\n"
     "  render     draw one seal as .png, .gif, .bmp (round) or .svg\n"
-    "  template   write a seal's settings as a template (.tpl) or a JSON seal file (.json)\n"
+    "  template   write a seal's settings as a template (.tpl) or a JSON seal file\n"
     "  batch      draw one seal per row of a CSV file\n"
     "  stamp      stamp a seal on the pages of a PDF document\n"
     "  convert    convert a GIF, JPEG or BMP picture to .gif, .png or .bmp\n"
-    "  settings   list a tab's settings: name, control, caption, default, allowed values\n"
+    "  settings   list a tab's settings: name, control, caption, default, values\n"
     "  patterns   draw the sheet of centre pictures in one colour\n"
+    "  verify     list a PDF's signatures and whether each holds\n"
     "  help       show a command's options: sealmaker help COMMAND\n"
     "\n"
     "Options:\n"
     "  -h, --help  this help\n"
     "  --version   the program's version\n"
     "\n"
-    "Settings take readable names (--set dpi=150, --set color=blue) or the window's control\n"
-    "names (--set SpinEdit13=150); `sealmaker settings round` lists them. A seal file given\n"
-    "with -t is a template (.tpl) or a JSON object of readable names (.json).\n";
+    "Settings take readable names (--set dpi=150, --set color=blue) or the window's\n"
+    "control names (--set SpinEdit13=150); `sealmaker settings round` lists them. A\n"
+    "seal file given with -t is a template (.tpl) or a JSON object of readable names\n"
+    "(.json). A file name of - is standard input or output (-o - --format png).\n";
 
 const QString kSealFileDescription =
     QStringLiteral("the seal to start from: a template (.tpl) or a JSON seal file (.json)");
@@ -84,7 +95,15 @@ struct SealArguments {
   QString sealFile;          // -t: empty: none
   QStringList assignments;   // NAME=VALUE, in order
   bool transparent = false;  // --transparent: a PNG without background
-  QString output;
+  QString output;            // "-": standard output
+  QString format;            // --format: empty: the output's extension picks it
+};
+
+// What render and template differ in among the options they share.
+struct SealCommand {
+  const char* name;
+  const char* formats;  // what --format takes, as help shows it
+  bool transparent;     // whether --transparent is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
@@ -94,24 +113,46 @@ void ApplySquareArguments(seal::SquareSealComposer& composer, const SealArgument
 }
 
 // The options render and template share; returns false after printing the help.
-bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, const char* command,
-                        bool withTransparent, SealArguments& seal, QTextStream& out) {
-  const QCommandLineOption outputOption({"o", "output"}, "the file to write", "OUT");
+bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
+                        const SealCommand& command, SealArguments& seal, QTextStream& out) {
+  const QCommandLineOption outputOption({"o", "output"}, "the file to write; - for standard output",
+                                        "OUT");
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
   const QCommandLineOption setOption("set", kSetDescription, "NAME=VALUE");
+  const QCommandLineOption formatOption(
+      "format",
+      QStringLiteral("the output's format where its name gives none: %1")
+          .arg(QString::fromUtf8(command.formats)),
+      "FORMAT");
   const QCommandLineOption transparentOption("transparent", "a .png without background");
-  QCommandLineParser& parser = options.Parser();
-  parser.addOptions({outputOption, templateOption, setOption});
-  if (withTransparent) parser.addOption(transparentOption);
-  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
-  if (!options.Parse(arguments, {outputOption, templateOption}, out)) return false;
-  seal.tab = TabOf(parser.positionalArguments(), command);
-  if (!parser.isSet(outputOption)) throw UsageError(std::string(command) + " needs -o OUT");
+  options.Add({outputOption, templateOption, setOption, formatOption});
+  if (command.transparent) options.Add({transparentOption});
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
+  const QCommandLineParser& parser = options.Parser();
+  if (!options.Parse(arguments, {outputOption, templateOption, formatOption}, out)) return false;
+  seal.tab = TabOf(parser.positionalArguments(), command.name);
+  if (!parser.isSet(outputOption)) throw UsageError(std::string(command.name) + " needs -o OUT");
   seal.sealFile = parser.value(templateOption);
   seal.assignments = parser.values(setOption);
-  seal.transparent = withTransparent && parser.isSet(transparentOption);
+  seal.transparent = command.transparent && parser.isSet(transparentOption);
   seal.output = parser.value(outputOption);
+  seal.format = parser.value(formatOption);
   return true;
+}
+
+// The seal's file bytes in the format --format or the output's extension picks.
+picture::Bytes SealBytes(const SealArguments& seal) {
+  if (seal.tab == templates::SealTab::kRound) {
+    const SealFile kind =
+        SealFileForOutput(seal.output, seal.format, SealShape::kRound, seal.transparent);
+    return RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
+                              kind);
+  }
+  const SealFile kind =
+      SealFileForOutput(seal.output, seal.format, SealShape::kSquare, seal.transparent);
+  seal::SquareSealComposer composer(gfx::DefaultSealFace());
+  ApplySquareArguments(composer, seal);
+  return SquareSealFileBytes(composer, kind);
 }
 
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without
@@ -119,91 +160,99 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options, c
 // or the vector drawing.
 int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... [--transparent] -o OUT",
+      QString::fromUtf8(kRenderUsage),
       QStringLiteral(
           "Draws one seal: the tab's defaults, then the seal file, then each --set in order. The "
-          "output's extension picks the file: .png the preview as the window shows it (without "
-          "background with --transparent), .gif the file of \"保存签章\", .bmp (round) its 1-bit "
-          "BMP of \"BMP格式\", .svg the seal as vector drawing at its size in millimetres."));
+          "output's extension (or --format) picks the file: .png the preview as the window shows "
+          "it (without background with --transparent), .gif the file of \"保存签章\", .bmp "
+          "(round) its 1-bit BMP of \"BMP格式\", .svg the seal as vector drawing at its size in "
+          "millimetres. -o - writes the file to standard output; --format says which."));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, "render", true, seal, out)) return kExitDone;
-  if (seal.tab == templates::SealTab::kRound) {
-    const SealFile kind = SealFileForPath(seal.output, SealShape::kRound, seal.transparent);
-    picture::WriteFileAtomically(
-        seal.output,
-        RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
-                           kind));
+  if (!ParseSealArguments(arguments, options, {"render", "png, gif, bmp or svg", true}, seal,
+                          out)) {
     return kExitDone;
   }
-  const SealFile kind = SealFileForPath(seal.output, SealShape::kSquare, seal.transparent);
-  seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  ApplySquareArguments(composer, seal);
-  picture::WriteFileAtomically(seal.output, SquareSealFileBytes(composer, kind));
+  WriteOutput(seal.output, SealBytes(seal));
   return kExitDone;
+}
+
+// Whether a template command writes a JSON seal file: --format json, or an output ending in .json
+// without --format; anything else is a template, as "保存模板" writes any name.
+bool WritesJson(const SealArguments& seal) {
+  const QString format = OutputFormat(seal.output, seal.format);
+  if (!seal.format.isEmpty() && format != u"tpl" && format != u"json") {
+    throw UsageError("template writes tpl or json, not " + format.toStdString());
+  }
+  return format == u"json";
 }
 
 // A template file (.tpl, or any other name) as "保存模板" writes it, or a JSON seal file (.json).
 int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]... -o OUT.tpl|OUT.json",
-      QStringLiteral("Writes a seal's settings: a .json output as a JSON seal file of every "
-                     "setting by its readable name, any other as the template \"保存模板\" "
-                     "writes."));
+      QString::fromUtf8(kTemplateUsage),
+      QStringLiteral("Writes a seal's settings: a .json output (or --format json) as a JSON seal "
+                     "file of every setting by its readable name, any other as the template "
+                     "\"保存模板\" writes. -o - writes to standard output."));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, "template", false, seal, out)) return kExitDone;
-  const bool json = templates::IsSealJsonFile(seal.output);
+  if (!ParseSealArguments(arguments, options, {"template", "tpl or json", false}, seal, out)) {
+    return kExitDone;
+  }
+  const bool json = WritesJson(seal);
+  QByteArray bytes;
   if (seal.tab == templates::SealTab::kRound) {
     const seal::RoundSealSettings settings =
         RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
-    if (json) {
-      templates::SaveSettingsFile(seal.output, templates::SealJsonText(settings));
-    } else {
-      templates::SaveTemplateFile(seal.output, templates::RoundTemplateText(settings));
-    }
-    return kExitDone;
-  }
-  seal::SquareSealComposer composer(gfx::DefaultSealFace());
-  ApplySquareArguments(composer, seal);
-  if (json) {
-    templates::SaveSettingsFile(seal.output, templates::SealJsonText(composer.Settings()));
+    bytes = json ? templates::SealJsonText(settings)
+                 : templates::EncodeTemplateFile(templates::RoundTemplateText(settings));
   } else {
-    templates::SaveTemplateFile(seal.output, templates::SquareTemplateText(composer.Settings()));
+    seal::SquareSealComposer composer(gfx::DefaultSealFace());
+    ApplySquareArguments(composer, seal);
+    bytes = json
+                ? templates::SealJsonText(composer.Settings())
+                : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
   }
+  WriteOutput(seal.output, bytes);
   return kExitDone;
 }
 
 int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
-      "sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png' [--transparent]",
+      QString::fromUtf8(kBatchUsage),
       QStringLiteral(
-          "Draws one seal per row of a CSV file. Its first row names settings (as --set does); "
-          "each row below draws a seal from the seal file and the row's values and writes it to "
-          "the output with each {NAME} replaced by the row's value of that column."));
+          "Draws one seal per row of a CSV file (- reads it from standard input). Its first row "
+          "names settings (as --set does); each row below draws a seal from the seal file and "
+          "the row's values and writes it to the output with each {NAME} replaced by the row's "
+          "value of that column. Progress goes to standard error, one line per file."));
   const QCommandLineOption outputOption({"o", "output"}, "the files to write, with {NAME}s",
                                         "PATTERN");
   const QCommandLineOption templateOption({"t", "template"}, kSealFileDescription, "SEAL");
-  const QCommandLineOption csvOption("csv", "one seal per row", "ROWS.csv");
+  const QCommandLineOption csvOption("csv", "one seal per row; - for standard input", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
-  QCommandLineParser& parser = options.Parser();
-  parser.addOptions({outputOption, templateOption, csvOption, transparentOption});
-  parser.addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
+  const QCommandLineOption quietOption({"q", "quiet"}, "no progress lines, only errors");
+  options.Add({outputOption, templateOption, csvOption, transparentOption, quietOption});
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
+  const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
-  const templates::SealTab tab = TabOf(parser.positionalArguments(), "batch");
+  BatchRequest request;
+  request.tab = TabOf(parser.positionalArguments(), "batch");
   if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
     throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
   }
-  return RunBatch(tab, parser.value(templateOption), parser.value(csvOption),
-                  parser.value(outputOption), err, parser.isSet(transparentOption));
+  request.sealFile = parser.value(templateOption);
+  request.csvPath = parser.value(csvOption);
+  request.outputPattern = parser.value(outputOption);
+  request.transparent = parser.isSet(transparentOption);
+  request.quiet = parser.isSet(quietOption);
+  return RunBatch(request, err);
 }
 
 int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp",
+      QString::fromUtf8(kConvertUsage),
       QStringLiteral("Converts a picture as \"导入图片\" reads it to the format the output's "
                      "extension picks."));
-  options.Parser().addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the picture"));
-  options.Parser().addPositionalArgument(QStringLiteral("OUT"),
-                                         QStringLiteral("the file to write"));
+  options.AddPositional(QStringLiteral("IN"), QStringLiteral("the picture"));
+  options.AddPositional(QStringLiteral("OUT"), QStringLiteral("the file to write"));
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = options.Parser().positionalArguments();
   if (positional.size() != 2) throw UsageError("convert takes IN OUT");
@@ -227,11 +276,11 @@ void ListSettings(QTextStream& out, templates::SealTab tab, const Settings& defa
 
 int Settings(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      "sealmaker settings round|square",
+      QString::fromUtf8(kSettingsUsage),
       QStringLiteral("Lists the tab's settings, one per line, tab-separated: the readable name, "
                      "the window's control names, their captions, the default and the allowed "
                      "values. --set, the batch CSV and JSON seal files take either name."));
-  options.Parser().addPositionalArgument(QStringLiteral("round|square"), QStringLiteral("the tab"));
+  options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the tab"));
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   if (TabOf(options.Parser().positionalArguments(), "settings") == templates::SealTab::kRound) {
     ListSettings(out, templates::SealTab::kRound,
@@ -257,21 +306,27 @@ seal::PatternColor PatternColorNamed(const QString& name) {
 }
 
 int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  CommandOptions options("sealmaker patterns [--color red|blue|green|purple] -o SHEET.png",
+  CommandOptions options(QString::fromUtf8(kPatternsUsage),
                          QStringLiteral("Draws the 25 centre pictures of one colour's list on "
                                         "one sheet, numbered as the pattern setting takes them."));
-  const QCommandLineOption outputOption({"o", "output"}, "the sheet to write", "SHEET.png");
+  const QCommandLineOption outputOption({"o", "output"},
+                                        "the sheet to write; - for standard output", "SHEET.png");
   const QCommandLineOption colorOption("color", "the list's colour (default: red)", "COLOR", "red");
-  options.Parser().addOptions({outputOption, colorOption});
-  if (!options.Parse(arguments, {outputOption, colorOption}, out)) return kExitDone;
-  if (!options.Parser().positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
-  if (!options.Parser().isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
-  const QString output = options.Parser().value(outputOption);
-  if (QFileInfo(output).suffix().toLower() != u"png") {
+  const QCommandLineOption formatOption("format", "the sheet's format: png, the only one",
+                                        "FORMAT");
+  options.Add({outputOption, colorOption, formatOption});
+  if (!options.Parse(arguments, {outputOption, colorOption, formatOption}, out)) return kExitDone;
+  const QCommandLineParser& parser = options.Parser();
+  if (!parser.positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
+  if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
+  const QString output = parser.value(outputOption);
+  const QString format = OutputFormat(output, parser.value(formatOption));
+  // Standard output gets the one format the sheet has without being told.
+  if (format != u"png" && !(format.isEmpty() && IsStandardStream(output))) {
     throw UsageError("the sheet is written as .png");
   }
-  const seal::PatternColor color = PatternColorNamed(options.Parser().value(colorOption));
-  picture::WriteFileAtomically(output, seal::EncodePng(seal::MakePatternSheet(color)));
+  const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
+  WriteOutput(output, seal::EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 
@@ -281,19 +336,28 @@ int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return RunStamp(arguments, out, err);
 }
 
+int Help(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
 int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return RunVerify(arguments, out, err);
 }
 
 struct Command {
   const char16_t* name;
+  const char* usage;
   CommandFunction run;
 };
 
 constexpr Command kCommands[] = {
-    {u"render", Render},     {u"template", WriteTemplate}, {u"batch", Batch},
-    {u"stamp", Stamp},       {u"convert", Convert},        {u"settings", Settings},
-    {u"patterns", Patterns}, {u"verify", Verify},
+    {u"render", kRenderUsage, Render},
+    {u"template", kTemplateUsage, WriteTemplate},
+    {u"batch", kBatchUsage, Batch},
+    {u"stamp", kStampUsage, Stamp},
+    {u"convert", kConvertUsage, Convert},
+    {u"settings", kSettingsUsage, Settings},
+    {u"patterns", kPatternsUsage, Patterns},
+    {u"verify", kVerifyUsage, Verify},
+    {u"help", kHelpUsage, Help},
 };
 
 const Command* FindCommand(const QString& name) {
@@ -303,10 +367,39 @@ const Command* FindCommand(const QString& name) {
   return nullptr;
 }
 
+// A first word that names no command: the commands near it, or all of them when none is near.
+UsageError UnknownCommand(const QString& name) {
+  text::NearestNames near(name);
+  QStringList all;
+  for (const Command& command : kCommands) {
+    const QString commandName = QString::fromUtf16(command.name);
+    near.Offer(commandName, text::EditDistance(name, commandName, near.Limit()));
+    all.append(commandName);
+  }
+  const QStringList nearest = near.Names();
+  const QString message = nearest.isEmpty()
+                              ? QStringLiteral("unknown command \"%1\"; try %2")
+                                    .arg(text::Excerpt(name), text::Alternatives(all))
+                              : QStringLiteral("unknown command \"%1\"; did you mean %2?")
+                                    .arg(text::Excerpt(name), text::Alternatives(nearest));
+  return UsageError(message.toStdString());
+}
+
 int PrintText(QTextStream& out, const QString& text) {
   out << text;
   out.flush();
   return kExitDone;
+}
+
+int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--help")} ||
+      arguments == QStringList{QStringLiteral("-h")}) {
+    return PrintText(out, QString::fromUtf8(kHelp));
+  }
+  if (arguments.size() > 1) throw UsageError("help takes one command, as: sealmaker help render");
+  const Command* command = FindCommand(arguments[0]);
+  if (command == nullptr) throw UnknownCommand(arguments[0]);
+  return command->run({QStringLiteral("--help")}, out, err);
 }
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -315,17 +408,27 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (first == u"--version") {
     return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
   }
-  if (first == u"help") {
-    if (arguments.size() == 1) return PrintText(out, QString::fromUtf8(kHelp));
-    const Command* command = FindCommand(arguments[1]);
-    if (command == nullptr || arguments.size() > 2) {
-      throw UsageError("help takes one command, as: sealmaker help render");
-    }
-    return command->run({QStringLiteral("--help")}, out, err);
+  if (first.startsWith(u'-')) {
+    throw UsageError("unknown option \"" + text::Excerpt(first).toStdString() +
+                     "\"; before a command only --help and --version are taken");
   }
   const Command* command = FindCommand(first);
-  if (command == nullptr) throw UsageError("unknown command");
+  if (command == nullptr) throw UnknownCommand(first);
   return command->run(arguments.mid(1), out, err);
+}
+
+// A mistake in the command line: what is wrong, then the usage of the command it was given to
+// (or of the program, when it names none), and where its options are told.
+void PrintUsageError(QTextStream& err, const UsageError& error, const QStringList& arguments) {
+  const Command* command = FindCommand(arguments.value(0));
+  err << "sealmaker: " << QString::fromUtf8(error.what()) << '\n'
+      << UsageText(QStringLiteral("usage: "),
+                   QString::fromUtf8(command != nullptr ? command->usage : kProgramUsage))
+      << "see: sealmaker help"
+      << (command != nullptr && command->run != Help ? u' ' + QString::fromUtf16(command->name)
+                                                     : QString())
+      << '\n';
+  err.flush();
 }
 
 }  // namespace
@@ -354,8 +457,7 @@ int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
   try {
     return Dispatch(arguments, out, err);
   } catch (const UsageError& e) {
-    err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n' << kUsage;
-    err.flush();
+    PrintUsageError(err, e, arguments);
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "sealmaker: " << QString::fromUtf8(e.what()) << '\n';

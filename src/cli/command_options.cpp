@@ -6,33 +6,35 @@
 namespace sealmaker::cli {
 namespace {
 
-// The text broken into lines of at most `width` characters at its spaces, as a terminal shows
-// help; the parser prints a description as it stands.
-QString Wrapped(const QString& text, qsizetype width) {
-  QString wrapped;
-  qsizetype lineLength = 0;
-  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
-      wrapped += u'\n';
-      lineLength = 0;
-    } else if (lineLength > 0) {
-      wrapped += u' ';
-      ++lineLength;
-    }
-    wrapped += word;
-    lineLength += word.size();
-  }
-  return wrapped;
+// "-o, --output <OUT>", as help lists an option.
+QString OptionNames(const QCommandLineOption& option) {
+  QStringList names;
+  for (const QString& name : option.names())
+    names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+  QString shown = names.join(QStringLiteral(", "));
+  if (!option.valueName().isEmpty()) shown += QStringLiteral(" <%1>").arg(option.valueName());
+  return shown;
 }
 
 }  // namespace
 
-CommandOptions::CommandOptions(const char* usage, const QString& description)
-    : usage_(QString::fromUtf8(usage)), help_({"h", "help"}, QStringLiteral("this help")) {
+CommandOptions::CommandOptions(const QString& usage, const QString& description)
+    : usage_(usage), description_(description) {
   // "-set" reads as "--set", as the options have always been read.
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser_.setApplicationDescription(Wrapped(description, 79));
-  parser_.addOption(help_);
+  Add({QCommandLineOption({"h", "help"}, QStringLiteral("this help"))});
+}
+
+void CommandOptions::Add(std::initializer_list<QCommandLineOption> options) {
+  for (const QCommandLineOption& option : options) {
+    parser_.addOption(option);
+    options_.append({OptionNames(option), option.description()});
+  }
+}
+
+void CommandOptions::AddPositional(const QString& name, const QString& description) {
+  parser_.addPositionalArgument(name, description);
+  arguments_.append({name, description});
 }
 
 bool CommandOptions::Parse(const QStringList& arguments,
@@ -40,7 +42,7 @@ bool CommandOptions::Parse(const QStringList& arguments,
   if (!parser_.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
     throw UsageError(text::Excerpt(parser_.errorText(), 80).toStdString());
   }
-  if (parser_.isSet(help_)) {
+  if (parser_.isSet(QStringLiteral("help"))) {
     out << HelpText();
     out.flush();
     return false;
@@ -56,9 +58,11 @@ bool CommandOptions::Parse(const QStringList& arguments,
 }
 
 QString CommandOptions::HelpText() const {
-  // The parser's first line names the program by its path; the help names the command.
-  QString help = parser_.helpText();
-  help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: ") + usage_);
+  // Laid out here rather than by the parser, which cuts names and words where its column ends.
+  QString help = UsageText(QStringLiteral("Usage: "), usage_);
+  help += WrapText(description_, kHelpWidth).join(u'\n') + u'\n';
+  help += QStringLiteral("\nOptions:\n") + HelpTable(options_);
+  if (!arguments_.isEmpty()) help += QStringLiteral("\nArguments:\n") + HelpTable(arguments_);
   return help;
 }
 

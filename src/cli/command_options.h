@@ -2,10 +2,13 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <initializer_list>
+
+#include "cli/help_text.h"
 
 // What every command shares in reading its options: one parser per command, --help, and the
 // rule that an option of one value is given once.
@@ -14,11 +17,15 @@ namespace sealmaker::cli {
 // One command's options and their help.
 class CommandOptions {
  public:
-  // `usage` is the help's first line without "Usage: " ("sealmaker render round|square ...");
-  // `description` the paragraph below it.
-  CommandOptions(const char* usage, const QString& description);
+  // `usage` is the usage without "Usage: " ("sealmaker render round|square ...", "\n" before a
+  // further line); `description` the paragraph below it.
+  CommandOptions(const QString& usage, const QString& description);
 
-  QCommandLineParser& Parser() { return parser_; }
+  // Options and arguments the command takes, listed in its help in the order they are added.
+  void Add(std::initializer_list<QCommandLineOption> options);
+  void AddPositional(const QString& name, const QString& description);
+
+  const QCommandLineParser& Parser() const { return parser_; }
 
   // Reads `arguments` (those after the command's name). Returns false when --help was given,
   // after printing the command's help to `out`. Throws UsageError for an unknown option, a
@@ -31,8 +38,10 @@ class CommandOptions {
 
  private:
   QString usage_;
+  QString description_;
   QCommandLineParser parser_;
-  QCommandLineOption help_;
+  QList<HelpRow> options_;
+  QList<HelpRow> arguments_;
 };
 
 }  // namespace sealmaker::cli

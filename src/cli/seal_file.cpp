@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "cli/command_files.h"
+
 #include "gfx/font_faces.h"
 #include "picture/seal_picture_files.h"
 #include "seal/export/seal_export.h"
@@ -46,6 +48,16 @@ std::optional<QStringList> TemplateLines(const SealFileBytes& file) {
   return templates::TemplateFileLines(file.bytes);
 }
 
+// A -t file that could not be read. The template reader answers that as the window does, with
+// its message that the template does not fit the tab, which misleads when the file is not there
+// at all: the command line says so instead, and otherwise why the file could not be read.
+std::runtime_error UnreadableSealFile(const QString& path, const templates::TemplateError& error) {
+  if (!QFileInfo::exists(path)) {
+    return Error(QStringLiteral("cannot read %1: no such file").arg(text::Excerpt(path, 200)));
+  }
+  return Error(error.Reason().isEmpty() ? QString::fromUtf8(error.what()) : error.Reason());
+}
+
 }  // namespace
 
 std::runtime_error Error(const QString& message) {
@@ -64,7 +76,7 @@ SealFileBytes ReadSealFile(const QString& path) {
     return {path, json,
             json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path)};
   } catch (const templates::TemplateError& error) {
-    throw TemplateFailure(error);
+    throw UnreadableSealFile(path, error);
   }
 }
 
@@ -164,14 +176,23 @@ void StartSquareSealWith(seal::SquareSealComposer& composer, const SealFileBytes
   }
 }
 
-SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent) {
-  const QString extension = QFileInfo(output).suffix().toLower();
+SealFile SealFileForOutput(const QString& output, const QString& format, SealShape shape,
+                           bool transparent) {
+  const QString kind = OutputFormat(output, format);
   const bool round = shape == SealShape::kRound;
-  if (transparent && extension != u"png") throw UsageError("--transparent takes a .png output");
-  if (extension == u"png") return transparent ? SealFile::kTransparentPng : SealFile::kPng;
-  if (extension == u"gif") return SealFile::kGif;
-  if (extension == u"svg") return SealFile::kSvg;
-  if (extension == u"bmp" && round) return SealFile::kBmp;
+  const std::string formats = round ? "png, gif, bmp or svg" : "png, gif or svg";
+  if (kind.isEmpty() && IsStandardStream(output)) {
+    throw UsageError("-o - (standard output) needs --format " + formats);
+  }
+  if (transparent && kind != u"png") throw UsageError("--transparent takes a .png output");
+  if (kind == u"png") return transparent ? SealFile::kTransparentPng : SealFile::kPng;
+  if (kind == u"gif") return SealFile::kGif;
+  if (kind == u"svg") return SealFile::kSvg;
+  if (kind == u"bmp" && round) return SealFile::kBmp;
+  if (!format.isEmpty()) {
+    throw UsageError("the " + std::string(round ? "round" : "square") + " seal is written as " +
+                     formats + ", not " + kind.toStdString());
+  }
   throw UsageError(round ? "the output's extension picks the format: .png, .gif, .bmp or .svg"
                          : "the output's extension picks the format: .png, .gif or .svg");
 }

@@ -38,7 +38,8 @@ struct SealFileBytes {
 };
 
 // The bytes of the -t file `path`, a template or a JSON seal file, read once up to their 1 MB
-// limit; nothing for an empty path. A file that cannot be read fails with TemplateFailure.
+// limit; nothing for an empty path. A file that cannot be read fails saying why: "cannot read
+// SEAL.tpl: no such file", or the reader's reason ("Cannot open file ... Permission denied").
 SealFileBytes ReadSealFile(const QString& path);
 
 // The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"
@@ -98,9 +99,12 @@ enum class SealFile {
 
 enum class SealShape { kRound, kSquare };
 
-// The file kind for `output`. Throws UsageError when the extension names none the seal can be
-// written as (.bmp is the round seal's only), or when `transparent` goes with another than .png.
-SealFile SealFileForPath(const QString& output, SealShape shape, bool transparent);
+// The file kind for `output`, picked by `format` (--format, empty when not given) or else by the
+// output's extension. Throws UsageError when they name none the seal can be written as (bmp is
+// the round seal's only), when "-" (standard output) comes without --format, or when
+// `transparent` goes with another than png.
+SealFile SealFileForOutput(const QString& output, const QString& format, SealShape shape,
+                           bool transparent);
 
 // The bytes of one file of the round seal drawn from `settings`; each call draws afresh, so a
 // file is the same whatever was drawn before it.

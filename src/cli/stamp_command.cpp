@@ -2,9 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "cli/command_files.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
@@ -43,6 +46,36 @@ struct StampOptions {
   std::optional<double> crossY;  // none: half the first page's height
   bool allowUnsigning = false;
   std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
+  QString passwordFile;                   // --password-file: empty: none
+};
+
+// A password file is one line; anything near this size is no password file.
+constexpr picture::ReadLimit kPasswordFileLimit{4096, "a password file"};
+
+// The password in the first line of `path` (without its line break), as bytes; the file's bytes
+// are cleared once it is taken. An empty path gives an empty password, which opens a document
+// encrypted with an owner password only.
+QByteArray ReadPassword(const QString& path) {
+  if (path.isEmpty()) return {};
+  picture::Bytes bytes = picture::ReadWholeFile(path, kPasswordFileLimit);
+  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\n'});
+  QByteArray password(reinterpret_cast<const char*>(bytes.data()), end - bytes.begin());
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  if (password.endsWith('\r')) password.chop(1);
+  return password;
+}
+
+// Holds the password for as long as the document is read, and clears it then.
+class Password {
+ public:
+  explicit Password(const QString& path) : bytes_(ReadPassword(path)) {}
+  ~Password() { bytes_.fill('\0'); }
+  Password(const Password&) = delete;
+  Password& operator=(const Password&) = delete;
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
 };
 
 double ParseNumber(const QString& text, const char* option) {
@@ -151,6 +184,7 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
 // The input is only ever read: an output that is the same file (by another path, a link, a bind
 // mount) would replace it.
 void CheckOutputIsNotInput(const StampOptions& options) {
+  if (IsStandardStream(options.input) || IsStandardStream(options.output)) return;
   if (picture::SameFile(options.input, options.output)) {
     throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
                                "name another file")
@@ -158,24 +192,58 @@ void CheckOutputIsNotInput(const StampOptions& options) {
   }
 }
 
+// The document as the stamper reads it. Standard input is read whole first, within the limit of
+// a document, since qpdf reads back and forth.
+// A signature added after others keeps them: it is an update, as a second signer's is.
+bool AllowsUnsigning(const StampOptions& options) {
+  return options.allowUnsigning || options.signing.has_value();
+}
+
+std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options,
+                                                   const QString& name) {
+  const Password password(options.passwordFile);
+  if (IsStandardStream(options.input)) {
+    const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
+    return std::make_unique<document::PdfStamper>(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qsizetype>(bytes.size())),
+        name, AllowsUnsigning(options), password.Bytes());
+  }
+  return std::make_unique<document::PdfStamper>(document::DocumentFile{options.input}, name,
+                                                AllowsUnsigning(options), password.Bytes());
+}
+
+// The stamped document to its output: standard output gets it whole once it is made, a file is
+// written as it is made and takes its place only when complete.
+void WriteDocument(document::PdfStamper& stamper, const QString& output) {
+  if (IsStandardStream(output)) {
+    WriteOutput(output, stamper.Write());
+  } else {
+    stamper.Write(output);
+  }
+}
+
 int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
   try {
-    const QString name = QFileInfo(options.input).fileName();
-    // A signature added after others keeps them: it is an update, as a second signer's is.
-    document::PdfStamper stamper(document::DocumentFile{options.input}, name,
-                                 options.allowUnsigning || options.signing.has_value());
-    if (options.signing) PrepareSigning(stamper, *options.signing);
-    PlaceSeals(stamper, seal, options);
-    stamper.Write(options.output);
-    for (const QString& flaw : stamper.Flaws()) {
+    const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
+                                                         : QFileInfo(options.input).fileName();
+    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name);
+    if (options.signing) PrepareSigning(*stamper, *options.signing);
+    PlaceSeals(*stamper, seal, options);
+    WriteDocument(*stamper, options.output);
+    for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
           << " has a flaw that readers overlook, stamped all the same: " << flaw << Qt::endl;
     }
   } catch (const document::SignedDocumentError& e) {
     throw Error(QString::fromUtf8(e.what()) +
                 QStringLiteral(" (--allow-unsigning stamps it all the same)"));
+  } catch (const document::PasswordError& e) {
+    if (!options.passwordFile.isEmpty()) throw;
+    throw Error(QString::fromUtf8(e.what()) +
+                QStringLiteral(" (give it as the first line of a file: --password-file FILE)"));
   }
   return kExitDone;
 }
@@ -184,13 +252,13 @@ int Stamp(const StampOptions& options, QTextStream& err) {
 
 int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions command(
-      "sealmaker stamp [options] IN.pdf",
+      QString::fromUtf8(kStampUsage),
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
-                     "as shown to the seal's centre."));
-  QCommandLineParser& parser = command.Parser();
-  parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the document to stamp"));
-  const QCommandLineOption outputOption({"o", "output"}, "the stamped document", "OUT.pdf");
+                     "as shown to the seal's centre. \"-\" reads the document from standard "
+                     "input, and -o - writes the stamped one to standard output."));
+  const QCommandLineOption outputOption({"o", "output"},
+                                        "the stamped document; - for standard output", "OUT.pdf");
   const QCommandLineOption templateOption(
       {"t", "template"}, "the seal: a template (.tpl) or a JSON seal file (.json)", "SEAL");
   const QCommandLineOption shapeOption("shape", "the seal's tab: round or square", "SHAPE");
@@ -205,24 +273,36 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document, invalidating its signature");
+  const QCommandLineOption formatOption("format", "the output's format: pdf, the only one",
+                                        "FORMAT");
+  const QCommandLineOption passwordOption(
+      "password-file", "the password that opens an encrypted document: the file's first line",
+      "FILE");
+  command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
+               crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption});
   const SigningOptionSet signing;
-  StampOptions options;
-  parser.addOptions({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-                     crossOption, pagesOption, crossYOption, unsignOption});
   for (const QCommandLineOption& option : signing.Options())
-    parser.addOption(option);
+    command.Add({option});
+  command.AddPositional(QStringLiteral("IN.pdf"),
+                        QStringLiteral("the document to stamp; - for standard input"));
+  const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
-                      crossYOption},
+                      crossYOption, formatOption, passwordOption},
                      out)) {
     return kExitDone;
   }
+  StampOptions options;
   options.signing = signing.Read(parser);
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) throw UsageError("stamp takes one IN.pdf");
   if (!parser.isSet(outputOption)) throw UsageError("stamp needs -o OUT.pdf");
   options.input = positional[0];
   options.output = parser.value(outputOption);
+  if (const QString format = OutputFormat(options.output, parser.value(formatOption));
+      parser.isSet(formatOption) && format != u"pdf") {
+    throw UsageError("stamp writes pdf, not " + format.toStdString());
+  }
   options.templateFile = parser.value(templateOption);
   options.shape = parser.value(shapeOption);
   options.assignments = parser.values(setOption);
@@ -244,6 +324,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (parser.isSet(crossYOption))
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
+  options.passwordFile = parser.value(passwordOption);
   return Stamp(options, err);
 }
 

@@ -123,15 +123,15 @@ void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
 }  // namespace
 
 int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  CommandOptions command("sealmaker verify [options] IN.pdf",
+  CommandOptions command(QString::fromUtf8(kVerifyUsage),
                          QStringLiteral("Lists every signature of a PDF document and whether it "
                                         "holds. Exits with 0 when every signature is intact."));
-  QCommandLineParser& parser = command.Parser();
-  parser.addPositionalArgument(QStringLiteral("IN.pdf"), QStringLiteral("the signed document"));
   const QCommandLineOption trustOption("trust", "a trusted certificate (PEM), repeatable",
                                        "CA.pem");
   const QCommandLineOption jsonOption("json", "print the result as JSON");
-  parser.addOptions({trustOption, jsonOption});
+  command.Add({trustOption, jsonOption});
+  command.AddPositional(QStringLiteral("IN.pdf"), QStringLiteral("the signed document"));
+  const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) throw UsageError("verify takes one IN.pdf");

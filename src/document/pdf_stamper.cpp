@@ -238,7 +238,8 @@ struct PdfStamper::Document {
   std::vector<QPDFExc> warnings;  // taken from qpdf, not yet turned into flaws
   QStringList flaws;
 
-  void Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning) {
+  void Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning,
+            const QByteArray& password) {
     try {
       if (!HasPdfHeader(*input))
         throw DocumentError(name + " is not a readable PDF: it does not start with a PDF header");
@@ -252,12 +253,9 @@ struct PdfStamper::Document {
             "the cross-reference table starts after whitespace where the file "
             "says it starts");
       }
-      Process(mended);
+      Process(mended, password);
       for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
         pages.push_back(page);
-      }
-      if (pdf().isEncrypted()) {
-        throw DocumentError(name + " is encrypted; stamping needs the document without encryption");
       }
       if (pages.empty()) throw DocumentError(name + " has no pages");
       signedDocument = document::CarriesSignature(pdf(), pages);
@@ -266,6 +264,13 @@ struct PdfStamper::Document {
         throw SignedDocumentError(name +
                                   " carries a digital signature; stamping would invalidate it");
       }
+      // A signed document is stamped by an update appended as plain objects; in an encrypted
+      // one, readers would take them for encrypted ones.
+      if (signedDocument && pdf().isEncrypted()) {
+        throw DocumentError(name +
+                            " is encrypted and carries a digital signature; stamping cannot "
+                            "append to such a document");
+      }
       pdfA1 = DeclaresPdfA1(pdf());
       certification = CertificationLevel();
       CheckTrailerId();
@@ -273,9 +278,9 @@ struct PdfStamper::Document {
       throw;
     } catch (const QPDFExc& e) {
       if (e.getErrorCode() == qpdf_e_password) {
-        throw DocumentError(name +
-                            " is encrypted with a password; stamping needs the document "
-                            "without encryption");
+        throw PasswordError(password.isEmpty()
+                                ? name + " is encrypted with a password that it needs to be opened"
+                                : name + " is encrypted, and the password given does not open it");
       }
       throw Damaged(e);
     } catch (const std::exception& e) {
@@ -287,9 +292,9 @@ struct PdfStamper::Document {
   // qpdf reads the document first without repairing anything. Some flaws that every reader
   // takes (whitespace before the cross-reference table) count as damage then: the document is
   // read again as qpdf repairs, and taken when nothing had to be rebuilt.
-  void Process(const std::shared_ptr<InputSource>& input) {
+  void Process(const std::shared_ptr<InputSource>& input, const QByteArray& password) {
     try {
-      Open(input, false);
+      Open(input, false, password);
       // Objects read from now on may be streams whose /Length is missing or wrong, which
       // readers take: qpdf finds their end when it may recover. A rebuilt cross-reference table
       // still shows in its warnings, which are damage.
@@ -297,7 +302,7 @@ struct PdfStamper::Document {
     } catch (const QPDFExc& e) {
       if (e.getErrorCode() == qpdf_e_password) throw;
       owner = std::make_unique<QPDF>();
-      Open(input, true);
+      Open(input, true, password);
       for (const QPDFExc& warning : pdf().getWarnings()) {
         if (IsRepair(warning)) throw Damaged(e);
         warnings.push_back(warning);
@@ -307,11 +312,13 @@ struct PdfStamper::Document {
     CheckPageCount(pdf(), name, kDocumentLimits);
   }
 
-  void Open(const std::shared_ptr<InputSource>& input, bool repair) {
+  // `password` opens an encrypted document; qpdf tries it as the user's and as the owner's. An
+  // empty one opens a document encrypted with an owner password only, as viewers open it.
+  void Open(const std::shared_ptr<InputSource>& input, bool repair, const QByteArray& password) {
     input->seek(0, SEEK_SET);
     pdf().setSuppressWarnings(true);
     pdf().setAttemptRecovery(repair);
-    pdf().processInputSource(input);
+    pdf().processInputSource(input, password.constData());
   }
 
   DocumentError Damaged(const QPDFExc& e) const {
@@ -808,6 +815,9 @@ struct PdfStamper::Document {
       // The document's streams are copied as they are: not decoded, not compressed.
       writer.setDecodeLevel(qpdf_dl_none);
       writer.setCompressStreams(false);
+      // An encrypted document stays encrypted as it was, with its passwords and permissions:
+      // stamping must not hand out a copy without the protection its author chose.
+      writer.setPreserveEncryption(true);
       // Soft masks are PDF 1.4.
       if (softMasks) writer.setMinimumPDFVersion("1.4");
       writer.write();
@@ -824,7 +834,8 @@ struct PdfStamper::Document {
   }
 };
 
-PdfStamper::PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning)
+PdfStamper::PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning,
+                       const QByteArray& password)
     : document_(std::make_unique<Document>()) {
   Document& d = *document_;
   d.bytes = pdf;
@@ -834,10 +845,11 @@ PdfStamper::PdfStamper(const QByteArray& pdf, const QString& name, bool allowUns
       reinterpret_cast<unsigned char*>(const_cast<char*>(d.bytes.constData())),
       static_cast<std::size_t>(d.bytes.size()));
   d.buffer = buffer;
-  d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning);
+  d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning, password);
 }
 
-PdfStamper::PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning)
+PdfStamper::PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning,
+                       const QByteArray& password)
     : document_(std::make_unique<Document>()) {
   Document& d = *document_;
   d.name = Text(name);
@@ -854,10 +866,10 @@ PdfStamper::PdfStamper(const DocumentFile& file, const QString& name, bool allow
     auto buffer = std::make_shared<Buffer>(reinterpret_cast<unsigned char*>(d.bytes.data()),
                                            static_cast<std::size_t>(d.bytes.size()));
     d.buffer = buffer;
-    d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning);
+    d.Read(std::make_shared<BufferInputSource>(d.name, buffer.get()), allowUnsigning, password);
     return;
   }
-  d.Read(std::make_shared<FileInputSource>(d.name.c_str(), stream, true), allowUnsigning);
+  d.Read(std::make_shared<FileInputSource>(d.name.c_str(), stream, true), allowUnsigning, password);
 }
 
 PdfStamper::~PdfStamper() = default;

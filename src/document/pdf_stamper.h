@@ -25,6 +25,12 @@ class SignedDocumentError : public DocumentError {
  public:
   using DocumentError::DocumentError;
 };
+// The document is encrypted with a password it needs to be opened, and none or another was
+// given. The message never holds the password.
+class PasswordError : public DocumentError {
+ public:
+  using DocumentError::DocumentError;
+};
 
 // A digital signature whose appearance is the seal: set with PdfStamper::Sign before the seal is
 // placed. The document library makes the signature field, its widgets and the signed byte
@@ -55,12 +61,17 @@ struct DocumentFile {
 class PdfStamper {
  public:
   // Reads the document `pdf`, named `name` in messages. Throws DocumentError when it is not a
-  // PDF or is damaged (one that a reader could only show by repairing it), when it is encrypted
-  // or expands beyond kDocumentLimits, and SignedDocumentError when it carries a signature
-  // unless `allowUnsigning`. Flaws that readers overlook are no refusal: Flaws() lists them.
-  PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning);
+  // PDF or is damaged (one that a reader could only show by repairing it), or expands beyond
+  // kDocumentLimits; SignedDocumentError when it carries a signature unless `allowUnsigning`,
+  // and DocumentError when it is encrypted as well. An encrypted document is read as viewers
+  // read it: one encrypted with an owner password only opens without one, one that needs a
+  // password opens with `password` (its user or owner password), else PasswordError. The stamped
+  // document keeps the encryption. Flaws that readers overlook are no refusal: Flaws() lists them.
+  PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning,
+             const QByteArray& password = QByteArray());
   // The same for the document in `file`, which must stay unchanged while the stamper lives.
-  PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning);
+  PdfStamper(const DocumentFile& file, const QString& name, bool allowUnsigning,
+             const QByteArray& password = QByteArray());
   ~PdfStamper();
   PdfStamper(const PdfStamper&) = delete;
   PdfStamper& operator=(const PdfStamper&) = delete;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +124,43 @@ QByteArray FolderOf(const QByteArray& path) {
   return path.left(slash);
 }
 
+// All bytes of the open `fd`, named `what` in messages ("file "seal.tpl"", "standard input"),
+// within `limit`.
+Bytes ReadAll(int fd, const QString& what, ReadLimit limit) {
+  const auto tooLarge = [&] {
+    const QString most = limit.maxBytes >= (1u << 20)
+                             ? QStringLiteral("%1 MB").arg(limit.maxBytes >> 20)
+                             : QStringLiteral("%1 bytes").arg(limit.maxBytes);
+    return PictureError(QStringLiteral("Cannot read %1. File too large: %2 may hold at most %3")
+                            .arg(what, QString::fromUtf8(limit.kind), most));
+  };
+  struct stat state {};
+  if (::fstat(fd, &state) != 0) {
+    throw PictureError(QStringLiteral("Cannot open %1. %2").arg(what, SystemReason(errno)));
+  }
+  if (S_ISDIR(state.st_mode)) {
+    throw PictureError(QStringLiteral("Cannot open %1. %2").arg(what, SystemReason(EISDIR)));
+  }
+  if (S_ISREG(state.st_mode) && static_cast<std::size_t>(state.st_size) > limit.maxBytes) {
+    throw tooLarge();
+  }
+  // A FIFO or a device says nothing of its size: it is read in pieces up to the limit.
+  Bytes bytes;
+  if (S_ISREG(state.st_mode)) bytes.reserve(static_cast<std::size_t>(state.st_size));
+  std::uint8_t piece[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      throw PictureError(QStringLiteral("Cannot read %1. %2").arg(what, SystemReason(errno)));
+    }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > limit.maxBytes) throw tooLarge();
+    bytes.insert(bytes.end(), piece, piece + got);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 WriteCall SetWriteCallForTesting(WriteCall call) {
@@ -203,42 +241,19 @@ Bytes ReadWholeFile(const QString& fileName, ReadLimit limit) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  const auto tooLarge = [&] {
-    const QString most = limit.maxBytes >= (1u << 20)
-                             ? QStringLiteral("%1 MB").arg(limit.maxBytes >> 20)
-                             : QStringLiteral("%1 bytes").arg(limit.maxBytes);
-    return PictureError(
-        QStringLiteral("Cannot read file \"%1\". File too large: %2 may hold at most %3")
-            .arg(fileName, QString::fromUtf8(limit.kind), most));
-  };
-  struct stat state {};
-  if (::fstat(fd, &state) != 0) {
-    throw PictureError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(errno)));
+  return ReadAll(fd, QStringLiteral("file \"%1\"").arg(fileName), limit);
+}
+
+Bytes ReadStandardInput(ReadLimit limit) {
+  return ReadAll(STDIN_FILENO, QStringLiteral("standard input"), limit);
+}
+
+void WriteStandardOutput(ByteView bytes) {
+  // What went through the C library's buffer goes first, so that nothing overtakes it.
+  std::fflush(stdout);
+  if (const int error = WriteAll(STDOUT_FILENO, bytes); error != 0) {
+    throw PictureError(QStringLiteral("Cannot write standard output. %1").arg(SystemReason(error)));
   }
-  if (S_ISDIR(state.st_mode)) {
-    throw PictureError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(EISDIR)));
-  }
-  if (S_ISREG(state.st_mode) && static_cast<std::size_t>(state.st_size) > limit.maxBytes) {
-    throw tooLarge();
-  }
-  // A FIFO or a device says nothing of its size: it is read in pieces up to the limit.
-  Bytes bytes;
-  if (S_ISREG(state.st_mode)) bytes.reserve(static_cast<std::size_t>(state.st_size));
-  std::uint8_t piece[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, piece, sizeof piece);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      throw PictureError(
-          QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, SystemReason(errno)));
-    }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > limit.maxBytes) throw tooLarge();
-    bytes.insert(bytes.end(), piece, piece + got);
-  }
-  return bytes;
 }
 
 }  // namespace sealmaker::picture

@@ -67,4 +67,13 @@ inline constexpr ReadLimit kPictureFileLimit{std::size_t{256} << 20, "a picture"
 // "NAME". REASON" (a folder included) or "Cannot read file "NAME". REASON".
 Bytes ReadWholeFile(const QString& fileName, ReadLimit limit = kPictureFileLimit);
 
+// All bytes of standard input, as ReadWholeFile reads a file: up to the limit and no further.
+// Fails naming "standard input".
+Bytes ReadStandardInput(ReadLimit limit);
+
+// Every byte of `bytes` to standard output, as they are (no text conversion), after whatever
+// the C library holds for it. Fails with "Cannot write standard output. REASON". Like a file,
+// standard output gets a finished picture or document: nothing of a failed one.
+void WriteStandardOutput(ByteView bytes);
+
 }  // namespace sealmaker::picture

@@ -7,6 +7,7 @@
 
 #include "seal/patterns/pattern_catalogue.h"
 #include "text/excerpt.h"
+#include "text/name_choices.h"
 #include "text/number_parsing.h"
 #include "text/text_limits.h"
 
@@ -126,13 +127,6 @@ std::vector<NamedSetting> SquareNamedSettings() {
   return settings;
 }
 
-// "red, blue, green or purple"
-QString Alternatives(const QStringList& choices) {
-  if (choices.size() < 2) return choices.value(0);
-  return choices.mid(0, choices.size() - 1).join(u", ") + QStringLiteral(" or ") +
-         choices.constLast();
-}
-
 [[noreturn]] void RefuseValue(const NamedSetting& setting, const QString& value) {
   throw std::invalid_argument(QStringLiteral("%1 takes %2, not \"%3\"")
                                   .arg(setting.name, ExpectedValue(setting), text::Excerpt(value))
@@ -208,30 +202,6 @@ bool ControlTakes(const NamedSetting& setting, const QString& value) {
   return false;
 }
 
-// Edit distance between two names, with letters compared regardless of case, or `limit` + 1 as
-// soon as it is sure to exceed `limit`: the distance is at least the smallest value of a row.
-qsizetype Distance(const QString& a, const QString& b, qsizetype limit) {
-  if (std::abs(a.size() - b.size()) > limit) return limit + 1;
-  std::vector<qsizetype> row(static_cast<std::size_t>(b.size()) + 1);
-  for (std::size_t j = 0; j < row.size(); ++j)
-    row[j] = static_cast<qsizetype>(j);
-  for (qsizetype i = 1; i <= a.size(); ++i) {
-    qsizetype diagonal = row[0];
-    row[0] = i;
-    qsizetype rowMinimum = row[0];
-    for (qsizetype j = 1; j <= b.size(); ++j) {
-      const auto uj = static_cast<std::size_t>(j);
-      const qsizetype above = row[uj];
-      const bool same = a[i - 1].toLower() == b[j - 1].toLower();
-      row[uj] = std::min({above + 1, row[uj - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-      rowMinimum = std::min(rowMinimum, row[uj]);
-    }
-    if (rowMinimum > limit) return limit + 1;
-  }
-  return std::min(row.back(), limit + 1);
-}
-
 // How far `name` is from the setting: the nearer of its name and its controls' names, or more
 // than `limit`. The start of a name ("width" of "width-mm") is nearest, any other part of it
 // near.
@@ -239,16 +209,11 @@ qsizetype Nearness(const QString& name, const NamedSetting& setting, qsizetype l
   if (name.size() >= 3 && setting.name.contains(name, Qt::CaseInsensitive)) {
     return setting.name.startsWith(name, Qt::CaseInsensitive) ? 0 : 1;
   }
-  qsizetype nearest = Distance(name, setting.name, limit);
+  qsizetype nearest = text::EditDistance(name, setting.name, limit);
   for (const QString& control : setting.controls) {
-    nearest = std::min(nearest, Distance(name, control, std::min(limit, nearest)));
+    nearest = std::min(nearest, text::EditDistance(name, control, std::min(limit, nearest)));
   }
   return nearest;
-}
-
-// How far a name may be from a setting's to be taken for a slip of the keys.
-qsizetype NearEnough(const QString& name) {
-  return std::max<qsizetype>(2, name.size() / 3);
 }
 
 // The longest name, readable or a control's, that a tab's settings have.
@@ -297,7 +262,7 @@ QString ExpectedValue(const NamedSetting& setting) {
     case ValueKind::kBoolean:
       return QStringLiteral("true or false");
     case ValueKind::kChoice:
-      return Alternatives(setting.choices);
+      return text::Alternatives(setting.choices);
     case ValueKind::kPattern:
       return QStringLiteral("a picture's number 0..%1, its name or none")
           .arg(seal::kPatternCount - 1);
@@ -405,7 +370,7 @@ QString ControlExpectedValue(const NamedSetting& setting) {
     return QStringLiteral("a whole number from -1 to %1").arg(seal::kPatternCount - 1);
   }
   if (setting.controlTexts.isEmpty()) return ExpectedValue(setting);
-  if (!IsNumberRun(setting.controlTexts)) return Alternatives(setting.controlTexts);
+  if (!IsNumberRun(setting.controlTexts)) return text::Alternatives(setting.controlTexts);
   return QStringLiteral("a whole number from %1 to %2")
       .arg(setting.controlTexts.constFirst(), setting.controlTexts.constLast());
 }
@@ -449,28 +414,17 @@ ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& val
 }
 
 QString NearestNamesHint(SealTab tab, const QString& name) {
-  const qsizetype nearEnough = NearEnough(name);
+  text::NearestNames near(name);
   // A name is at least as far from another as it is longer: past the longest name by more than
   // a slip, no name is near, and measuring a long one (a whole CSV file's first row) would cost
   // time in proportion to its length.
-  if (name.size() - LongestName(tab) > nearEnough) return {};
-  std::vector<std::pair<qsizetype, QString>> near;
-  qsizetype nearest = nearEnough;  // only names at most one farther than the nearest are named
+  if (name.size() - LongestName(tab) > near.Limit()) return {};
   for (const NamedSetting& setting : NamedSettings(tab)) {
-    const qsizetype limit = std::min(nearEnough, nearest + 1);
-    const qsizetype distance = Nearness(name, setting, limit);
-    if (distance > limit) continue;
-    near.emplace_back(distance, setting.name);
-    nearest = std::min(nearest, distance);
+    near.Offer(setting.name, Nearness(name, setting, near.Limit()));
   }
-  std::stable_sort(near.begin(), near.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Those about as near as the nearest: "frame-hieght" is frame-height, not frame-width.
-  QStringList names;
-  for (std::size_t i = 0; i < near.size() && i < 3 && near[i].first <= near[0].first + 1; ++i)
-    names.append(near[i].second);
+  const QStringList names = near.Names();
   return names.isEmpty() ? QString()
-                         : QStringLiteral("; did you mean %1?").arg(Alternatives(names));
+                         : QStringLiteral("; did you mean %1?").arg(text::Alternatives(names));
 }
 
 QString UnknownSettingMessage(SealTab tab, const QString& name) {

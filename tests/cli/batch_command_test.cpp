@@ -191,6 +191,23 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   }
 }
 
+// --quiet leaves out the progress, never a row's failure.
+TEST_F(Batch, QuietKeepsTheErrorsOnly) {
+  WriteCsv("TntEdit1,SpinEdit4\ngood,40\nbad,99999\nalso-good,40\n");
+  err_.clear();
+  QString out;
+  QTextStream outStream(&out);
+  QTextStream err(&err_);
+  EXPECT_EQ(RunCommand({"batch", "round", "--quiet", "--csv", Path("rows.csv"), "-o",
+                        Path("{TntEdit1}.png")},
+                       outStream, err),
+            kExitError);
+  EXPECT_EQ(err_,
+            "sealmaker: row 2: width-mm takes a whole number from 20 to 100, not \"99999\"\n");
+  EXPECT_EQ(Files(), (QStringList{"also-good.png", "good.png"}));
+  EXPECT_TRUE(out.isEmpty());
+}
+
 // A row never writes through a link in its folder, wherever the link leads; the other rows go on.
 TEST_F(Batch, ARowNeverWritesThroughALink) {
   QFile outside(Path("outside.png"));
@@ -245,6 +262,9 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
       {"round", "TntEdit1\n1\n", "{}.png", "sealmaker: the output name's {...} must hold",
        kExitUsage},
       {"round", "TntEdit1\n1\n", "{TntEdit1}.jpg", "sealmaker: the output's extension", kExitUsage},
+      {"round", "TntEdit1\n1\n2\n", "seal.png",
+       "sealmaker: the output name has no {COLUMN}, so every row would write the same file",
+       kExitUsage},
       {"square", "Edit1\n1\n", "{Edit1}.bmp",
        "sealmaker: the output's extension picks the format: .png, .gif or .svg", kExitUsage},
       {"round", "TntEdit1\n1\n", "missing/{TntEdit1}.png", "sealmaker: the output folder \""},
@@ -255,6 +275,7 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
     WriteCsv(c.csv);
     EXPECT_EQ(RunBatch(c.tab, c.pattern), c.status) << c.message;
     EXPECT_TRUE(err_.startsWith(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_EQ(err_.count(QStringLiteral("sealmaker:")), 1) << "said once, not for each row";
     EXPECT_EQ(Files(), QStringList());
   }
 
@@ -265,7 +286,8 @@ TEST_F(Batch, ProblemsOfTheWholeBatchWriteNothing) {
 
   WriteCsv("TntEdit1\n1\n");
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png", Path("missing.tpl")), kExitError);
-  EXPECT_TRUE(err_.startsWith(QString::fromUtf8("sealmaker: 打开模板失败"))) << err_.toStdString();
+  EXPECT_EQ(err_,
+            QStringLiteral("sealmaker: cannot read %1: no such file\n").arg(Path("missing.tpl")));
   QFile::remove(Path("rows.csv"));
   EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
   EXPECT_TRUE(err_.startsWith("sealmaker: Cannot open file")) << err_.toStdString();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -183,9 +184,79 @@ TEST_F(CommandLine, TemplatesRoundTripAndMustFitTheirTab) {
         << err_.toStdString();
     EXPECT_FALSE(QFile::exists(Path("no.png")));
   }
-  EXPECT_EQ(Run({"template", "round", "-t", Path("missing.tpl"), "-o", Path("no.tpl")}),
-            kExitError);
-  EXPECT_FALSE(QFile::exists(Path("no.tpl")));
+}
+
+// "-" as the output needs --format where the command writes more than one format; --format must
+// be one the command writes, and agree with the output's name. Each mistake is a usage error that
+// writes nothing.
+TEST_F(CommandLine, OutputFormatMistakesAreUsageErrors) {
+  Write("rows.csv", "TntEdit1\na\n");
+  const struct {
+    QStringList arguments;
+    QString message;
+  } cases[] = {
+      {{"render", "round", "-o", "-"},
+       "-o - (standard output) needs --format png, gif, bmp or svg"},
+      {{"render", "square", "-o", "-", "--format", "bmp"},
+       "the square seal is written as png, gif or svg, not bmp"},
+      {{"render", "round", "-o", Path("seal.png"), "--format", "gif"},
+       QStringLiteral("the output %1 ends in .png, but --format says gif").arg(Path("seal.png"))},
+      {{"render", "round", "-o", "-", "--format", "jpeg"},
+       "--format takes png, svg, gif, bmp, pdf, tpl or json, not \"jpeg\""},
+      {{"render", "round", "-o", "-", "--format", "gif", "--transparent"},
+       "--transparent takes a .png output"},
+      {{"template", "round", "-o", "-", "--format", "png"}, "template writes tpl or json, not png"},
+      {{"patterns", "-o", "-", "--format", "svg"}, "the sheet is written as .png"},
+      {{"stamp", Path("in.pdf"), "--shape", "round", "--page", "1", "--at", "5,5", "-o", "-",
+        "--format", "png"},
+       "stamp writes pdf, not png"},
+      {{"batch", "round", "--csv", Path("rows.csv"), "-o", "-"},
+       "a batch writes one file per row, which standard output (-o -) cannot take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    EXPECT_EQ(Run(c.arguments), kExitUsage);
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: %1\nusage: ").arg(c.message)))
+        << err_.toStdString();
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"rows.csv"});
+  }
+  // A name without an extension takes its format from --format.
+  ASSERT_EQ(Run({"render", "round", "-o", Path("seal"), "--format", "gif"}), kExitDone)
+      << err_.toStdString();
+  EXPECT_TRUE(Read("seal").startsWith("GIF89a"));
+}
+
+// A seal file that cannot be read is not taken for one that does not fit: the message says what
+// is wrong with the file, whichever command reads it.
+TEST_F(CommandLine, ASealFileThatCannotBeReadSaysWhy) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.tpl"));
+  const QString missing = QStringLiteral("sealmaker: cannot read %1: no such file\n");
+  const struct {
+    QStringList arguments;
+    QString message;
+  } cases[] = {
+      {{"render", "round", "-t", Path("SEAL.tpl"), "-o", Path("no.png")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"template", "square", "-t", Path("seal.json"), "-o", Path("no.tpl")},
+       missing.arg(Path("seal.json"))},
+      {{"batch", "round", "-t", Path("SEAL.tpl"), "--csv", Path("rows.csv"), "-o",
+        Path("{TntEdit1}.png")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"stamp", Path("in.pdf"), "-t", Path("SEAL.tpl"), "--page", "1", "--at", "50,50", "-o",
+        Path("no.pdf")},
+       missing.arg(Path("SEAL.tpl"))},
+      {{"render", "round", "-t", Path("folder.tpl"), "-o", Path("no.png")},
+       QStringLiteral("sealmaker: Cannot open file \"%1\". Is a directory\n")
+           .arg(Path("folder.tpl"))},
+  };
+  Write("rows.csv", "TntEdit1\na\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    EXPECT_EQ(Run(c.arguments), kExitError);
+    EXPECT_EQ(err_, c.message);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"rows.csv"});
+  }
 }
 
 // A template keeps its values in code page 936: a character outside it would come back as "?",

@@ -261,7 +261,7 @@ TEST_F(ReadableSettings, HelpAndVersionPrintToStandardOutput) {
       {{"render", "round", "-h"}, "Usage: sealmaker render round|square"},
       {{"template", "--help"}, "Usage: sealmaker template round|square"},
       {{"batch", "--help"}, "Usage: sealmaker batch round|square"},
-      {{"stamp", "--help"}, "Usage: sealmaker stamp [options] IN.pdf"},
+      {{"stamp", "--help"}, "Usage: sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square)"},
       {{"help", "convert"}, "Usage: sealmaker convert IN.gif|IN.jpg|IN.bmp"},
       {{"settings", "--help"}, "Usage: sealmaker settings round|square"},
       {{"patterns", "--help"}, "Usage: sealmaker patterns"},

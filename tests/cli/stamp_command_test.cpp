@@ -96,6 +96,20 @@ int ImageCount(const QString& path) {
   return images;
 }
 
+// `pdf` encrypted with the user password `userPassword` (none when empty) and an owner password.
+QByteArray Encrypted(const QByteArray& pdf, const char* userPassword) {
+  QPDF plain;
+  plain.processMemoryFile("plain", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  QPDFWriter writer(plain);
+  writer.setOutputMemory();
+  writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
+                                   qpdf_r3p_full, true);
+  writer.write();
+  const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                    static_cast<qsizetype>(buffer->getSize()));
+}
+
 // The stamp command as the user runs it.
 class StampCommand : public testing::CommandFixture {
  protected:
@@ -303,18 +317,6 @@ TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
   const QByteArray signedPdf =
       TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}, signedParts,
               "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] /SigFlags 3 >>");
-  const auto encrypted = [&plain](const char* userPassword) {
-    QPDF pdf;
-    pdf.processMemoryFile("plain", plain.constData(), static_cast<std::size_t>(plain.size()));
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
-                                     qpdf_r3p_full, true);
-    writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<qsizetype>(buffer->getSize()));
-  };
   struct Case {
     const char* name;
     QByteArray input;
@@ -325,13 +327,10 @@ TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
       {"not a PDF", "hello, world\n", {"--page", "1", "--at", "50,50"}, "is not a readable PDF"},
       {"cut short", plain.left(plain.size() * 2 / 3), {"--page", "1", "--at", "50,50"}, "damaged"},
       {"opened with a password",
-       encrypted("secret"),
+       Encrypted(plain, "secret"),
        {"--page", "1", "--at", "50,50"},
-       "encrypted"},
-      {"encrypted without a password",
-       encrypted(""),
-       {"--page", "1", "--at", "50,50"},
-       "encrypted"},
+       "in.pdf is encrypted with a password that it needs to be opened (give it as the first line "
+       "of a file: --password-file FILE)"},
       {"signed", signedPdf, {"--page", "1", "--at", "50,50"}, "would invalidate"},
       {"page after the last", plain, {"--page", "2", "--at", "50,50"}, "page 2 is out of range"},
       {"page 0", plain, {"--page", "0", "--at", "50,50"}, "out of range"},
@@ -371,6 +370,75 @@ TEST_F(StampCommand, RefusesWhatItCannotStampAndWritesNothing) {
     EXPECT_TRUE(err_.contains("is the input document")) << err_.toStdString();
     EXPECT_EQ(ReadFile(input), plain);
   }
+}
+
+// An encrypted document is stamped as a viewer opens it: without a password when only its owner
+// has one, else with the first line of --password-file. The stamped document stays encrypted.
+TEST_F(StampCommand, EncryptedDocumentsAreStampedAndStayEncrypted) {
+  const QByteArray plain = TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))});
+  const QStringList seal = {"--shape", "round", "--page", "1", "--at", "50,50"};
+  struct Case {
+    const char* name;
+    const char* userPassword;
+    QByteArray passwordFile;  // empty: no --password-file
+  };
+  const Case cases[] = {
+      {"owner password only", "", ""},
+      {"user password", "secret", "secret\n"},
+      {"user password, CR LF", "secret", "secret\r\nsecond line\r\n"},
+      {"user password, no line break", "secret", "secret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString input = Write("in.pdf", Encrypted(plain, c.userPassword));
+    QStringList arguments = QStringList{input, "-o", Path("out.pdf")} + seal;
+    if (!c.passwordFile.isEmpty()) {
+      arguments << "--password-file" << Write("password.txt", c.passwordFile);
+    }
+    ASSERT_EQ(Run(arguments), kExitDone) << err_.toStdString();
+    EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
+    const std::unique_ptr<Poppler::Document> locked = Poppler::Document::load(Path("out.pdf"));
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->isLocked(), *c.userPassword != '\0');
+    const auto stamped =
+        Poppler::Document::load(Path("out.pdf"), QByteArray(), QByteArray(c.userPassword));
+    ASSERT_TRUE(stamped && !stamped->isLocked());
+    EXPECT_TRUE(stamped->isEncrypted());
+    EXPECT_FALSE(InkBoxMm(RenderPage(*stamped, 0)).isEmpty());
+  }
+}
+
+// A password that does not open the document is refused without being repeated; nothing is
+// written.
+TEST_F(StampCommand, APasswordThatDoesNotOpenTheDocumentIsNeverShown) {
+  const QString input =
+      Write("in.pdf",
+            Encrypted(TextPdf({testing::Page(testing::kA4Points, 0, ContractLines(3))}), "secret"));
+  const struct {
+    QByteArray passwordFile;
+    const char* message;
+  } cases[] = {
+      {"guessed-wrong\n",
+       "sealmaker: in.pdf is encrypted, and the password given does not open it\n"},
+      {"secret \n", "sealmaker: in.pdf is encrypted, and the password given does not open it\n"},
+      // The first line is the password: an empty one is none.
+      {"\nsecret\n", "sealmaker: in.pdf is encrypted with a password that it needs to be opened\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.passwordFile.toStdString());
+    const QString passwordFile = Write("password.txt", c.passwordFile);
+    EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "--password-file",
+                   passwordFile, "-o", Path("out.pdf")}),
+              kExitError);
+    EXPECT_EQ(err_, QString::fromUtf8(c.message));
+    EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+  }
+  EXPECT_EQ(Run({input, "--shape", "round", "--page", "1", "--at", "50,50", "--password-file",
+                 Path("missing.txt"), "-o", Path("out.pdf")}),
+            kExitError);
+  EXPECT_TRUE(err_.startsWith(
+      QStringLiteral("sealmaker: Cannot open file \"%1\"").arg(Path("missing.txt"))))
+      << err_.toStdString();
 }
 
 TEST_F(StampCommand, SignedDocumentIsStampedWhenUnsigningIsAllowed) {

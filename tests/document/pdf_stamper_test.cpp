@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -306,8 +307,9 @@ TEST(PdfStamper, DocumentsThatExpandBeyondTheLimitsAreRefused) {
 
 // The stamped document as qpdf reads it.
 struct Reread {
-  explicit Reread(const QByteArray& bytes) : data(bytes.toStdString()) {
-    pdf.processMemoryFile("stamped.pdf", data.data(), data.size());
+  explicit Reread(const QByteArray& bytes, const char* password = nullptr)
+      : data(bytes.toStdString()) {
+    pdf.processMemoryFile("stamped.pdf", data.data(), data.size(), password);
     pages = QPDFPageDocumentHelper(pdf).getAllPages();
   }
   // The forms that page `index` draws, by name.
@@ -558,6 +560,127 @@ TEST(PdfStamper, ACertifiedDocumentTakesWhatItsLevelAllows) {
       EXPECT_NE(std::string(e.what()).find("certified"), std::string::npos) << e.what();
     }
     EXPECT_EQ(signedOk, c.signed_);
+  }
+}
+
+// How a test document is encrypted: the algorithm's revision and its two passwords.
+struct Encryption {
+  int revision;  // 3: RC4, 4: AES-128, 6: AES-256
+  const char* user;
+  const char* owner;
+};
+
+// `pdf` encrypted as `encryption` says, allowing printing only, as a document whose author
+// keeps changes to themselves would be.
+QByteArray Encrypted(const QByteArray& pdf, const Encryption& encryption) {
+  QPDF plain;
+  plain.processMemoryFile("plain.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  QPDFWriter writer(plain);
+  writer.setOutputMemory();
+  const char* user = encryption.user;
+  const char* owner = encryption.owner;
+  switch (encryption.revision) {
+    case 3:
+      writer.setR3EncryptionParametersInsecure(user, owner, false, false, false, false, false,
+                                               false, qpdf_r3p_full);
+      break;
+    case 4:
+      writer.setR4EncryptionParametersInsecure(user, owner, false, false, false, false, false,
+                                               false, qpdf_r3p_full, true, true);
+      break;
+    default:
+      writer.setR6EncryptionParameters(user, owner, false, false, false, false, false, false,
+                                       qpdf_r3p_full, true);
+  }
+  writer.write();
+  const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                    static_cast<qsizetype>(buffer->getSize()));
+}
+
+// The revision and permission bits of an encrypted document; {0, 0} when it is not encrypted.
+std::pair<int, int> RevisionAndPermissions(QPDF& pdf) {
+  int revision = 0;
+  int permissions = 0;
+  if (!pdf.isEncrypted(revision, permissions)) return {0, 0};
+  return {revision, permissions};
+}
+
+// An encrypted document opens as a viewer opens it: without a password when only its owner has
+// one, else with its user or owner password. The stamped document keeps its encryption, its
+// passwords and its permissions.
+TEST(PdfStamper, EncryptedDocumentsOpenAsViewersOpenThemAndStayEncrypted) {
+  const QByteArray plain = TwoPages();
+  struct Case {
+    Encryption encryption;
+    const char* password;  // what the stamper is given
+  };
+  const Case cases[] = {
+      {{3, "", "owner"}, ""},
+      {{4, "", "owner"}, ""},
+      {{6, "", "owner"}, ""},
+      {{6, "secret", "owner"}, "secret"},
+      {{4, "secret", "owner"}, "secret"},
+      {{6, "secret", "owner"}, "owner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "R" << c.encryption.revision << " user \""
+                                      << c.encryption.user << "\" given \"" << c.password << '"');
+    const QByteArray encrypted = Encrypted(plain, c.encryption);
+    PdfStamper stamper(encrypted, QStringLiteral("locked.pdf"), false, c.password);
+    stamper.PlaceSeal(DefaultSeal(), 0, QPointF(50, 50));
+    const QByteArray stamped = stamper.Write();
+
+    Reread original(encrypted, c.password);
+    Reread reread(stamped, c.password);
+    EXPECT_EQ(RevisionAndPermissions(reread.pdf), RevisionAndPermissions(original.pdf));
+    EXPECT_EQ(reread.Forms(0).count("/Seal1"), 1u);
+    // Whoever could not open the document before cannot open the stamped one either.
+    if (*c.encryption.user != '\0') {
+      QPDF withoutPassword;
+      const std::string data = stamped.toStdString();
+      EXPECT_THROW(withoutPassword.processMemoryFile("stamped.pdf", data.data(), data.size()),
+                   QPDFExc);
+    }
+  }
+}
+
+TEST(PdfStamper, EncryptedDocumentsThatCannotBeStampedAreRefused) {
+  const QByteArray locked = Encrypted(TwoPages(), {6, "secret", "owner"});
+  const QByteArray signedAndLocked =
+      Encrypted(FormDocument({QByteArray("<< /FT /Sig /T (Signature1) ") + kSignatureValue + " >>"},
+                             "/AcroForm << /Fields [1 0 R] >>"),
+                {6, "", "owner"});
+  struct Case {
+    const char* name;
+    QByteArray pdf;
+    const char* password;
+    const char* message;
+    bool passwordError;
+  };
+  const Case cases[] = {
+      {"no password", locked, "",
+       "locked.pdf is encrypted with a password that it needs to be opened", true},
+      {"a wrong password", locked, "wrong-guess",
+       "locked.pdf is encrypted, and the password given does not open it", true},
+      {"signed", signedAndLocked, "",
+       "locked.pdf is encrypted and carries a digital signature; stamping cannot append to "
+       "such "
+       "a document",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      PdfStamper stamper(c.pdf, QStringLiteral("locked.pdf"), true, c.password);
+      ADD_FAILURE() << "stamped";
+    } catch (const PasswordError& e) {
+      EXPECT_TRUE(c.passwordError);
+      EXPECT_STREQ(e.what(), c.message);
+    } catch (const DocumentError& e) {
+      EXPECT_FALSE(c.passwordError);
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 

@@ -94,7 +94,17 @@ complete_words() { # WORD... : the completions of the last word
            printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
 }
 [[ $(complete_words "$program" re) == render ]] || fail "no command completed"
-[[ $(complete_words "$program" render "") == $'round\nsquare' ]] || fail "no tab completed"
+for words in "render" "template" "batch" "template -o seal.tpl"; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  [[ $(complete_words "$program" $words "") == $'round\nsquare' ]] ||
+    fail "no tab completed after $words"
+done
+[[ $(complete_words "$program" stamp in.pdf --shape "") == $'round\nsquare' ]] ||
+  fail "--shape does not complete the tabs"
+[[ $(complete_words "$program" stamp in.pdf --page "") == $'last\nall' ]] ||
+  fail "--page does not complete last and all"
+[[ $(complete_words "$program" render round --format "") == $'png\ngif\nbmp\nsvg' ]] ||
+  fail "--format does not complete render's formats"
 for tab in round square; do
   expected=$("$program" settings $tab | cut -f1 | sed 's/$/=/')
   [[ $(complete_words "$program" render $tab --set "") == "$expected" ]] ||

@@ -1,0 +1,59 @@
+#include "cli/command_files.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include "cli/seal_file.h"
+#include "text/excerpt.h"
+#include "text/name_choices.h"
+
+namespace sealmaker::cli {
+namespace {
+
+// Every format a command writes; each command takes some of them.
+const QStringList& KnownFormats() {
+  static const QStringList formats = {"png", "svg", "gif", "bmp", "pdf", "tpl", "json"};
+  return formats;
+}
+
+}  // namespace
+
+bool IsStandardStream(const QString& name) {
+  return name == u"-";
+}
+
+void WriteOutput(const QString& output, picture::ByteView bytes) {
+  if (IsStandardStream(output)) {
+    picture::WriteStandardOutput(bytes);
+  } else {
+    picture::WriteFileAtomically(output, bytes);
+  }
+}
+
+void WriteOutput(const QString& output, const QByteArray& bytes) {
+  WriteOutput(output, picture::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        static_cast<std::size_t>(bytes.size())));
+}
+
+picture::Bytes ReadInput(const QString& input, picture::ReadLimit limit) {
+  return IsStandardStream(input) ? picture::ReadStandardInput(limit)
+                                 : picture::ReadWholeFile(input, limit);
+}
+
+QString OutputFormat(const QString& output, const QString& format) {
+  QString extension = IsStandardStream(output) ? QString() : QFileInfo(output).suffix().toLower();
+  if (format.isEmpty()) return extension;
+  QString chosen = format.toLower();
+  if (!KnownFormats().contains(chosen)) {
+    throw UsageError("--format takes " + text::Alternatives(KnownFormats()).toStdString() +
+                     ", not \"" + text::Excerpt(format).toStdString() + "\"");
+  }
+  // A name that says one format and an option that says another: which was meant is a guess.
+  if (KnownFormats().contains(extension) && extension != chosen) {
+    throw UsageError("the output " + text::Excerpt(output, 200).toStdString() + " ends in ." +
+                     extension.toStdString() + ", but --format says " + chosen.toStdString());
+  }
+  return chosen;
+}
+
+}  // namespace sealmaker::cli
