@@ -511,13 +511,16 @@ bool IsRepair(const QPDFExc& warning) {
 
 std::string FlawText(const QPDFExc& warning) {
   const std::string& detail = warning.getMessageDetail();
-  const std::string where =
-      warning.getObject().empty() ? std::string() : " (" + warning.getObject() + ")";
+  const std::string where = warning.getObject().empty()
+                                ? std::string()
+                                : std::string(" (").append(warning.getObject()) + ')';
   const auto has = [&detail](const char* text) { return detail.find(text) != std::string::npos; };
   if (has("duplicated key")) {
     const std::size_t key = detail.find('/');
     const std::string name =
-        key == std::string::npos ? "" : " " + detail.substr(key, detail.find(';', key) - key);
+        key == std::string::npos
+            ? std::string()
+            : std::string(" ").append(detail, key, detail.find(';', key) - key);
     return "a dictionary repeats the key" + name + where + "; readers take its last value";
   }
   if (has("stray #")) return "a name holds a # that starts no character code" + where;

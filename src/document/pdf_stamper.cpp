@@ -322,9 +322,10 @@ struct PdfStamper::Document {
   }
 
   DocumentError Damaged(const QPDFExc& e) const {
-    return DocumentError(name + " is damaged: " + e.getMessageDetail() +
-                         (e.getObject().empty() ? "" : " (" + e.getObject() + ")") +
-                         "; a reader would have to rebuild the file to show it");
+    return DocumentError(
+        name + " is damaged: " + e.getMessageDetail() +
+        (e.getObject().empty() ? std::string() : std::string(" (").append(e.getObject()) + ')') +
+        "; a reader would have to rebuild the file to show it");
   }
 
   // The DocMDP level of a certifying signature: /Perms /DocMDP's reference to the DocMDP
