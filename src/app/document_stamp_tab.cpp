@@ -252,6 +252,8 @@ void DocumentStampTab::CreateControls() {
   signatureList_->setObjectName(QStringLiteral("LstSignatures"));
   signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
   signatureList_->setMaximumHeight(90);
+  signatureList_->setWordWrap(true);
+  signatureList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   signatureList_->hide();
 
   unsignBox_ = new QCheckBox(QStringLiteral("允许使数字签名失效"), panel);
@@ -261,6 +263,8 @@ void DocumentStampTab::CreateControls() {
 
   column->addWidget(openButton);
   column->addWidget(fileLabel_);
+  // The document's signatures first, where they are seen as soon as it is open.
+  column->addWidget(signatureList_);
   column->addLayout(pages);
   column->addWidget(sealBox);
   column->addWidget(placeBox);
@@ -269,7 +273,6 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(unsignBox_);
   column->addWidget(saveButton_);
   column->addWidget(statusLabel_);
-  column->addWidget(signatureList_);
   column->addStretch();
 
   view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
@@ -617,7 +620,9 @@ void DocumentStampTab::ShowSignatures() {
     } catch (const sign::SignError&) {
       state = QStringLiteral("无法读取");
     }
-    signatureList_->addItem(QStringLiteral("%1 %2：%3").arg(signature.fieldName, signer, state));
+    const QString line = QStringLiteral("%1 %2：%3").arg(signature.fieldName, signer, state);
+    signatureList_->addItem(line);
+    signatureList_->item(signatureList_->count() - 1)->setToolTip(line);
   }
   signatureList_->setVisible(signatureList_->count() > 0);
 }
