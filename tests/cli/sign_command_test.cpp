@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <memory>
 
+#include "sign/local_tsa.h"
 #include "sign/test_pki.h"
 #include "support/command_fixture.h"
 #include "support/pdf_bombs.h"
@@ -137,6 +138,30 @@ TEST_F(SignCommand, StampingASignedDocumentKeepsItsSignature) {
     EXPECT_EQ(Run({"verify", Path("stamped.pdf")}), kExitDone);
     EXPECT_TRUE(out_.contains("not by a signature")) << out_.toStdString();
   }
+}
+
+// --tsa: the signature carries a time-stamping server's token over its value (B-T), which
+// pdfsig and verify read; a server that fails leaves nothing written.
+TEST_F(SignCommand, ATimestampServerStampsTheSignature) {
+  const QString contract = Contract("contract.pdf", 1);
+  sign::testing::LocalTsa tsa(sign::testing::LocalTsa::Answer::kToken);
+  ASSERT_EQ(Run({"stamp", contract, "--shape", "round", "--page", "1", "--at", "100,150", "--sign",
+                 Path("first.p12"), "--sign-password-file", Path("password.txt"), "--tsa",
+                 tsa.Url().toString(), "-o", Path("stamped.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(tsa.RequestsSeen(), 1);
+  EXPECT_TRUE(Pdfsig(Path("stamped.pdf")).contains("Signature is Valid"));
+  ASSERT_EQ(Run({"verify", Path("stamped.pdf"), "--trust", Path("ca.pem")}), kExitDone);
+  EXPECT_TRUE(out_.contains("level: B-T")) << out_.toStdString();
+  EXPECT_FALSE(out_.contains("timestamp: none"));
+
+  sign::testing::LocalTsa failing(sign::testing::LocalTsa::Answer::kHttp500);
+  EXPECT_EQ(Run({"stamp", contract, "--shape", "round", "--page", "1", "--at", "100,150", "--sign",
+                 Path("first.p12"), "--sign-password-file", Path("password.txt"), "--tsa",
+                 failing.Url().toString(), "-o", Path("failed.pdf")}),
+            kExitError);
+  EXPECT_FALSE(QFile::exists(Path("failed.pdf")));
 }
 
 TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
