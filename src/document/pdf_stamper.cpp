@@ -942,6 +942,11 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
 }
 
 void PdfStamper::Sign(SignatureRequest request) {
+  // The update that signs is written as it stands: it would have to be encrypted like the rest.
+  if (document_->pdf().isEncrypted()) {
+    throw DocumentError(document_->name +
+                        " is encrypted; signing needs the document without encryption");
+  }
   if (document_->certification == 1) {
     throw DocumentError(document_->name +
                         " is certified by its author, who allows no change to it, not even a "

@@ -2,7 +2,9 @@
 // verify command on what it signed. Keys and certificates are made at test time.
 #include <gtest/gtest.h>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QFile>
 #include <QProcess>
@@ -29,6 +31,20 @@ QString Pdfsig(const QString& path) {
   pdfsig.start(QStringLiteral("pdfsig"), {path});
   pdfsig.waitForFinished(60'000);
   return QString::fromUtf8(pdfsig.readAllStandardOutput() + pdfsig.readAllStandardError());
+}
+
+// `pdf` encrypted with an owner password only, as a viewer opens it without one.
+QByteArray Encrypted(const QByteArray& pdf) {
+  QPDF plain;
+  plain.processMemoryFile("plain.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  QPDFWriter writer(plain);
+  writer.setOutputMemory();
+  writer.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full,
+                                   true);
+  writer.write();
+  std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                    static_cast<qsizetype>(buffer->getSize()));
 }
 
 class SignCommand : public testing::CommandFixture {
@@ -184,6 +200,10 @@ TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
       {"no PKCS#12 file",
        {contract, "--sign", Path("garbage.p12"), "--sign-password-file", Path("password.txt")},
        "PKCS#12"},
+      {"an encrypted document",
+       {Write("encrypted.pdf", Encrypted(Read("contract.pdf"))), "--sign", Path("first.p12"),
+        "--sign-password-file", Path("password.txt")},
+       "encrypted"},
       {"a certified document that allows no change",
        {certified, "--sign", Path("first.p12"), "--sign-password-file", Path("password.txt")},
        "certified"},
