@@ -14,7 +14,7 @@ packages=(
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream
-  qpdf poppler-utils mupdf-tools ghostscript
+  qpdf poppler-utils mupdf-tools
 )
 
 missing=()
