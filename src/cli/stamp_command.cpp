@@ -272,7 +272,8 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption crossYOption(
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
   const QCommandLineOption unsignOption("allow-unsigning",
-                                        "stamp a signed document, invalidating its signature");
+                                        "stamp a signed document: an update after its signatures, "
+                                        "which then no longer cover all of it");
   const QCommandLineOption formatOption("format", "the output's format: pdf, the only one",
                                         "FORMAT");
   const QCommandLineOption passwordOption(
