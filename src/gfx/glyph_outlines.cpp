@@ -1,9 +1,12 @@
 #include "gfx/glyph_outlines.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 
 #include "text/cp936.h"
 
@@ -72,6 +75,42 @@ const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QStr
   outline.path.addText(QPointF(0.0, CellTop(qfont, em)), qfont, text);
   outline.advance = QFontMetricsF(qfont).horizontalAdvance(text);
   return *outlines_.insert(std::move(key), outline);
+}
+
+GlyphOutlines::Part GlyphOutlines::GetPart(const LogFont& font, const QString& text, double from,
+                                           double to) {
+  // The whole line's outline, element for element: laying out only a part of the line would
+  // shape and round it by itself, and its glyphs would land elsewhere.
+  const QPainterPath& whole = Get(font, text).path;
+  Part part;
+  part.path.setFillRule(whole.fillRule());
+  const int count = whole.elementCount();
+  int contour = 0;
+  for (int start = 0; start < count; ++contour) {
+    int end = start + 1;
+    double left = whole.elementAt(start).x;
+    double right = left;
+    for (; end < count && !whole.elementAt(end).isMoveTo(); ++end) {
+      left = std::min(left, whole.elementAt(end).x);
+      right = std::max(right, whole.elementAt(end).x);
+    }
+    if (right >= from && left <= to) {
+      part.path.moveTo(whole.elementAt(start));
+      for (int i = start + 1; i < end; ++i) {
+        const QPainterPath::Element& e = whole.elementAt(i);
+        if (e.isCurveTo()) {
+          part.path.cubicTo(e, whole.elementAt(i + 1), whole.elementAt(i + 2));
+          i += 2;
+        } else {
+          part.path.lineTo(e);
+        }
+      }
+      if (part.firstContour < 0) part.firstContour = contour;
+      part.lastContour = contour;
+    }
+    start = end;
+  }
+  return part;
 }
 
 }  // namespace sealmaker::gfx
