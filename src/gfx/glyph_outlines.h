@@ -30,7 +30,7 @@ class GlyphOutlines {
   // nothing to its pixels, so filling the part draws what filling the whole line draws, and the
   // fill's cost does not grow with the line's length.
   struct Part {
-    QPainterPath path;    // in cell coordinates, as Get's path
+    QPainterPath path;      // in cell coordinates, as Get's path
     int firstContour = -1;  // the first and last contour kept, in the outline's order; -1 when none
     int lastContour = -1;
   };
