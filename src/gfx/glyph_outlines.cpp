@@ -77,13 +77,13 @@ const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QStr
   return *outlines_.insert(std::move(key), outline);
 }
 
-GlyphOutlines::Part GlyphOutlines::GetPart(const LogFont& font, const QString& text, double from,
-                                           double to) {
-  // The whole line's outline, element for element: laying out only a part of the line would
+GlyphOutlines::Contours GlyphOutlines::ContoursWithin(const LogFont& font, const QString& text,
+                                                      double from, double to) {
+  // The whole line's outline, element for element: laying out only some of the line would
   // shape and round it by itself, and its glyphs would land elsewhere.
   const QPainterPath& whole = Get(font, text).path;
-  Part part;
-  part.path.setFillRule(whole.fillRule());
+  Contours kept;
+  kept.path.setFillRule(whole.fillRule());
   const int count = whole.elementCount();
   int contour = 0;
   for (int start = 0; start < count; ++contour) {
@@ -95,22 +95,22 @@ GlyphOutlines::Part GlyphOutlines::GetPart(const LogFont& font, const QString& t
       right = std::max(right, whole.elementAt(end).x);
     }
     if (right >= from && left <= to) {
-      part.path.moveTo(whole.elementAt(start));
+      kept.path.moveTo(whole.elementAt(start));
       for (int i = start + 1; i < end; ++i) {
         const QPainterPath::Element& e = whole.elementAt(i);
         if (e.isCurveTo()) {
-          part.path.cubicTo(e, whole.elementAt(i + 1), whole.elementAt(i + 2));
+          kept.path.cubicTo(e, whole.elementAt(i + 1), whole.elementAt(i + 2));
           i += 2;
         } else {
-          part.path.lineTo(e);
+          kept.path.lineTo(e);
         }
       }
-      if (part.firstContour < 0) part.firstContour = contour;
-      part.lastContour = contour;
+      if (kept.firstContour < 0) kept.firstContour = contour;
+      kept.lastContour = contour;
     }
     start = end;
   }
-  return part;
+  return kept;
 }
 
 }  // namespace sealmaker::gfx

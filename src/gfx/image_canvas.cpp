@@ -351,14 +351,14 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   // A line wider than the bitmap (a rider of a thousand characters) fills only the contours that
   // can show, where the whole line has them; the margin of an em covers the antialiased edge.
   const double margin = EmHeight(Font());
-  const GlyphOutlines::Part part = outlines_.GetPart(Font(), text, (-margin - left) / scale,
-                                                     (image_.width() + margin - left) / scale);
-  if (part.firstContour < 0) return;
-  // The kept fills know a drawing by its text and place; a part names its contours too, since a
-  // bitmap of another width shows other glyphs of the same line.
-  const QString key = text + QChar(0xFFFF) + QString::number(part.firstContour) + u'-' +
-                      QString::number(part.lastContour);
-  FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(part.path));
+  const GlyphOutlines::Contours shown = outlines_.ContoursWithin(
+      Font(), text, (-margin - left) / scale, (image_.width() + margin - left) / scale);
+  if (shown.firstContour < 0) return;
+  // The kept fills know a drawing by its text and place; a line drawn in pieces names its contours
+  // too, since a bitmap of another width shows other glyphs of the same line.
+  const QString key = text + QChar(0xFFFF) + QString::number(shown.firstContour) + u'-' +
+                      QString::number(shown.lastContour);
+  FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
