@@ -1,9 +1,12 @@
 #include "gfx/glyph_outlines.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 
 #include "text/cp936.h"
 
@@ -72,6 +75,42 @@ const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QStr
   outline.path.addText(QPointF(0.0, CellTop(qfont, em)), qfont, text);
   outline.advance = QFontMetricsF(qfont).horizontalAdvance(text);
   return *outlines_.insert(std::move(key), outline);
+}
+
+GlyphOutlines::Contours GlyphOutlines::ContoursWithin(const LogFont& font, const QString& text,
+                                                      double from, double to) {
+  // The whole line's outline, element for element: laying out only some of the line would
+  // shape and round it by itself, and its glyphs would land elsewhere.
+  const QPainterPath& whole = Get(font, text).path;
+  Contours kept;
+  kept.path.setFillRule(whole.fillRule());
+  const int count = whole.elementCount();
+  int contour = 0;
+  for (int start = 0; start < count; ++contour) {
+    int end = start + 1;
+    double left = whole.elementAt(start).x;
+    double right = left;
+    for (; end < count && !whole.elementAt(end).isMoveTo(); ++end) {
+      left = std::min(left, whole.elementAt(end).x);
+      right = std::max(right, whole.elementAt(end).x);
+    }
+    if (right >= from && left <= to) {
+      kept.path.moveTo(whole.elementAt(start));
+      for (int i = start + 1; i < end; ++i) {
+        const QPainterPath::Element& e = whole.elementAt(i);
+        if (e.isCurveTo()) {
+          kept.path.cubicTo(e, whole.elementAt(i + 1), whole.elementAt(i + 2));
+          i += 2;
+        } else {
+          kept.path.lineTo(e);
+        }
+      }
+      if (kept.firstContour < 0) kept.firstContour = contour;
+      kept.lastContour = contour;
+    }
+    start = end;
+  }
+  return kept;
 }
 
 }  // namespace sealmaker::gfx

@@ -25,6 +25,17 @@ class GlyphOutlines {
 
   const Outline& Get(const LogFont& font, const QString& text);
 
+  // The contours of the whole line's outline (Get) that reach into `from`..`to` (natural cell
+  // coordinates), with the very coordinates of the whole outline. Contours outside the bitmap add
+  // nothing to its pixels, so filling those draws what filling the whole line draws, and the
+  // fill's cost does not grow with the line's length.
+  struct Contours {
+    QPainterPath path;      // in cell coordinates, as Get's path
+    int firstContour = -1;  // the first and last contour kept, in the outline's order; -1 when none
+    int lastContour = -1;
+  };
+  Contours ContoursWithin(const LogFont& font, const QString& text, double from, double to);
+
   // The Qt font that stands for `font` (face, em height, weight, italic); width and escapement are
   // applied by the caller's transform.
   static QFont ToQFont(const LogFont& font);

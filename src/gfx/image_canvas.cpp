@@ -23,42 +23,6 @@ QRectF NormalizedRectF(const Rect& r) {
   return QRectF(left, top, std::abs(r.Width()), std::abs(r.Height()));
 }
 
-// The characters of a text that can show on a canvas: the first one, how many, and the natural
-// advance before the first.
-struct TextSpan {
-  qsizetype from = 0;
-  qsizetype length = 0;
-  double offset = 0.0;
-};
-
-// The part of `text` that reaches into 0..`width` when its cells start at `left` and advance by
-// their natural width times `scale`. A text that fits is whole; a text far wider than the canvas
-// (a rider of a thousand characters) is outlined only where it can be seen, so that its cost does
-// not grow with its length. A glyph may reach past its cell, hence the margin of an em.
-TextSpan VisibleSpan(const QFont& font, const QString& text, int left, int textWidth, double scale,
-                     int width) {
-  if (left >= 0 && left + textWidth <= width) return {0, text.size(), 0.0};
-  const QFontMetricsF metrics(font);
-  const double margin = font.pixelSize();
-  TextSpan span{-1, 0, 0.0};
-  double x = 0.0;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const double advance = metrics.horizontalAdvance(text.sliced(i, units));
-    if (left + x * scale > width + margin) break;
-    if (span.from < 0 && left + (x + advance) * scale >= -margin) {
-      span.from = i;
-      span.offset = x;
-    }
-    x += advance;
-    i += units;
-  }
-  if (span.from < 0) return {};
-  span.length = i - span.from;
-  return span;
-}
-
 // The pixels of `r` (right and bottom exclusive) that lie inside a bitmap of `width` x `height`.
 QRect PixelsOf(const Rect& r, int width, int height) {
   const int left = std::max(r.left, 0);
@@ -366,16 +330,11 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   if (image_.isNull() || text.isEmpty()) return;
-  const QFont qfont = GlyphOutlines::ToQFont(Font());
   const double scale = WidthScale(Font());
-  const int textWidth =
-      static_cast<int>(std::lround(QFontMetricsF(qfont).horizontalAdvance(text) * scale));
+  // The whole line's advance, as Get gives it, without outlining a line that will not fit.
+  const double advance = QFontMetricsF(GlyphOutlines::ToQFont(Font())).horizontalAdvance(text);
+  const int textWidth = static_cast<int>(std::lround(advance * scale));
   const int left = (r.left + r.right - textWidth) / 2;
-  const TextSpan span = VisibleSpan(qfont, text, left, textWidth, scale, image_.width());
-  const QString shown = text.sliced(span.from, span.length);
-  QPainterPath outline = outlines_.Get(Font(), shown).path;
-  if (span.offset != 0.0) outline.translate(span.offset, 0.0);
-  const QPainterPath path = GlyphTransform(left, r.top).map(outline);
   const QRect cell(left, r.top, textWidth, TextHeight(text));
   if (!BrushClear()) {
     MarkDrawn(Grown(QRectF(cell), kEdgeReach));
@@ -384,10 +343,22 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
     SetFillMode(painter);
     painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
   }
-  // The kept fills know a drawing by its text and place: a part of a text names its first
-  // character too, since the same characters start elsewhere in another part.
-  const bool whole = span.length == text.size();
-  FillGlyphs(left, r.top, whole ? text : shown + QChar(0xFFFF) + QString::number(span.from), path);
+  if (left >= 0 && std::int64_t{left} + textWidth <= image_.width()) {
+    const QPainterPath& whole = outlines_.Get(Font(), text).path;
+    FillGlyphs(left, r.top, text, GlyphTransform(left, r.top).map(whole));
+    return;
+  }
+  // A line wider than the bitmap (a rider of a thousand characters) fills only the contours that
+  // can show, where the whole line has them; the margin of an em covers the antialiased edge.
+  const double margin = EmHeight(Font());
+  const GlyphOutlines::Contours shown = outlines_.ContoursWithin(
+      Font(), text, (-margin - left) / scale, (image_.width() + margin - left) / scale);
+  if (shown.firstContour < 0) return;
+  // The kept fills know a drawing by its text and place; a line drawn in pieces names its contours
+  // too, since a bitmap of another width shows other glyphs of the same line.
+  const QString key = text + QChar(0xFFFF) + QString::number(shown.firstContour) + u'-' +
+                      QString::number(shown.lastContour);
+  FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {

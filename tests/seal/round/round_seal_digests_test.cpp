@@ -305,6 +305,81 @@ TEST(RoundSealDigests, EveryFileOfEverySealIsByteForByteAsPinned) {
   }
 }
 
+// Rider lines wider than the seal, which are drawn in part: what shows must stand where the whole
+// line puts it. Each file is pinned as the command line writes it (the preview as PNG, GIF, BMP,
+// transparent PNG), from the drawing that outlined every such line whole.
+struct LongRiderCase {
+  const char* name;
+  Controls controls;
+  const char* png;
+  const char* gif;
+  const char* bmp;
+  const char* transparentPng;
+};
+
+const std::vector<LongRiderCase>& LongRiderCases() {
+  static const std::vector<LongRiderCase> cases = {
+      {"latin rider1",
+       {{"EdtRider1",
+         "Seal for the finance office, seal for the finance office, seal for the finance office"}},
+       "1c2da9d995eed824",
+       "737ee31d31ffa1b1",
+       "9e11e77c95505324",
+       "72b60d6eb69faaf2"},
+      {"chinese rider2 large",
+       {{"EdtRider3", "北京某某科技有限公司北京某某科技有限公司北京某某科技有限公司"},
+        {"EdtRider3Size", "14"}},
+       "f8d776653557da47",
+       "6d8542d873cd44c3",
+       "9dfdedc5edf5b439",
+       "37433efebcab850f"},
+      {"spaced rider3 line",
+       {{"EdtRider2", "a　　　　　　　　附　　　　　　　　"}, {"SpinEdit8", "14"}},
+       "2fc39f1679b61dc5",
+       "21ee30d6d2102637",
+       "6f797735ed5d4a02",
+       "28df1709351adf25"},
+      {"ligatures wide glyphs 150 dpi",
+       {{"EdtRider1", "office fifty affine, office fifty affine, office fifty affine"},
+        {"EdtRider1Width", "12"},
+        {"SpinEdit13", "150"}},
+       "9114e9467ead686b",
+       "7bc836bfa0a1597e",
+       "cad9fddf8772b08a",
+       "6767b8d46b7f0a56"},
+      {"all three long, blue ellipse",
+       {{"Blue", "True"},
+        {"SpinEdit4", "45"},
+        {"SpinEdit5", "30"},
+        {"EdtRider1", "Seal for the finance office, seal for the finance office"},
+        {"EdtRider3", "ABC财务专用章12ABC财务专用章12ABC财务专用章12"},
+        {"EdtRider2", "e　　　　　　　　附　　　　　　　　"},
+        {"SpinEdit8", "20"}},
+       "7c5cec88f37d70f4",
+       "91f2c1cbe804292b",
+       "999daf5a49ebdac9",
+       "882c0694e5d8eaca"},
+  };
+  return cases;
+}
+
+TEST(RoundSealDigests, LongRiderLinesShowThePartTheWholeLineShows) {
+  ASSERT_EQ(gfx::DefaultSealFace(), kDigestFace) << "the digests were made with this face";
+  for (const LongRiderCase& c : LongRiderCases()) {
+    const S settings = SettingsOf({c.name, c.controls, {}});
+    const QImage preview = FreshPreview(settings);
+    const QStringList actual = {
+        Digest(EncodePng(preview)), Digest(picture::EncodeRoundSealGif(preview)),
+        Digest(picture::EncodeRoundSealBmp(preview, RoundSealRenderer::SealColor(settings))),
+        Digest(EncodePng(TransparentRoundSeal(settings), settings.Spin(&S::dpi)))};
+    const QStringList expected = {QString::fromLatin1(c.png), QString::fromLatin1(c.gif),
+                                  QString::fromLatin1(c.bmp),
+                                  QString::fromLatin1(c.transparentPng)};
+    EXPECT_EQ(actual, expected) << c.name << "\n  (PNG, GIF, BMP, transparent PNG) now: "
+                                << TableRow(actual).toStdString();
+  }
+}
+
 // The window draws every pass with one renderer, so a pass follows others of the same size and of
 // other sizes, and repeats the one before when a keystroke changes nothing it shows; its picture
 // must be what a fresh renderer draws.
