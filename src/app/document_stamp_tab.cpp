@@ -593,13 +593,8 @@ document::SignatureRequest DocumentStampTab::SignatureRequest() const {
 // with only signatures after it), changed after, or broken.
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
-  document::SignedDocument signedDocument;
-  try {
-    signedDocument = document::ReadSignatures(fileName_, QFileInfo(fileName_).fileName());
-  } catch (const std::exception&) {
-    signatureList_->hide();
-    return;
-  }
+  // From the document as it was read for its pages: an unsigned one costs nothing more.
+  const document::SignedDocument signedDocument = document::SignaturesOf(*pages_, fileName_);
   for (const document::PdfSignature& signature : signedDocument.signatures) {
     QString state;
     QString signer;

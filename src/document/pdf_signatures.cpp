@@ -163,10 +163,14 @@ Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signatur
 }
 
 SignedDocument ReadSignatures(const QString& path, const QString& name) {
+  return SignaturesOf(PdfStamper(DocumentFile{path}, name, true), path);
+}
+
+SignedDocument SignaturesOf(const PdfStamper& stamper, const QString& path) {
   SignedDocument document;
   document.size = QFileInfo(path).size();
-  PdfStamper stamper(DocumentFile{path}, name, true);
   document.signatures = stamper.Signatures(document.size);
+  if (document.signatures.empty()) return document;
   std::stable_sort(
       document.signatures.begin(), document.signatures.end(),
       [](const PdfSignature& a, const PdfSignature& b) { return a.SignedEnd() < b.SignedEnd(); });

@@ -9,6 +9,8 @@
 
 namespace sealmaker::document {
 
+class PdfStamper;
+
 // A digital signature of a PDF document as the document holds it: its field, the byte ranges it
 // covers and its value, and the entries of its signature dictionary.
 struct PdfSignature {
@@ -45,6 +47,10 @@ Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signatur
 // Reads the signatures of the PDF at `path` (named `name` in messages), found wherever a reader
 // finds signature fields. Throws DocumentError as PdfStamper does for a document it cannot read.
 SignedDocument ReadSignatures(const QString& path, const QString& name);
+
+// The same of a document already read by `stamper` from `path`: nothing is read twice, and the
+// file is scanned for its revisions only when it holds a signature.
+SignedDocument SignaturesOf(const PdfStamper& stamper, const QString& path);
 
 // Hands the bytes of `path` in the ranges of `signature` to `sink`, in pieces.
 void ReadSignedBytes(const QString& path, const PdfSignature& signature,

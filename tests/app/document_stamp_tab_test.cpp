@@ -132,6 +132,14 @@ class DocumentTab : public ::testing::Test {
     Find<QPushButton>("BtnSavePdf")->click();
   }
   StampPageView* View() { return Find<StampPageView>("PageView"); }
+  // A one-page document with a signature field that holds a (stand-in) signature.
+  static QByteArray SignedPdf() {
+    testing::PdfBuilder parts;
+    const int field =
+        parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
+    return testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}, parts,
+                            "/AcroForm << /Fields [" + testing::PdfBuilder::Ref(field) + "] >>");
+  }
   // Whether the page shown is drawn, or given up with a message.
   bool DrawingEnded() { return !View()->Message().startsWith(QStringLiteral("正在显示")); }
 
@@ -253,12 +261,7 @@ TEST_F(DocumentTab, CrossPageChecksComeBeforeTheFileDialog) {
 // millimetre boxes, the stamped document is offered next to the one opened and the footer says
 // where it went, and closing asks before an unsaved seal is given up.
 TEST_F(DocumentTab, DailyUseOfTheTab) {
-  testing::PdfBuilder parts;
-  const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
-  Open(
-      Write(QStringLiteral("signed.pdf"),
-            testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}, parts,
-                             "/AcroForm << /Fields [" + testing::PdfBuilder::Ref(field) + "] >>")));
+  Open(Write(QStringLiteral("signed.pdf"), SignedPdf()));
   Find<QCheckBox>("CbAllowUnsigning")->setChecked(true);
   const QString plain = Write(QStringLiteral("plain.pdf"),
                               testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}));
@@ -364,12 +367,7 @@ TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
 }
 
 TEST_F(DocumentTab, SignedDocumentNeedsConsentAndSquareSealCanBeTaken) {
-  testing::PdfBuilder parts;
-  const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
-  Open(
-      Write(QStringLiteral("signed.pdf"),
-            testing::TextPdf({testing::Page(testing::kA4Points, 0, {})}, parts,
-                             "/AcroForm << /Fields [" + testing::PdfBuilder::Ref(field) + "] >>")));
+  Open(Write(QStringLiteral("signed.pdf"), SignedPdf()));
   // Said when the document is opened, not only when it is saved.
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("数字签名")))
