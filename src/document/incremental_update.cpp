@@ -11,17 +11,17 @@
 namespace sealmaker::document {
 namespace {
 
-std::string Offset10(qpdf_offset_t offset) {
-  std::string digits = std::to_string(offset);
-  return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
-}
-
 // A string of `bytes` in hexadecimal, as PDF writes it: <...>.
 std::string Hex(const QByteArray& bytes) {
   return '<' + bytes.toHex().toUpper().toStdString() + '>';
 }
 
 }  // namespace
+
+std::string TenDigits(qpdf_offset_t offset) {
+  std::string digits = std::to_string(offset);
+  return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
+}
 
 void IncrementalUpdate::Changed(QPDFObjectHandle object) {
   if (object.isIndirect()) Collect(object);
@@ -110,7 +110,7 @@ std::string IncrementalUpdate::Table(const std::vector<std::pair<int, qpdf_offse
       ++end;
     table += std::to_string(entries[i].first) + ' ' + std::to_string(end - i) + '\n';
     for (; i < end; ++i)
-      table += Offset10(entries[i].second) + " 00000 n \n";
+      table += TenDigits(entries[i].second) + " 00000 n \n";
   }
   return table + "trailer\n<< " + TrailerEntries(size) + " >>\nstartxref\n" + std::to_string(at) +
          "\n%%EOF\n";

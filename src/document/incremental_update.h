@@ -25,6 +25,10 @@ struct UpdateBase {
   int originalObjects = 0;
 };
 
+// `offset` with zeros in front to ten digits, as cross-reference tables and byte ranges that are
+// filled in later write their numbers; a longer number is written whole.
+std::string TenDigits(qpdf_offset_t offset);
+
 class IncrementalUpdate {
  public:
   IncrementalUpdate(QPDF& pdf, const UpdateBase& base) : pdf_(pdf), base_(base) {}

@@ -735,12 +735,8 @@ struct PdfStamper::Document {
     const qpdf_offset_t total = originalLength + static_cast<qpdf_offset_t>(update.size());
     const qpdf_offset_t gap = originalLength + static_cast<qpdf_offset_t>(contents);
     const qpdf_offset_t after = originalLength + static_cast<qpdf_offset_t>(contentsEnd);
-    const auto digits = [](qpdf_offset_t value) {
-      std::string text = std::to_string(value);
-      return std::string(10 - std::min<std::size_t>(10, text.size()), '0') + text;
-    };
     const std::string filled =
-        "[0 " + digits(gap) + ' ' + digits(after) + ' ' + digits(total - after) + ']';
+        "[0 " + TenDigits(gap) + ' ' + TenDigits(after) + ' ' + TenDigits(total - after) + ']';
     if (filled.size() != std::strlen(kByteRangePlaceholder)) {
       throw DocumentError(name + " is too large to be signed here");
     }
