@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stamping a 100-page contract: one seal on page 1, and the cross-page seal over all pages. Each
 // iteration reads the document, draws the seal, places it and writes the new document, as one
 // stamp command does.

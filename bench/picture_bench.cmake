@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Colour reduction, LZW and the whole GIF save of seal pictures, beside giflib's quantize and
 # encode of the same pictures in the same run.
 find_package(GIF REQUIRED)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seal pictures: 151 x 151 is the default round seal (40 mm at 96 DPI), 787 x 787 the largest
 // (100 mm at 200 DPI).
 #include "picture/colour_reduction.h"

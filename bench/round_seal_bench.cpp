@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round seal's render pass, as every keystroke runs it, and its box filter alone.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every target of the project gets the same warnings: call sealmaker_target_defaults on each.
 # They are errors for developers and in CI (SEALMAKER_WERROR=ON, as the README's commands and
 # .ci/run configure), but not by default: a packager's newer or older compiler may warn where ours

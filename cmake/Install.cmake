@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install build --prefix P` lays out
 #   P/bin/sealmaker                                    (src/CMakeLists.txt)
 #   P/share/sealmaker/presets/*.tpl                    found by the installed program from P/bin
@@ -6,9 +7,16 @@
 include(GNUInstallDirs)
 
 # The reverse-DNS id names the desktop entry, the icon and the metainfo alike.
-set(SEALMAKER_APP_ID org.sealmaker.SealMaker)
+set(SEALMAKER_APP_ID org.sealmaker.sealmaker)
 set(SEALMAKER_INSTALL_PRESETSDIR ${CMAKE_INSTALL_DATADIR}/sealmaker/presets)
 set(SEALMAKER_INSTALL_FULL_PRESETSDIR ${CMAKE_INSTALL_FULL_DATADIR}/sealmaker/presets)
+
+# A program run from the build tree finds the presets beside itself: FOLDER/presets links to the
+# source tree's.
+function(sealmaker_link_presets folder)
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/presets ${folder}/presets SYMBOLIC)
+endfunction()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets/ DESTINATION ${SEALMAKER_INSTALL_PRESETSDIR}
         FILES_MATCHING PATTERN "*.tpl")
@@ -17,17 +25,43 @@ install(FILES ${data}/${SEALMAKER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DA
 install(FILES ${data}/${SEALMAKER_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${data}/${SEALMAKER_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${data}/${SEALMAKER_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${SEALMAKER_APP_ID}.xml)
+# The icon's pictures at the small sizes, where the ring and star are drawn apart from the seal.
+foreach(size 16 24 32 48 128)
+  install(FILES ${data}/icons/${SEALMAKER_APP_ID}-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${SEALMAKER_APP_ID}.png)
+endforeach()
 install(FILES ${data}/sealmaker.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME sealmaker)
 
+# The package's documents: the machine-readable copyright of every part built in, and the
+# changelog, compressed without a time stamp so that two builds give the same bytes.
+set(SEALMAKER_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/sealmaker)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+                   COMMAND gzip -n -9 -c ${data}/debian/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+                   DEPENDS ${data}/debian/changelog VERBATIM)
+add_custom_target(sealmaker_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${data}/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${SEALMAKER_INSTALL_DOCDIR})
+
 # The Debian package: its library dependencies come from dpkg-shlibdeps; the seal text needs a
-# CJK face that no library pulls in, and the window's own dialogs read Qt's translations.
+# CJK face that no library pulls in, and the window's own dialogs read Qt's translations. Each
+# line of the long description stays within 80 columns with the space Debian puts before it.
 set(CPACK_PACKAGE_NAME sealmaker)
-set(CPACK_PACKAGE_CONTACT "sealmaker developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draws official Chinese seals and saves them as pictures")
+set(CPACK_PACKAGE_CONTACT "Sealmaker Developers <maintainers@sealmaker.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://sealmaker.org/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw official Chinese seals, stamp and sign PDF documents")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Seal Maker draws round and square official seals for electronic-signature workflows and\n"
-    "saves them as GIF, 1-bit BMP, PNG or SVG pictures, in a Qt window or from the command line.")
+    "Seal Maker draws round and square official seals for electronic-signature\n"
+    "workflows and saves them as GIF, 1-bit BMP, PNG or SVG pictures.\n"
+    "It stamps seals on the pages of PDF documents as vector drawing, also across\n"
+    "page edges, and signs the stamped document with a PKCS#12 identity, the seal\n"
+    "as the signature's appearance.\n"
+    "It runs as a Qt window and headless from the command line, one seal at a time\n"
+    "or a batch from a CSV file.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

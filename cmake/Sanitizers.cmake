@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SEALMAKER_SANITIZE=ON builds everything with AddressSanitizer and UndefinedBehaviorSanitizer;
 # CI runs the tests once that way. Undefined behaviour aborts, so a test cannot pass over it.
 option(SEALMAKER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for sealmaker: the commands, their options, the tabs (as a command's word and
 # for --shape), the pages, formats and colours, and the setting names and named values that
 # `sealmaker settings round|square` lists for --set.

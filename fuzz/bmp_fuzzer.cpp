@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_fuzz_input.h"
 
 // libFuzzer target: bmp files as the import reads them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the picture readers (GIF, BMP, JPEG import) with libFuzzer, each for a bounded time.
 #   scripts/fuzz-picture.sh [SECONDS_PER_TARGET]   (default 60)
 # Needs clang and libclang-rt-14-dev. Seeds come from tests/fixtures/picture/<kind>/; the corpus

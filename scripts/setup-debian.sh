@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running sealmaker need.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian 12 packages that building, testing and running sealmaker need, and those
+# that check its Debian package (lintian, hardening-check of devscripts, the AppStream validators).
 # Runs apt only for what is missing, as root or through sudo.
 set -euo pipefail
 
@@ -13,7 +15,8 @@ packages=(
   fonts-noto-cjk
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
-  desktop-file-utils appstream
+  desktop-file-utils appstream appstream-util shared-mime-info help2man
+  libglib2.0-bin xdg-utils jq lintian devscripts
   qpdf poppler-utils mupdf-tools
 )
 

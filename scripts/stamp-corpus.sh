@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stamps every PDF in a folder and measures the result: what the command did (stamped, refused,
 # usage error, crash, timeout), qpdf --check of the output against the input's, and where the renders
 # changed, in Poppler (pdftoppm) and in MuPDF (mutool draw): changed pixels only inside the seal's box,

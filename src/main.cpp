@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QTextStream>
+#include <QTimer>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #ifdef SEALMAKER_WITH_WINDOW
 #include "app/main_window.h"
 #include "app/page_preview.h"
+#include "app/program_icon.h"
 #include "app/window_messages.h"
 #endif
 
@@ -43,8 +47,9 @@ void ExitWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const
 }
 #endif
 
-// Without arguments the program is the window; with a command it runs headless.
-int RunWindow(int argc, char** argv) {
+// Without arguments the program is the window; with a file, the window opens it; with a command
+// it runs headless.
+int RunWindow(int argc, char** argv, const QString& fileToOpen) {
 #ifdef SEALMAKER_WITH_WINDOW
   if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fputs(kNoDisplay, stderr);
@@ -58,14 +63,19 @@ int RunWindow(int argc, char** argv) {
   // The installed desktop entry and icon carry the program's id: the desktop matches the window
   // to them by it.
   QGuiApplication::setDesktopFileName(QStringLiteral(SEALMAKER_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(SEALMAKER_APP_ID)));
+  QApplication::setWindowIcon(sealmaker::app::ProgramIcon());
   sealmaker::app::InstallQtTranslations(QLocale::system());
   sealmaker::app::TFrmCorvelin window;
   window.show();
+  // Once the window is up, so that a message about the file has the window under it.
+  if (!fileToOpen.isEmpty()) {
+    QTimer::singleShot(0, &window, [&window, fileToOpen] { window.OpenFile(fileToOpen); });
+  }
   return QApplication::exec();
 #else
   (void)argc;
   (void)argv;
+  (void)fileToOpen;
   std::fputs("sealmaker: this build has no window; see sealmaker render --help\n", stderr);
   return 2;
 #endif
@@ -107,5 +117,19 @@ int main(int argc, char** argv) {
     return *status;
   }
 #endif
-  return argc > 1 ? RunCommand(argc, argv) : RunWindow(argc, argv);
+  if (argc == 1) return RunWindow(argc, argv, QString());
+  // One word that is no command: a file, as the desktop passes one (Exec=sealmaker %f). One that
+  // does not exist and has no extension or folder is more likely a mistyped command, which the
+  // command line answers with the nearest commands.
+  if (const QString first = QFile::decodeName(argv[1]);
+      argc == 2 && !sealmaker::cli::NamesCommand(first)) {
+    const QFileInfo file(first);
+    if (file.exists()) return RunWindow(1, argv, file.absoluteFilePath());
+    if (first.contains(u'/') || !file.suffix().isEmpty()) {
+      std::fputs(("sealmaker: cannot open \"" + first + "\": no such file\n").toUtf8().constData(),
+                 stderr);
+      return sealmaker::cli::kExitError;
+    }
+  }
+  return RunCommand(argc, argv);
 }

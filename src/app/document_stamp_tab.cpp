@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/document_stamp_tab.h"
 
 #include <sys/stat.h>
@@ -367,20 +368,24 @@ void DocumentStampTab::OpenDocument() {
   FileDialogRequest request;
   request.caption = QStringLiteral("打开PDF文档");
   request.filter = kPdfFilter;
-  const std::optional<QString> name = dialogs_.AskOpenFileName(request);
-  if (!name) return;
+  if (const std::optional<QString> name = dialogs_.AskOpenFileName(request)) {
+    OpenDocumentFile(*name);
+  }
+}
+
+void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   // Taken before reading: a change while the document is read shows at saving.
-  const std::optional<FileVersion> version = VersionOf(*name);
+  const std::optional<FileVersion> version = VersionOf(fileName);
   std::unique_ptr<document::PdfStamper> pages;
   try {
     // Read for its pages whether signed or not; saving asks about the signature.
-    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{*name},
-                                                   QFileInfo(*name).fileName(), true);
+    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
+                                                   QFileInfo(fileName).fileName(), true);
   } catch (const document::DocumentError& e) {
     dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法打开此文档来盖章"), e));
     return;
   }
-  fileName_ = *name;
+  fileName_ = fileName;
   openedVersion_ = version;
   pages_ = std::move(pages);
   fileLabel_->setText(QFileInfo(fileName_).fileName());

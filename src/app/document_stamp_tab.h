@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <sys/types.h>
@@ -68,6 +69,8 @@ class DocumentStampTab : public QWidget {
   // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
   // is refused with a message and leaves the tab as it was.
   void OpenDocument();
+  // Opens `fileName` as "打开PDF…" does once the name is chosen.
+  void OpenDocumentFile(const QString& fileName);
   // Shows page `index` (from 0), kept within the document: at once its place, its picture once
   // drawn.
   void ShowPage(int index);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
 #include <QCloseEvent>
@@ -38,17 +39,18 @@ namespace {
 
 constexpr int kFooterHeight = 55;
 
-// The folder of the preset templates: beside the program, then where `cmake --install` puts them
-// relative to the program (PREFIX/share/sealmaker/presets from PREFIX/bin, wherever PREFIX is),
-// else in the source tree the program was built from.
+// The folder of the preset templates: beside the program (the build links the source tree's
+// presets there), else where `cmake --install` puts them relative to the program
+// (PREFIX/share/sealmaker/presets from PREFIX/bin, wherever PREFIX is). No absolute path is built
+// in, so that the installed program holds no trace of the folder it was built in.
 QString PresetFolder() {
   const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString beside = programFolder + QStringLiteral("/presets");
   for (const QString& folder :
-       {programFolder + QStringLiteral("/presets"),
-        programFolder + QStringLiteral("/" SEALMAKER_INSTALLED_PRESETS_DIR)}) {
+       {beside, programFolder + QStringLiteral("/" SEALMAKER_INSTALLED_PRESETS_DIR)}) {
     if (QFileInfo(folder).isDir()) return QFileInfo(folder).canonicalFilePath();
   }
-  return QStringLiteral(SEALMAKER_PRESETS_DIR);
+  return beside;
 }
 constexpr char kDesignClass[] = "designClass";
 
@@ -334,15 +336,16 @@ void TFrmCorvelin::SaveRoundTemplate() {
 // controls keep the user's design and the window stays open. A JSON seal file sets the values it
 // holds and the defaults for the rest, as the command line reads it.
 void TFrmCorvelin::OpenRoundTemplate() {
-  const auto name = AskTemplateName(false);
-  if (!name) return;
-  if (templates::IsSealJsonFile(*name)) {
+  if (const auto name = AskTemplateName(false)) ApplyRoundTemplateFile(*name);
+}
+void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
+  if (templates::IsSealJsonFile(name)) {
     roundTab_->ApplySettings(templates::RoundSealOfJson(
-        ParseJsonFile(*name, templates::SealTab::kRound), gfx::DefaultSealFace()));
+        ParseJsonFile(name, templates::SealTab::kRound), gfx::DefaultSealFace()));
     return;
   }
   const seal::RoundSealSettings settings =
-      templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(*name));
+      templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(name));
   roundTab_->ApplySettings(settings);
 }
 
@@ -360,15 +363,57 @@ void TFrmCorvelin::SaveSquareTemplate() {
 }
 
 void TFrmCorvelin::OpenSquareTemplate() {
-  const auto name = AskTemplateName(false);
-  if (!name) return;
-  if (templates::IsSealJsonFile(*name)) {
-    squareTab_->ApplyJson(ParseJsonFile(*name, templates::SealTab::kSquare));
+  if (const auto name = AskTemplateName(false)) ApplySquareTemplateFile(*name);
+}
+void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
+  if (templates::IsSealJsonFile(name)) {
+    squareTab_->ApplyJson(ParseJsonFile(name, templates::SealTab::kSquare));
     return;
   }
   // The same application as the command line's: every value takes its handler's effect, also
   // one the control already holds, and the seal is composed once.
-  squareTab_->ApplyTemplate(templates::ReadTemplateFile(*name));
+  squareTab_->ApplyTemplate(templates::ReadTemplateFile(name));
+}
+
+void TFrmCorvelin::OpenFile(const QString& path) {
+  Guarded([&] {
+    switch (KindOfFile(path)) {
+      case FileKind::kDocument:
+        pgc1_->setCurrentWidget(documentTab_);
+        documentTab_->OpenDocumentFile(path);
+        return;
+      case FileKind::kSquareSeal:
+        pgc1_->setCurrentWidget(squareTab_);
+        ApplySquareTemplateFile(path);
+        break;
+      case FileKind::kRoundSeal:
+        pgc1_->setCurrentWidget(roundTab_);
+        ApplyRoundTemplateFile(path);
+        break;
+    }
+    // The template dialogs start where this template is, as if it had been opened through them.
+    lastOpenedTemplate_ = path;
+    lastTemplateFolder_ = QFileInfo(path).absolutePath();
+  });
+}
+
+// A PDF by its header, which readers find within the first kilobyte; a JSON seal file by its
+// extension and its "seal" key; a template by its lines, which name no tab: the square tab's are
+// 15, the round tab's 55, and any other count goes to the first tab, which reports what is
+// wrong with it.
+TFrmCorvelin::FileKind TFrmCorvelin::KindOfFile(const QString& path) {
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-")) {
+    return FileKind::kDocument;
+  }
+  if (templates::IsSealJsonFile(path)) {
+    return templates::SealJsonTab(templates::ReadSealJsonFile(path)) == templates::SealTab::kSquare
+               ? FileKind::kSquareSeal
+               : FileKind::kRoundSeal;
+  }
+  constexpr int kSquareTemplateLines = 15;
+  return templates::ReadTemplateFile(path).size() == kSquareTemplateLines ? FileKind::kSquareSeal
+                                                                          : FileKind::kRoundSeal;
 }
 
 // A JSON seal file that holds what the tab does not take fails with the reason.

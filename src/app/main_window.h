@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -37,6 +38,11 @@ class TFrmCorvelin : public QWidget {
   DocumentStampTab& DocumentTab() const { return *documentTab_; }
   WindowDialogs& Dialogs() const { return *dialogs_; }
 
+  // Opens a file given to the program: a PDF on the document tab, a template or JSON seal file
+  // applied on its tab. What cannot be opened is said in a message, and the window stays as it
+  // was.
+  void OpenFile(const QString& path);
+
   // Client sizes for the two tabs (outer 726 x 540 and 577 x 415 with the frame).
   static constexpr QSize kRoundClientSize{718, 506};
   static constexpr QSize kSquareClientSize{569, 381};
@@ -70,6 +76,10 @@ class TFrmCorvelin : public QWidget {
   void OpenRoundTemplate();
   void SaveSquareTemplate();
   void OpenSquareTemplate();
+  void ApplyRoundTemplateFile(const QString& name);
+  void ApplySquareTemplateFile(const QString& name);
+  enum class FileKind { kDocument, kRoundSeal, kSquareSeal };
+  static FileKind KindOfFile(const QString& path);
   // "导出…" of either tab: a transparent PNG or an SVG, as the type chosen in the dialog says.
   void ExportSeal(bool roundSeal);
   void ExportRoundSeal() { ExportSeal(true); }

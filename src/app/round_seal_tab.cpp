@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/round_seal_tab.h"
 
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/square_seal_tab.h"
 
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
 #include "cli/batch_command.h"
@@ -53,9 +54,10 @@ const char kHelpUsage[] = "sealmaker help [COMMAND]";
 const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
 const char kHelp[] =
-    "Usage: sealmaker [COMMAND [OPTIONS]]\n"
-    "Draws official seals. Without a command it opens the window; with one it runs\n"
-    "headless.\n"
+    "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"
+    "Draws official seals. Without a command it opens the window, with the FILE\n"
+    "given: a template (.tpl) or JSON seal file on its tab, a PDF document on the\n"
+    "document tab. With a command it runs headless.\n"
     "\n"
     "Commands:\n"
     "  render     draw one seal as .png, .gif, .bmp (round) or .svg\n"
@@ -401,6 +403,14 @@ int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (command == nullptr) throw UnknownCommand(arguments[0]);
   return command->run({QStringLiteral("--help")}, out, err);
 }
+
+}  // namespace
+
+bool NamesCommand(const QString& first) {
+  return first.startsWith(u'-') || FindCommand(first) != nullptr;
+}
+
+namespace {
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QString first = arguments.value(0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QStringList>
@@ -14,6 +15,10 @@ inline constexpr int kExitUsage = 2;
 // QGuiApplication. Messages go to `err` as "sealmaker: <message>"; listings to `out`. Nothing is
 // written when a command fails.
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// Whether the program's first argument is meant for the command line: a command's name or an
+// option. Any other word is a file for the window to open.
+bool NamesCommand(const QString& first);
 
 // The message for the first of the program's arguments (argv[1] on, as bytes) that is not UTF-8
 // text, or an empty text when all are. Qt turns such bytes into U+FFFD, so a file name that holds

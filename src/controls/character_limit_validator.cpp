@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/character_limit_validator.h"
 
 #include "text/text_limits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An update appended to a PDF document: the objects that changed or are new, a cross-reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the stamper checks of a document that qpdf reads, apart from placing seals: how far it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/pdf_signatures.h"
 
 #include <qpdf/QPDF.hh>

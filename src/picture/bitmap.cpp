@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/bitmap.h"
 
 #include "picture/picture_error.h"

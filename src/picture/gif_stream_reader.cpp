@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/gif_stream_reader.h"
 
 #include "picture/gif_block_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/one_bit_conversion.h"
 
 namespace sealmaker::picture {

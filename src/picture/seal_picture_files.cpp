@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/seal_picture_files.h"
 
 #include "picture/bmp_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/tgif_frame.h"
 
 #include "picture/bmp_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The OpenSSL objects behind a SigningIdentity, for the parts of the sign library that sign.

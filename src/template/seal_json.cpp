@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "template/seal_json.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "template/template_file.h"
 
 #include "picture/file_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "template/template_text.h"
 
 #include "template/template_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tab "文档盖章": open a document, drag the seal on a page, save the stamped document.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "导出…" on both tabs: the type chosen in the dialog decides the format.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's saving and template paths on a full device, with special files and with files
 // that hold nothing: the same messages as the command line, and nothing lost.
 #include <gtest/gtest.h>

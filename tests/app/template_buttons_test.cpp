@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "保存模板" and "选择模板" on both tabs, through the window's scripted dialogs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own paths, driven as a user drives them: pictures imported in their colours,
 // templates applied as the command line applies them, numbers read alike in every locale, the
 // export and template dialogs, the readable number boxes and the window's messages.

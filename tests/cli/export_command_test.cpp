@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render's exports: the transparent PNG with its DPI and the SVG with its size in millimetres.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the sealmaker program itself where the test needs what only a process has: a full file
 // system (a small tmpfs in a private mount namespace) or arguments that are not UTF-8.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the commands do with files and values a user can be handed: empty and oversized templates,
 // endless inputs, links and special files as outputs, very long values, repeated options.
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a process, in the environments it meets: sessions with a display that cannot be
 // reached, or none.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -62,6 +64,33 @@ TEST(Display, CommandsNeverNeedOneAndTheWindowSaysWhenItHasNone) {
     EXPECT_EQ(window.status, 1);
     EXPECT_TRUE(window.err.startsWith("sealmaker: the window needs a display"))
         << window.err.toStdString();
+  }
+}
+
+// One word that is no command is a file for the window (the desktop's Exec=sealmaker %f): with no
+// display the window says so, which shows the file went to it and not to the command line.
+TEST(Display, AFileGivenGoesToTheWindowAndAMissingOneIsNamed) {
+  QTemporaryDir folder;
+  QFile template_(folder.filePath(QStringLiteral("seal.tpl")));
+  ASSERT_TRUE(template_.open(QIODevice::WriteOnly));
+  template_.close();
+  const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY"};
+  const struct {
+    const char* argument;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"seal.tpl", 1, "sealmaker: the window needs a display"},
+      {".", 1, "sealmaker: the window needs a display"},
+      {"missing.pdf", 1, "sealmaker: cannot open \"missing.pdf\": no such file\n"},
+      {"no/such/folder", 1, "sealmaker: cannot open \"no/such/folder\": no such file\n"},
+      {"rendr", 2, "sealmaker: unknown command \"rendr\"; did you mean render?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const Outcome outcome = RunProgram({QString::fromUtf8(c.argument)}, noDisplay, folder.path());
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.err.startsWith(QString::fromUtf8(c.err))) << outcome.err.toStdString();
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts name settings by readable names, by the window's control names, or in a JSON seal file;
 // all three must draw the same seal, and every mistake must name what is wrong.
 #include "support/command_fixture.h"
@@ -252,9 +253,9 @@ TEST_F(ReadableSettings, HelpAndVersionPrintToStandardOutput) {
     QStringList arguments;
     const char* start;
   } cases[] = {
-      {{"--help"}, "Usage: sealmaker [COMMAND [OPTIONS]]\n"},
-      {{"-h"}, "Usage: sealmaker [COMMAND [OPTIONS]]\n"},
-      {{"help"}, "Usage: sealmaker [COMMAND [OPTIONS]]\n"},
+      {{"--help"}, "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"},
+      {{"-h"}, "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"},
+      {{"help"}, "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"},
       {{"--version"}, "sealmaker " SEALMAKER_VERSION "\n"},
       {{"help", "render"}, "Usage: sealmaker render round|square"},
       {{"render", "--help"}, "Usage: sealmaker render round|square"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signing with the seal as the signature's appearance, checked by Poppler's pdfsig, and the
 // verify command on what it signed. Keys and certificates are made at test time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stamp command on small documents the tests write themselves, checked by what Poppler shows.
 #include <gtest/gtest.h>
 

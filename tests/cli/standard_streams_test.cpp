@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "-" for standard input and output, through the program itself: what reaches standard output must
 // be exactly the bytes a file gets, with nothing of Qt's text streams in between.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line says when it is used wrongly, and how its help is laid out.
 #include <gtest/gtest.h>
 

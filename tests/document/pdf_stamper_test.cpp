@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading documents that are not whole: each is refused with a DocumentError, never a crash or
 // another kind of failure, and nothing is stamped on a document a reader could only repair.
 #include "document/pdf_stamper.h"

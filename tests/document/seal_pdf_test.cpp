@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seal as PDF drawing, stamped on a page and shown by Poppler, against the seal's picture.
 #include "document/seal_pdf.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font, pen and brush rules that the drawing steps rely on when they hand the canvas on.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap canvas's record of the tiles it drew on, which the clear and the box filter trust to
 // skip the rest, and the two things built on it: the skipping filter and the glyph pictures kept
 // from pass to pass. A tile wrongly left blank would keep an old pass's ink or lose new ink.

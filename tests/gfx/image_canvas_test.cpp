@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels of the bitmap canvas: the keyed blit, ellipse outlines and the glyph placement rules.
 #include "gfx/image_canvas.h"
 

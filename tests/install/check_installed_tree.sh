@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed tree of sealmaker: every file in its place, the desktop entry and the
 # AppStream metainfo accepted by their validators, the installed program drawing a seal headless
 # and from an installed preset, and the bash completion answering from the installed program.
@@ -59,9 +60,17 @@ metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 
 echo "== the tree"
 [[ -x $program ]] || fail "no $program"
-for file in "$desktop" "$metainfo" "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
-  "$prefix/share/bash-completion/completions/sealmaker"; do
+mime=$prefix/share/mime/packages/$app_id.xml
+manpage=$prefix/share/man/man1/sealmaker.1.gz
+for file in "$desktop" "$metainfo" "$mime" "$manpage" \
+  "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
+  "$prefix/share/bash-completion/completions/sealmaker" \
+  "$prefix/share/doc/sealmaker/copyright" "$prefix/share/doc/sealmaker/changelog.gz"; do
   [[ -f $file ]] || fail "no $file"
+done
+for size in 16 24 32 48 128; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
+  [[ $(identify -format %wx%h "$icon") == "${size}x$size" ]] || fail "no $size px icon $icon"
 done
 presets=$prefix/share/sealmaker/presets
 for preset in "$source_dir"/presets/*.tpl; do
@@ -70,11 +79,18 @@ done
 
 echo "== desktop entry and metainfo"
 desktop-file-validate "$desktop"
-grep -qx "Exec=sealmaker" "$desktop" || fail "the desktop entry does not start sealmaker"
+grep -qx "Exec=sealmaker %f" "$desktop" || fail "the desktop entry does not start sealmaker with a file"
+grep -qx "StartupWMClass=vadodudid" "$desktop" || fail "the desktop entry names another window class"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
-appstreamcli validate --no-net "$metainfo"
+appstreamcli validate --pedantic --no-net "$metainfo"
+appstream-util validate-strict --nonet "$metainfo"
 version=$(sed -n 's/^project(sealmaker VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+# Each screenshot is in the source tree at the size the metainfo gives.
+while read -r width height name; do
+  [[ $(identify -format %wx%h "$source_dir/data/screenshots/$name") == "${width}x$height" ]] ||
+    fail "no screenshot $name of $width x $height"
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\)</image>|\1 \2 \3|p' "$metainfo")
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app_id.desktop"
 
@@ -85,6 +101,39 @@ is_png "$work/seal.png" || fail "render round wrote no PNG"
 "$program" render round -t "$presets/company-42mm.tpl" -o "$work/company.png"
 is_png "$work/company.png" || fail "render round -t PRESET wrote no PNG"
 cmp -s "$work/seal.png" "$work/company.png" && fail "the preset made no difference"
+
+echo "== the desktop knows the files"
+# A private desktop: the tree's MIME types and desktop entry, nothing of the user's.
+desktop_home=$work/desktop
+mkdir -p "$desktop_home/mime/packages" "$desktop_home/applications" "$work/config"
+cp "$mime" "$desktop_home/mime/packages/"
+cp "$desktop" "$desktop_home/applications/"
+update-mime-database "$desktop_home/mime"
+update-desktop-database "$desktop_home/applications"
+in_desktop() { env XDG_DATA_HOME="$desktop_home" XDG_DATA_DIRS=/usr/share XDG_CONFIG_HOME="$work/config" "$@"; }
+content_type() { in_desktop gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+"$program" template round -o "$work/round.json"
+printf '{"name": "not a seal"}\n' >"$work/other.json"
+printf '{include file="header.tpl"}\n' >"$work/page.tpl"
+for expected in "$presets/company-42mm.tpl application/x-sealmaker-template" \
+  "$work/page.tpl text/plain" \
+  "$work/round.json application/x-sealmaker-seal+json" \
+  "$work/other.json application/json"; do
+  file=${expected% *} type=${expected##* }
+  [[ $(content_type "$file") == "$type" ]] || fail "$file is $(content_type "$file"), not $type"
+done
+for type in application/x-sealmaker-template application/x-sealmaker-seal+json; do
+  [[ $(in_desktop xdg-mime query default "$type") == "$app_id.desktop" ]] ||
+    fail "$type does not open with $app_id.desktop"
+done
+
+echo "== the manual page"
+# Every command has its part, and the exit statuses are there.
+commands=$("$program" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
+for command in $commands; do
+  zcat "$manpage" | grep -qx ".SS $command" || fail "the manual page lacks the command $command"
+done
+zcat "$manpage" | grep -q '^\.SH "EXIT STATUS"' || fail "the manual page has no exit statuses"
 
 echo "== bash completion"
 completion=$prefix/share/bash-completion/completions/sealmaker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the installed program finds in its own tree. check_installed_tree.sh copies this program
 // into PREFIX/bin beside the installed sealmaker and runs it there with SEALMAKER_INSTALL_PREFIX
 // set, so that the window looks for its presets from where an installed program stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/bmp_reader.h"
 #include "picture/bmp_writer.h"
 #include "picture/one_bit_conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "giflib_support.h"
 #include "picture/picture_error.h"
 #include "picture/seal_picture_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_decoder.h"
 #include "picture/picture_error.h"
 #include "picture_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/lzw_decoder.h"
 #include "picture/lzw_encoder.h"
 #include "picture/sub_block_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small PDF files that expand to a great deal once read: compressed streams of zeros or of

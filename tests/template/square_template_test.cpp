@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square template: its text, the applying of lines to the settings, and to the square seal
 // with the effects of the controls' change handlers. Needs the font database.
 #include "template/square_template.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "方形章" tab as the user works it: its controls, the redraw on every change, the panel, the
 // template accessors and the save of the seal picture.
 #include "app/square_seal_tab.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The centre patterns as vector drawing for the SVG export, checked against the lists' bitmaps.
 #include "seal/patterns/pattern_drawing.h"
 

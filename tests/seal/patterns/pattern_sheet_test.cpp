@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "seal/patterns/pattern_sheet.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the round seal is saved as, pinned byte for byte: a table of seals that together use
 // every element, both rings, the four colours, every centre picture, stroke-bold, the arc rider,
 // ellipses and 96 to 200 DPI, each with the SHA-256 (first 16 hex digits) of its preview pixels,

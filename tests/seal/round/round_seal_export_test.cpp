@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round seal's exports: the same pass on a transparent bitmap and as vector drawing, each
 // compared with the normal preview.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keeps one renderer, and with it what the renderer remembers from pass to pass (the
 // bitmap and its drawn tiles, kept glyph pictures, outlines). Whatever came before, a pass must
 // draw the pixels a fresh renderer draws. Random walks of single-setting changes, each from a

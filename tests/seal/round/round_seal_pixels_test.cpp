@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole passes on the real bitmap canvas: colours, ring edges and the box-filtered preview.
 #include <gtest/gtest.h>
 

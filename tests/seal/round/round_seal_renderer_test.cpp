@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of a render pass, checked on a recording canvas: rectangles, pens, glyph positions,
 // angles and widths, and what carries from step to step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square seal's state and its capture, on real pixels: the frame, the opaque text cells, the
 // source rectangle and the picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the square seal's text goes: the cells RectTextout lays out, recorded without drawing.
 #include <gtest/gtest.h>
 
