@@ -34,6 +34,12 @@ _sealmaker() {
 
   if ((COMP_CWORD == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+    # Or a file for the window: a template, a seal file or a PDF, and the folders on the way.
+    if [[ $cur != -* ]]; then
+      compopt -o filenames 2>/dev/null
+      mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur"
+        compgen -f -X '!*.@(tpl|json|pdf)' -- "$cur")
+    fi
     return
   fi
   if [[ ${COMP_WORDS[1]} == help ]]; then

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -116,7 +119,8 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
   return name;
 }
 
-// Makes the file bytes of one seal from the settings columns of one row.
+// Makes the file bytes of one seal from the settings columns of one row. Rows are made on
+// several threads at once: Make keeps no state between calls.
 class SealMaker {
  public:
   virtual ~SealMaker() = default;
@@ -207,44 +211,93 @@ void CheckColumns(templates::SealTab tab, const QStringList& names, const Output
   }
 }
 
-// The rows below the first, each made and written on its own as the reader gives it; returns
-// whether all were written.
+// A row read and named, its seal made meanwhile on a worker thread.
+struct PendingRow {
+  qsizetype number = 0;
+  QString output;
+  QString refusal;  // why the row cannot be made, found while reading it
+  std::future<picture::Bytes> bytes;
+};
+
+// Threads that make seals: one per core, as many as there are rows, never more than a few (a
+// seal of print size takes tens of megabytes while it is drawn).
+int SealWorkers(qsizetype rows) {
+  constexpr int kMostWorkers = 8;
+  const int cores = std::max(1, QThread::idealThreadCount());
+  return static_cast<int>(std::min<qsizetype>({rows, cores, kMostWorkers}));
+}
+
+PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStringList& names,
+                    const QStringList& values, qsizetype number, const OutputPattern& pattern,
+                    SealFile kind, bool onWorker) {
+  PendingRow row;
+  row.number = number;
+  try {
+    if (values.size() != names.size()) {
+      throw Error(QStringLiteral("%1 fields where the first row has %2")
+                      .arg(values.size())
+                      .arg(names.size()));
+    }
+    QHash<QString, QString> byName;
+    QList<templates::ControlValue> controls;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      byName.insert(names[i], values[i]);
+      controls.append(ResolveAssignment(tab, names[i], values[i]));
+    }
+    row.output = OutputName(pattern, byName);
+    row.bytes = std::async(onWorker ? std::launch::async : std::launch::deferred,
+                           [&maker, controls, kind] { return maker.Make(controls, kind); });
+  } catch (const std::exception& e) {
+    row.refusal = QString::fromUtf8(e.what());
+  }
+  return row;
+}
+
+// Writes a row's seal, in the order of the rows, once it is made; returns whether it was
+// written. What is checked against the rows before it is checked here, in that order.
+bool FinishRow(PendingRow& row, qsizetype total, const OutputPattern& pattern,
+               QHash<QString, qsizetype>& written, bool quiet, QTextStream& err) {
+  try {
+    if (!row.refusal.isEmpty()) throw Error(row.refusal);
+    const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(row.output));
+    if (const auto earlier = written.constFind(key); earlier != written.cend()) {
+      throw Error(QStringLiteral("%1 was already written by row %2").arg(row.output).arg(*earlier));
+    }
+    // A row never writes through a link: a link in the folder could lead anywhere.
+    RefuseLinkedFolders(pattern, row.output);
+    picture::WriteFileAtomically(row.output, row.bytes.get(), picture::OutputLinks::kRefuse);
+    written.insert(key, row.number);
+    if (!quiet) err << '[' << row.number << '/' << total << "] " << row.output << '\n';
+    err.flush();
+    return true;
+  } catch (const std::exception& e) {
+    err << "sealmaker: row " << row.number << ": " << QString::fromUtf8(e.what()) << '\n';
+    err.flush();
+    return false;
+  }
+}
+
+// The rows below the first, made on as many threads as there are cores and written one by one
+// in their order, as the reader gives them; returns whether all were written. The messages and
+// files are those of making them one after the other.
 bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
               const QStringList& names, qsizetype total, const OutputPattern& pattern,
               SealFile kind, bool quiet, QTextStream& err) {
+  const int workers = SealWorkers(total);
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
+  std::deque<PendingRow> pending;
   bool allWritten = true;
+  const auto finishFirst = [&] {
+    allWritten = FinishRow(pending.front(), total, pattern, written, quiet, err) && allWritten;
+    pending.pop_front();
+  };
   for (qsizetype n = 1; n <= total; ++n) {
     const QStringList values = reader.NextRow().value_or(QStringList());
-    try {
-      if (values.size() != names.size()) {
-        throw Error(QStringLiteral("%1 fields where the first row has %2")
-                        .arg(values.size())
-                        .arg(names.size()));
-      }
-      QHash<QString, QString> byName;
-      QList<templates::ControlValue> controls;
-      for (qsizetype i = 0; i < names.size(); ++i) {
-        byName.insert(names[i], values[i]);
-        controls.append(ResolveAssignment(tab, names[i], values[i]));
-      }
-      const QString output = OutputName(pattern, byName);
-      const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(output));
-      if (const auto earlier = written.constFind(key); earlier != written.cend()) {
-        throw Error(QStringLiteral("%1 was already written by row %2").arg(output).arg(*earlier));
-      }
-      // A row never writes through a link: a link in the folder could lead anywhere.
-      RefuseLinkedFolders(pattern, output);
-      picture::WriteFileAtomically(output, maker.Make(controls, kind),
-                                   picture::OutputLinks::kRefuse);
-      written.insert(key, n);
-      if (!quiet) err << '[' << n << '/' << total << "] " << output << '\n';
-    } catch (const std::exception& e) {
-      allWritten = false;
-      err << "sealmaker: row " << n << ": " << QString::fromUtf8(e.what()) << '\n';
-    }
-    err.flush();
+    pending.push_back(StartRow(tab, maker, names, values, n, pattern, kind, workers > 1));
+    if (std::ssize(pending) >= workers) finishFirst();
   }
+  while (!pending.empty())
+    finishFirst();
   return allWritten;
 }
 

@@ -192,6 +192,36 @@ TEST_F(Batch, ABadRowFailsAloneWithItsMessage) {
   }
 }
 
+// Rows are made on several threads at once; the lines and the files are still those of one row
+// after the other: in row order, the failures in their place, a repeated name refused for the row
+// after the one that wrote it.
+TEST_F(Batch, RowsMadeAtOnceAreReportedInTheirOrder) {
+  QByteArray csv = "TntEdit1,SpinEdit4\n";
+  QStringList expected;
+  for (int row = 1; row <= 12; ++row) {
+    const bool bad = row % 5 == 0;
+    const QByteArray name = row == 7 ? "seal-2" : "seal-" + QByteArray::number(row);
+    csv += name + (bad ? ",99999\n" : ",40\n");
+    if (bad) {
+      expected << QStringLiteral("sealmaker: row %1: width-mm takes").arg(row);
+    } else if (row == 7) {
+      expected << QStringLiteral("sealmaker: row 7: %1 was already written by row 2")
+                      .arg(Path("seal-2.png"));
+    } else {
+      expected << QStringLiteral("[%1/12] %2")
+                      .arg(row)
+                      .arg(Path("seal-" + QString::number(row) + ".png"));
+    }
+  }
+  WriteCsv(csv);
+  EXPECT_EQ(RunBatch("round", "{TntEdit1}.png"), kExitError);
+  const QStringList lines = err_.trimmed().split(u'\n');
+  ASSERT_EQ(lines.size(), expected.size()) << err_.toStdString();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(lines[i].startsWith(expected[i])) << lines[i].toStdString();
+  EXPECT_EQ(Files().size(), 9);
+}
+
 // --quiet leaves out the progress, never a row's failure.
 TEST_F(Batch, QuietKeepsTheErrorsOnly) {
   WriteCsv("TntEdit1,SpinEdit4\ngood,40\nbad,99999\nalso-good,40\n");

@@ -52,6 +52,7 @@ while (($#)); do
   esac
 done
 [[ -n $prefix ]] || fail "give --install, --deb or --tree"
+prefix=$(realpath "$prefix")
 
 app_id=$(basename "$source_dir"/data/*.desktop .desktop)
 program=$prefix/bin/sealmaker
@@ -108,9 +109,9 @@ desktop_home=$work/desktop
 mkdir -p "$desktop_home/mime/packages" "$desktop_home/applications" "$work/config"
 cp "$mime" "$desktop_home/mime/packages/"
 cp "$desktop" "$desktop_home/applications/"
-update-mime-database "$desktop_home/mime"
-update-desktop-database "$desktop_home/applications"
 in_desktop() { env XDG_DATA_HOME="$desktop_home" XDG_DATA_DIRS=/usr/share XDG_CONFIG_HOME="$work/config" "$@"; }
+in_desktop update-mime-database "$desktop_home/mime"
+in_desktop update-desktop-database "$desktop_home/applications"
 content_type() { in_desktop gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
 "$program" template round -o "$work/round.json"
 printf '{"name": "not a seal"}\n' >"$work/other.json"
@@ -137,12 +138,20 @@ zcat "$manpage" | grep -q '^\.SH "EXIT STATUS"' || fail "the manual page has no 
 
 echo "== bash completion"
 completion=$prefix/share/bash-completion/completions/sealmaker
-complete_words() { # WORD... : the completions of the last word
-  bash -c 'shopt -s extglob; source "$1"; shift
+mkdir "$work/files" "$work/files/contracts"
+touch "$work/files/seal.tpl" "$work/files/seal.json" "$work/files/deal.pdf" "$work/files/notes.txt"
+complete_words() { # WORD... : the completions of the last word, in a folder of a few files
+  (cd "$work/files" && bash -c 'shopt -s extglob; source "$1"; shift
            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _sealmaker
-           printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@")
 }
 [[ $(complete_words "$program" re) == render ]] || fail "no command completed"
+# The first word is also a file the window opens, or a folder on the way to one.
+first_words=$(complete_words "$program" "")
+for word in render contracts deal.pdf seal.json seal.tpl; do
+  grep -qx "$word" <<<"$first_words" || fail "$word is not completed as the first word"
+done
+grep -qx notes.txt <<<"$first_words" && fail "a text file is completed as the first word"
 for words in "render" "template" "batch" "template -o seal.tpl"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   [[ $(complete_words "$program" $words "") == $'round\nsquare' ]] ||
