@@ -20,7 +20,7 @@ fail() {
 echo "== lintian --pedantic"
 # Lintian warns when run as root, as in CI; that line is no finding.
 status=0
-findings=$(lintian --pedantic --info --fail-on error,warning,pedantic,info \
+findings=$(lintian --pedantic --display-info --fail-on error,warning,pedantic,info \
   --suppress-tags-from-file "$source_dir/tests/install/lintian-justified.txt" "$package" 2>&1) ||
   status=$?
 grep -v '^running with root privileges' <<<"$findings" || true
@@ -48,7 +48,7 @@ echo "== a second build, elsewhere, gives the same package"
 [[ -n ${SOURCE_DATE_EPOCH:-} ]] || fail "SOURCE_DATE_EPOCH is not set: the builds cannot agree"
 mkdir "$work/elsewhere"
 (cd "$source_dir" && git ls-files -z | xargs -0 cp --parents -t "$work/elsewhere")
-cmake -S "$work/elsewhere" -B "$work/elsewhere-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \\
+cmake -S "$work/elsewhere" -B "$work/elsewhere-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSEALMAKER_WERROR=ON -DSEALMAKER_BUILD_TESTS=OFF -DSEALMAKER_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$work/elsewhere-build" >/dev/null
 (cd "$work/elsewhere-build" && cpack -G DEB >/dev/null)
