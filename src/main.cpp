@@ -8,12 +8,13 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "cli/command_line.h"
+#include "pdf/pdf_features.h"
 #ifdef SEALMAKER_WITH_WINDOW
 #include "app/main_window.h"
-#include "app/page_preview.h"
 #include "app/program_icon.h"
 #include "app/window_messages.h"
 #endif
@@ -113,8 +114,13 @@ int RunCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
   // The window draws the pages of a document in children of this program.
-  if (const std::optional<int> status = sealmaker::app::RunPagePreviewIfAsked(argc, argv)) {
-    return *status;
+  if (argc > 1 && std::strcmp(argv[1], sealmaker::pdf::kPagePreviewSwitch) == 0) {
+    try {
+      return sealmaker::pdf::Pdf().pagePreview(argc, argv).value_or(sealmaker::cli::kExitError);
+    } catch (const sealmaker::pdf::PdfUnavailable& error) {
+      std::fprintf(stderr, "sealmaker: %s\n", error.what());
+      return sealmaker::cli::kExitError;
+    }
   }
 #endif
   if (argc == 1) return RunWindow(argc, argv, QString());

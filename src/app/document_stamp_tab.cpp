@@ -130,7 +130,7 @@ StampSeal SquareStampSeal(const seal::SquareSealComposer& composer) {
 
 DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
                                    SealSource squareSeal, QWidget* parent)
-    : QWidget(parent),
+    : DocumentTab(parent),
       dialogs_(dialogs),
       roundSeal_(std::move(roundSeal)),
       squareSeal_(std::move(squareSeal)) {

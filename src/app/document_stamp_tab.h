@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/document_tab.h"
 #include "app/page_preview.h"
 #include "app/window_dialogs.h"
 #include "document/pdf_stamper.h"
@@ -51,7 +52,7 @@ StampSeal SquareStampSeal(const seal::SquareSealComposer& composer);
 // against the page) and choose the cross-page seal and its range, and saves a new document. The
 // document opened is never changed, and is read from its file, never held in memory whole. Its
 // pages are drawn by a PagePreview while the tab goes on taking the user's input.
-class DocumentStampTab : public QWidget {
+class DocumentStampTab : public DocumentTab {
   Q_OBJECT
 
  public:
@@ -61,16 +62,11 @@ class DocumentStampTab : public QWidget {
                    QWidget* parent = nullptr);
   ~DocumentStampTab() override;
 
-  // The window's client size while this tab is shown.
-  static constexpr QSize kClientSize{960, 700};
-  // The least it takes: the controls scroll, the page view shrinks.
-  static constexpr QSize kMinimumClientSize{600, 420};
 
   // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
   // is refused with a message and leaves the tab as it was.
   void OpenDocument();
-  // Opens `fileName` as "打开PDF…" does once the name is chosen.
-  void OpenDocumentFile(const QString& fileName);
+  void OpenDocumentFile(const QString& fileName) override;
   // Shows page `index` (from 0), kept within the document: at once its place, its picture once
   // drawn.
   void ShowPage(int index);
@@ -86,7 +82,7 @@ class DocumentStampTab : public QWidget {
   // The page the seal is on (from 0): where it was placed, not always the page shown.
   int SealPage() const { return sealPage_; }
   // Whether a document is open whose seal was placed or moved since it was last saved.
-  bool HasUnsavedSeal() const { return pages_ != nullptr && unsaved_; }
+  bool HasUnsavedSeal() const override { return pages_ != nullptr && unsaved_; }
   int PageCount() const;
   // The seal's centre on the page shown, in millimetres from its top-left corner.
   QPointF SealCentreMm() const;

@@ -17,11 +17,12 @@
 #include <limits>
 
 #include "app/control_tips.h"
-#include "app/document_stamp_tab.h"
+#include "app/document_tab.h"
 #include "app/round_seal_tab.h"
 #include "app/save_folder_dialogs.h"
 #include "app/tab_order.h"
 #include "gfx/font_faces.h"
+#include "pdf/pdf_features.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
 #include "template/round_template.h"
@@ -52,6 +53,27 @@ QString PresetFolder() {
   }
   return beside;
 }
+// The document tab where the PDF part of the program cannot be loaded: it says why, and so does
+// every attempt to open a document.
+class UnavailableDocumentTab final : public DocumentTab {
+ public:
+  UnavailableDocumentTab(WindowDialogs& dialogs, const QString& reason, QWidget* parent)
+      : DocumentTab(parent),
+        dialogs_(dialogs),
+        message_(QStringLiteral("文档盖章不可用：") + reason) {
+    auto* label = new QLabel(message_, this);
+    label->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+  }
+  void OpenDocumentFile(const QString&) override { dialogs_.ShowMessage(message_); }
+  bool HasUnsavedSeal() const override { return false; }
+
+ private:
+  WindowDialogs& dialogs_;
+  QString message_;
+};
+
 constexpr char kDesignClass[] = "designClass";
 
 // A control's caption as a message quotes it: "印章正文：" is "印章正文", "附  文1：" is "附文1".
@@ -98,13 +120,7 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
       *dialogs_, [this] { return roundTab_->SealName(); }, pgc1_);
   connect(squareTab_, &SquareSealTab::closeRequested, this, &QWidget::close);
   pgc1_->addTab(squareTab_, QStringLiteral("方形章"));
-  documentTab_ = new DocumentStampTab(
-      *dialogs_, [this] { return RoundStampSeal(roundTab_->ReadSettings()); },
-      [this] {
-        squareTab_->ts2Show();  // the square seal is composed once it is shown
-        return SquareStampSeal(squareTab_->Composer());
-      },
-      pgc1_);
+  documentTab_ = MakeDocumentTab();
   pgc1_->addTab(documentTab_, QStringLiteral("文档盖章"));
   const auto onClick = [this](QWidget* button, void (TFrmCorvelin::*handler)()) {
     connect(qobject_cast<QPushButton*>(button), &QPushButton::clicked, this,
@@ -198,16 +214,16 @@ void TFrmCorvelin::TabChanged(int index) {
 // The document tab lets the window grow and shrink, the page view taking the room, within the
 // screen's free area: the tab's own size where it fits, else the free area.
 void TFrmCorvelin::FitDocumentTab() {
-  QSize available = DocumentStampTab::kClientSize;
+  QSize available = DocumentTab::kClientSize;
   if (const QScreen* shownOn = screen()) {
     // The frame: the title bar and borders the window manager adds, once it has added them.
     QSize frame = frameGeometry().size() - geometry().size();
     if (frame.isEmpty()) frame = QSize(8, 36);
     available = shownOn->availableGeometry().size() - frame;
   }
-  setMinimumSize(DocumentStampTab::kMinimumClientSize.boundedTo(available));
+  setMinimumSize(DocumentTab::kMinimumClientSize.boundedTo(available));
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(DocumentStampTab::kClientSize.boundedTo(available));
+  resize(DocumentTab::kClientSize.boundedTo(available));
   if (const QScreen* shownOn = screen(); shownOn != nullptr && isVisible()) {
     // Kept on the screen: moved up and left as far as it would stand out.
     const QRect free = shownOn->availableGeometry();
@@ -373,6 +389,22 @@ void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
   // The same application as the command line's: every value takes its handler's effect, also
   // one the control already holds, and the seal is composed once.
   squareTab_->ApplyTemplate(templates::ReadTemplateFile(name));
+}
+
+// The document tab from the PDF part of the program; where that cannot be loaded, a tab that
+// says so in place of it, and the seal tabs work on.
+DocumentTab* TFrmCorvelin::MakeDocumentTab() {
+  try {
+    return pdf::Pdf().makeDocumentTab(
+        *dialogs_, [this] { return roundTab_->ReadSettings(); },
+        [this]() -> const seal::SquareSealComposer& {
+          squareTab_->ts2Show();  // the square seal is composed once it is shown
+          return squareTab_->Composer();
+        },
+        pgc1_);
+  } catch (const pdf::PdfUnavailable& error) {
+    return new UnavailableDocumentTab(*dialogs_, QString::fromUtf8(error.what()), pgc1_);
+  }
 }
 
 void TFrmCorvelin::OpenFile(const QString& path) {

@@ -19,7 +19,7 @@ namespace sealmaker::app {
 
 class RoundSealTab;
 class SquareSealTab;
-class DocumentStampTab;
+class DocumentTab;
 
 // The one window "vadodudid(V3.0)": the round and square tabs above a footer. Each tab sizes the
 // window to fit it when it becomes visible.
@@ -35,7 +35,7 @@ class TFrmCorvelin : public QWidget {
   RoundSealTab& RoundTab() const { return *roundTab_; }
   SquareSealTab& SquareTab() const { return *squareTab_; }
   QTabWidget* Tabs() const { return pgc1_; }
-  DocumentStampTab& DocumentTab() const { return *documentTab_; }
+  app::DocumentTab& DocumentTab() const { return *documentTab_; }
   WindowDialogs& Dialogs() const { return *dialogs_; }
 
   // Opens a file given to the program: a PDF on the document tab, a template or JSON seal file
@@ -53,6 +53,7 @@ class TFrmCorvelin : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  app::DocumentTab* MakeDocumentTab();
   void TabChanged(int index);
   void FitDocumentTab();
   // The tabs over the footer, filling the window.
@@ -96,7 +97,7 @@ class TFrmCorvelin : public QWidget {
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;
   SquareSealTab* squareTab_ = nullptr;
-  DocumentStampTab* documentTab_ = nullptr;
+  app::DocumentTab* documentTab_ = nullptr;
   bool shown_ = false;
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name

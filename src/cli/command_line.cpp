@@ -8,6 +8,7 @@
 #include "cli/seal_file.h"
 #include "cli/stamp_command.h"
 #include "cli/verify_command.h"
+#include "pdf/pdf_features.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -334,14 +335,15 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
 
 using CommandFunction = int (*)(const QStringList&, QTextStream&, QTextStream&);
 
+// stamp and verify are the PDF part's, loaded for them alone.
 int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  return RunStamp(arguments, out, err);
+  return pdf::Pdf().stamp(arguments, out, err);
 }
 
 int Help(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  return RunVerify(arguments, out, err);
+  return pdf::Pdf().verify(arguments, out, err);
 }
 
 struct Command {

@@ -46,6 +46,9 @@ class OpenFile : public ::testing::Test {
     return templates::SquareTemplateText(window.SquareTab().Composer().Settings());
   }
   QWidget* CurrentTab() const { return window_.Tabs()->currentWidget(); }
+  int DocumentPages() const {
+    return static_cast<DocumentStampTab&>(window_.DocumentTab()).PageCount();
+  }
 
   QTemporaryDir dir_;
   testing::ScriptedDialogs designerDialogs_;
@@ -100,7 +103,7 @@ TEST_F(OpenFile, ADocumentOpensOnTheDocumentTabWhateverItsName) {
     window_.OpenFile(Write(QString::fromLatin1(name), pdf));
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
     EXPECT_EQ(CurrentTab(), &window_.DocumentTab());
-    EXPECT_EQ(window_.DocumentTab().PageCount(), 2);
+    EXPECT_EQ(DocumentPages(), 2);
   }
 }
 
@@ -122,7 +125,7 @@ TEST_F(OpenFile, WhatCannotBeOpenedIsSaidAndChangesNothing) {
     EXPECT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(RoundText(window_), roundBefore);
     EXPECT_EQ(SquareText(window_), squareBefore);
-    EXPECT_EQ(window_.DocumentTab().PageCount(), 0);
+    EXPECT_EQ(DocumentPages(), 0);
   }
 }
 

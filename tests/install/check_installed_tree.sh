@@ -103,6 +103,27 @@ is_png "$work/seal.png" || fail "render round wrote no PNG"
 is_png "$work/company.png" || fail "render round -t PRESET wrote no PNG"
 cmp -s "$work/seal.png" "$work/company.png" && fail "the preset made no difference"
 
+echo "== the installed program stamps a document (its PDF part is a module beside it)"
+# A blank A4 page, written byte for byte with its cross-reference table.
+write_pdf() {
+  local body="%PDF-1.4"$'\n' offsets=() object
+  for object in "<< /Type /Catalog /Pages 2 0 R >>" "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" \
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"; do
+    offsets+=("${#body}")
+    body+="$((${#offsets[@]})) 0 obj"$'\n'"$object"$'\n'"endobj"$'\n'
+  done
+  local xref=${#body}
+  body+="xref"$'\n'"0 4"$'\n'"0000000000 65535 f "$'\n'
+  for offset in "${offsets[@]}"; do body+=$(printf '%010d 00000 n \n' "$offset")$'\n'; done
+  body+="trailer"$'\n'"<< /Size 4 /Root 1 0 R >>"$'\n'"startxref"$'\n'"$xref"$'\n'"%%EOF"$'\n'
+  printf '%s' "$body" >"$1"
+}
+write_pdf "$work/blank.pdf"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" stamp "$work/blank.pdf" --shape round --page 1 \
+  --at 100,100 -o "$work/stamped.pdf"
+[[ $(head -c 5 "$work/stamped.pdf") == %PDF- ]] || fail "stamp wrote no PDF"
+[[ $("$program" verify "$work/stamped.pdf") == "no signatures" ]] || fail "verify did not read it"
+
 echo "== the desktop knows the files"
 # A private desktop: the tree's MIME types and desktop entry, nothing of the user's.
 desktop_home=$work/desktop

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The PDF features linked into the program that calls them, as tests and benchmarks have them.
+#include "pdf/pdf_features.h"
+
+namespace sealmaker::pdf {
+
+const PdfFeatures& Pdf() {
+  return PdfFeaturesOfThisBuild();
+}
+
+}  // namespace sealmaker::pdf

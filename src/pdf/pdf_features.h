@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace sealmaker::seal {
+struct RoundSealSettings;
+class SquareSealComposer;
+}  // namespace sealmaker::seal
+
+namespace sealmaker::app {
+class DocumentTab;
+class WindowDialogs;
+}  // namespace sealmaker::app
+
+namespace sealmaker::pdf {
+
+using CommandFunction = int (*)(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// What needs the PDF libraries (qpdf, Poppler, OpenSSL and Qt's network for time stamps): the
+// document tab, its page previews, and the commands stamp and verify. The program loads them
+// with these libraries as a module on first use, so that the other commands start without them.
+struct PdfFeatures {
+  CommandFunction stamp;
+  CommandFunction verify;
+  // The child that draws a page for the document tab: the program's exit status when argv asks
+  // for it, else nothing.
+  std::optional<int> (*pagePreview)(int argc, char** argv);
+  // The document tab, taking the seal as the round and square tabs show it at that moment.
+  app::DocumentTab* (*makeDocumentTab)(app::WindowDialogs& dialogs,
+                                       std::function<seal::RoundSealSettings()> roundSeal,
+                                       std::function<const seal::SquareSealComposer&()> squareSeal,
+                                       QWidget* parent);
+};
+
+// The PDF part cannot be loaded (a broken installation): what is missing, in words.
+class PdfUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The PDF features, loaded on the first call; throws PdfUnavailable. The program finds them in
+// its module (pdf_loader.cpp); tests and benchmarks have them built in (pdf_builtin.cpp).
+const PdfFeatures& Pdf();
+
+// The features themselves, as the module and the built-in copy hand them out.
+const PdfFeatures& PdfFeaturesOfThisBuild();
+
+// The argument that asks the program for a page preview (app/page_preview.h).
+inline constexpr char kPagePreviewSwitch[] = "--page-preview";
+
+}  // namespace sealmaker::pdf

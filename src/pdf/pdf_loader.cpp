@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's way to the PDF features: the module beside the program (the build folder), else
+// where the install puts it relative to the program. The place is the program's own, never one
+// the environment names, so that nothing outside the installation decides what code runs.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <mutex>
+#include <string>
+
+#include "pdf/pdf_features.h"
+
+namespace sealmaker::pdf {
+namespace {
+
+constexpr char kModuleName[] = "sealmaker_pdf.so";
+
+// The folder of the running program, from the kernel's link to it.
+std::string ProgramFolder() {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return ".";
+  const std::string program(path.data(), static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+const PdfFeatures* LoadModule() {
+  const std::string folder = ProgramFolder();
+  std::string failures;
+  for (const std::string& candidate :
+       {folder + '/' + kModuleName,
+        folder + "/" SEALMAKER_INSTALLED_PDF_MODULE_DIR "/" + std::string(kModuleName)}) {
+    if (access(candidate.c_str(), F_OK) != 0) continue;
+    void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      failures += std::string("; ") + dlerror();
+      continue;
+    }
+    using Entry = const PdfFeatures* (*)();
+    // dlsym gives a data pointer that POSIX guarantees can be called as the function it names.
+    const auto entry = reinterpret_cast<Entry>(dlsym(module, "sealmaker_pdf_features"));
+    if (entry != nullptr) return entry();
+    failures += "; " + candidate + " has no PDF features";
+  }
+  throw PdfUnavailable("the program's PDF part " + std::string(kModuleName) +
+                       " is missing or broken beside " + folder + failures +
+                       "; reinstall sealmaker");
+}
+
+}  // namespace
+
+const PdfFeatures& Pdf() {
+  static std::once_flag loaded;
+  static const PdfFeatures* features = nullptr;
+  std::call_once(loaded, [] { features = LoadModule(); });
+  return *features;
+}
+
+}  // namespace sealmaker::pdf
