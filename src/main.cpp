@@ -98,12 +98,17 @@ int RunCommand(int argc, char** argv) {
     std::fputs(("sealmaker: " + refusal + '\n').toUtf8().constData(), stderr);
     return sealmaker::cli::kExitError;
   }
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  // The version and the help are text alone: they need neither Qt's platform nor its fonts.
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+                    std::strcmp(argv[1], "-h") == 0)) {
+    return sealmaker::cli::RunCommand({QString::fromUtf8(argv[1])}, out, err);
+  }
   // A command never shows anything: Qt's offscreen platform, whatever display the session names
   // (one that cannot be reached would make Qt abort).
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
-  QTextStream out(stdout);
-  QTextStream err(stderr);
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();
   return sealmaker::cli::RunCommand(arguments, out, err);

@@ -5,51 +5,60 @@
 #include <string>
 #include <vector>
 
-#include "seal/patterns/pattern_catalogue.h"
-
 namespace sealmaker::seal {
 namespace {
 
-std::vector<PatternShape> RenderCatalogue() {
-  std::vector<PatternShape> shapes;
-  shapes.reserve(kPatternCount);
-  int index = 0;
-  for (const PatternEntry& entry : PatternCatalogue()) {
-    if (entry.drawing == nullptr) {
-      shapes.emplace_back();
-    } else {
-      try {
-        shapes.push_back(
-            PatternShape::FromSvg(DrawingSource(entry), DrawnArea(entry), entry.edges));
-      } catch (const std::runtime_error& error) {
-        throw std::runtime_error("centre pattern " + std::to_string(index) + ": " + error.what());
-      }
-    }
-    ++index;
+PatternShape RenderShape(int index) {
+  const PatternEntry& entry = PatternCatalogue().at(static_cast<std::size_t>(index));
+  if (entry.drawing == nullptr) return {};
+  try {
+    return PatternShape::FromSvg(DrawingSource(entry), DrawnArea(entry), entry.edges);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("centre pattern " + std::to_string(index) + ": " + error.what());
   }
-  return shapes;
 }
 
-std::array<PatternList, 4> ColourLists(const std::vector<PatternShape>& shapes) {
-  return {PatternList(PatternColor::Red, shapes), PatternList(PatternColor::Blue, shapes),
-          PatternList(PatternColor::Green, shapes), PatternList(PatternColor::Purple, shapes)};
+std::size_t ColourSlot(PatternColor color) {
+  return static_cast<std::size_t>(color);
 }
 
 }  // namespace
-
-PatternLibrary::PatternLibrary() : lists_(ColourLists(RenderCatalogue())) {}
 
 const PatternLibrary& PatternLibrary::Shared() {
   static const PatternLibrary library;
   return library;
 }
 
+const PatternShape& PatternLibrary::Shape(int index) const {
+  const auto slot = static_cast<std::size_t>(index);
+  std::call_once(shapeMade_.at(slot), [&] { shapes_[slot] = RenderShape(index); });
+  return shapes_[slot];
+}
+
+const QImage& PatternLibrary::Picture(PatternColor color, int index) const {
+  const auto slot = static_cast<std::size_t>(index);
+  const std::size_t colour = ColourSlot(color);
+  std::call_once(pictureMade_.at(colour).at(slot),
+                 [&] { pictures_[colour][slot] = PatternList::Colour(color, Shape(index)); });
+  return pictures_[colour][slot];
+}
+
 const PatternList& PatternLibrary::List(PatternColor color) const {
-  return lists_.at(static_cast<std::size_t>(color));
+  const std::size_t colour = ColourSlot(color);
+  std::call_once(listMade_.at(colour), [&] {
+    std::vector<PatternShape> shapes;
+    shapes.reserve(kPatternCount);
+    for (int index = 0; index < kPatternCount; ++index)
+      shapes.push_back(Shape(index));
+    lists_[colour].emplace(color, shapes);
+  });
+  return *lists_[colour];
 }
 
 bool PatternLibrary::GetBitmap(PatternColor color, int index, QImage& picture) const {
-  return List(color).GetBitmap(index, picture);
+  if (index < 0 || index >= kPatternCount) return false;
+  picture = PatternList::Bitmap(Picture(color, index));
+  return true;
 }
 
 }  // namespace sealmaker::seal

@@ -44,7 +44,11 @@ QImage PatternList::Colour(PatternColor color, const PatternShape& shape) {
 
 bool PatternList::GetBitmap(int index, QImage& picture) const {
   if (index < 0 || index >= Count()) return false;
-  const QImage& source = Picture(index);
+  picture = Bitmap(Picture(index));
+  return true;
+}
+
+QImage PatternList::Bitmap(const QImage& source) {
   QImage copy(kPatternSide, kPatternSide, QImage::Format_RGB32);
   for (int y = 0; y < kPatternSide; ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -53,8 +57,7 @@ bool PatternList::GetBitmap(int index, QImage& picture) const {
       to[x] = qAlpha(from[x]) == 0 ? qRgb(255, 255, 255) : from[x];
     }
   }
-  picture = std::move(copy);
-  return true;
+  return copy;
 }
 
 }  // namespace sealmaker::seal

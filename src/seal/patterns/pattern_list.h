@@ -28,9 +28,12 @@ class PatternList {
   // picture's colour elsewhere, and the result is true.
   bool GetBitmap(int index, QImage& picture) const;
 
- private:
+  // One picture of the list: `shape` coloured in `color`, as Picture() holds it.
   static QImage Colour(PatternColor color, const PatternShape& shape);
+  // A picture as GetBitmap gives it: white where `coloured` is masked.
+  static QImage Bitmap(const QImage& coloured);
 
+ private:
   PatternColor color_;
   std::vector<QImage> pictures_;
 };
