@@ -114,33 +114,43 @@ int RunCommand(int argc, char** argv) {
   return sealmaker::cli::RunCommand(arguments, out, err);
 }
 
+#ifdef SEALMAKER_WITH_WINDOW
+// The window draws the pages of a document in children of this program.
+int RunPagePreview(int argc, char** argv) {
+  try {
+    return sealmaker::pdf::Pdf().pagePreview(argc, argv).value_or(sealmaker::cli::kExitError);
+  } catch (const sealmaker::pdf::PdfUnavailable& error) {
+    std::fprintf(stderr, "sealmaker: %s\n", error.what());
+    return sealmaker::cli::kExitError;
+  }
+}
+#endif
+
+// One word that is no command is a file, as the desktop passes one (Exec=sealmaker %f): the
+// window opens it. One that does not exist is named, unless it has no extension or folder and is
+// more likely a mistyped command, which the command line answers with the nearest commands.
+std::optional<int> OpenFileGiven(char** argv) {
+  const QString first = QFile::decodeName(argv[1]);
+  if (sealmaker::cli::NamesCommand(first)) return std::nullopt;
+  const QFileInfo file(first);
+  if (file.exists()) return RunWindow(1, argv, file.absoluteFilePath());
+  if (!first.contains(u'/') && file.suffix().isEmpty()) return std::nullopt;
+  std::fputs(("sealmaker: cannot open \"" + first + "\": no such file\n").toUtf8().constData(),
+             stderr);
+  return sealmaker::cli::kExitError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SEALMAKER_WITH_WINDOW
-  // The window draws the pages of a document in children of this program.
   if (argc > 1 && std::strcmp(argv[1], sealmaker::pdf::kPagePreviewSwitch) == 0) {
-    try {
-      return sealmaker::pdf::Pdf().pagePreview(argc, argv).value_or(sealmaker::cli::kExitError);
-    } catch (const sealmaker::pdf::PdfUnavailable& error) {
-      std::fprintf(stderr, "sealmaker: %s\n", error.what());
-      return sealmaker::cli::kExitError;
-    }
+    return RunPagePreview(argc, argv);
   }
 #endif
   if (argc == 1) return RunWindow(argc, argv, QString());
-  // One word that is no command: a file, as the desktop passes one (Exec=sealmaker %f). One that
-  // does not exist and has no extension or folder is more likely a mistyped command, which the
-  // command line answers with the nearest commands.
-  if (const QString first = QFile::decodeName(argv[1]);
-      argc == 2 && !sealmaker::cli::NamesCommand(first)) {
-    const QFileInfo file(first);
-    if (file.exists()) return RunWindow(1, argv, file.absoluteFilePath());
-    if (first.contains(u'/') || !file.suffix().isEmpty()) {
-      std::fputs(("sealmaker: cannot open \"" + first + "\": no such file\n").toUtf8().constData(),
-                 stderr);
-      return sealmaker::cli::kExitError;
-    }
+  if (argc == 2) {
+    if (const std::optional<int> status = OpenFileGiven(argv)) return *status;
   }
   return RunCommand(argc, argv);
 }
