@@ -62,7 +62,6 @@ class DocumentStampTab : public DocumentTab {
                    QWidget* parent = nullptr);
   ~DocumentStampTab() override;
 
-
   // "打开PDF…": asks for a document and shows its first page. A document that cannot be stamped
   // is refused with a message and leaves the tab as it was.
   void OpenDocument();
