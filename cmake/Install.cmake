@@ -10,8 +10,10 @@ include(GNUInstallDirs)
 set(SEALMAKER_APP_ID org.sealmaker.sealmaker)
 set(SEALMAKER_INSTALL_PRESETSDIR ${CMAKE_INSTALL_DATADIR}/sealmaker/presets)
 set(SEALMAKER_INSTALL_FULL_PRESETSDIR ${CMAKE_INSTALL_FULL_DATADIR}/sealmaker/presets)
-# The PDF part of the program, a module the program loads (src/pdf).
-set(SEALMAKER_INSTALL_PDF_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/sealmaker)
+# The PDF part of the program, a module the program loads (src/pdf). A folder of its own below
+# lib/sealmaker: a library right below lib/ or lib/NAME/ would make the package run ldconfig,
+# which a private module has no use for.
+set(SEALMAKER_INSTALL_PDF_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/sealmaker/modules)
 
 # A program run from the build tree finds the presets beside itself: FOLDER/presets links to the
 # source tree's.
