@@ -94,4 +94,31 @@ TEST(Display, AFileGivenGoesToTheWindowAndAMissingOneIsNamed) {
   }
 }
 
+// The program copied without its PDF module: the commands that need it say what is missing and
+// fail; the others do not miss it.
+TEST(Display, WithoutThePdfModuleOnlyStampAndVerifyFail) {
+  QTemporaryDir folder;
+  const QString program = folder.filePath(QStringLiteral("sealmaker"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SEALMAKER_BINARY), program));
+  const struct {
+    QStringList arguments;
+    int status;
+  } cases[] = {
+      {{"render", "round", "-o", "seal.png"}, 0},
+      {{"stamp", "in.pdf", "--shape", "round", "--page", "1", "--at", "50,50", "-o", "out.pdf"}, 1},
+      {{"verify", "in.pdf"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(program, c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitCode(), c.status);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(err.contains(QStringLiteral("sealmaker_pdf.so is missing or broken")), c.status != 0)
+        << err.toStdString();
+  }
+}
+
 }  // namespace
