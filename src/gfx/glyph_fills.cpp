@@ -1,6 +1,7 @@
 #include "gfx/glyph_fills.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/drawn_tiles.h"
@@ -43,6 +44,26 @@ std::vector<QRect> InkedTileParts(const QImage& pixels, QPoint at) {
   return inked;
 }
 
+// Each byte of `x` times `a` / 255, rounded, by QPainter's own integer formula (two channels at a
+// time in 64 bits), so that a picture laid over gives the bytes its fill gave.
+QRgb ByteMul(QRgb x, std::uint32_t a) {
+  std::uint64_t t = ((std::uint64_t{x} | (std::uint64_t{x} << 24)) & 0x00FF00FF00FF00FFull) * a;
+  t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
+  t &= 0x00FF00FF00FF00FFull;
+  return static_cast<QRgb>(t) | static_cast<QRgb>(t >> 24);
+}
+
+bool IsOpaque(QRgb pixel) {
+  return pixel >= 0xFF000000u;
+}
+
+// A premultiplied pixel over `below`, as QPainter blends an image over RGB32 and
+// ARGB32_Premultiplied bitmaps.
+QRgb SourceOver(QRgb pixel, QRgb below) {
+  if (IsOpaque(pixel)) return pixel;
+  return pixel + ByteMul(below, qAlpha(~pixel));
+}
+
 void FillPath(QImage& image, const QPainterPath& path, const QColor& colour) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -61,7 +82,7 @@ void GlyphFills::StartPass() {
   ++pass_;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->lastPass < pass_ - 1) {
-      pictureBytes_ -= it->pixels.sizeInBytes();
+      pictureBytes_ -= it->Bytes();
       it = pictures_.erase(it);
     } else {
       ++it;
@@ -76,8 +97,7 @@ const std::vector<QRect>* GlyphFills::Fill(QImage& image, const Key& key, const 
   const auto found = pictures_.find(key);
   if (found != pictures_.end()) {
     found->lastPass = pass_;
-    QPainter painter(&image);
-    painter.drawImage(found->at, found->pixels);
+    LayOver(*found, image);
     return &found->inked;
   }
   const bool drawnLastPass = seenLastPass_.contains(key);
@@ -97,14 +117,13 @@ const std::vector<QRect>* GlyphFills::Fill(QImage& image, const Key& key, const 
   }
   Picture picture = TakePicture(image, box, path, colour);
   picture.lastPass = pass_;
-  pictureBytes_ += picture.pixels.sizeInBytes();
-  QPainter painter(&image);
-  painter.drawImage(picture.at, picture.pixels);
+  pictureBytes_ += picture.Bytes();
+  LayOver(picture, image);
   return &pictures_.insert(key, std::move(picture))->inked;
 }
 
 GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
-                                            const QPainterPath& path, const QColor& colour) const {
+                                            const QPainterPath& path, const QColor& colour) {
   QImage saved(box.size(), image.format());
   CopyArea(image, box.topLeft(), saved, {0, 0}, box.size());
   for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -118,8 +137,55 @@ GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
   QImage pixels(box.size(), QImage::Format_ARGB32_Premultiplied);
   CopyArea(image, box.topLeft(), pixels, {0, 0}, box.size());
   CopyArea(saved, {0, 0}, image, box.topLeft(), box.size());
-  std::vector<QRect> inked = InkedTileParts(pixels, box.topLeft());
-  return {std::move(pixels), box.topLeft(), std::move(inked), 0};
+  return CompactPicture(pixels, box.topLeft());
+}
+
+GlyphFills::Picture GlyphFills::CompactPicture(const QImage& pixels, QPoint at) {
+  Picture picture;
+  picture.inked = InkedTileParts(pixels, at);
+  const int width = pixels.width();
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    int x = 0;
+    while (x < width) {
+      const QRgb first = row[x];
+      if (first == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      const bool opaque = IsOpaque(first);
+      if (opaque) {
+        while (x < width && row[x] == first)
+          ++x;
+      } else {
+        while (x < width && row[x] != 0 && !IsOpaque(row[x]))
+          ++x;
+      }
+      picture.runs.push_back({at + QPoint(start, y), x - start, opaque, picture.pixels.size()});
+      picture.pixels.insert(picture.pixels.end(), row + start, opaque ? row + start + 1 : row + x);
+    }
+  }
+  return picture;
+}
+
+void GlyphFills::LayOver(const Picture& picture, QImage& image) {
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const PixelRun& run : picture.runs) {
+    auto* destination = reinterpret_cast<QRgb*>(bits + run.start.y() * stride) + run.start.x();
+    const QRgb* source = picture.pixels.data() + run.firstPixel;
+    if (run.opaque) {
+      std::fill(destination, destination + run.length, *source);
+      continue;
+    }
+    for (int i = 0; i < run.length; ++i)
+      destination[i] = SourceOver(source[i], destination[i]);
+  }
+}
+
+std::int64_t GlyphFills::Picture::Bytes() const {
+  return static_cast<std::int64_t>(pixels.size() * sizeof(QRgb) + runs.size() * sizeof(PixelRun));
 }
 
 }  // namespace sealmaker::gfx

@@ -44,15 +44,31 @@ class GlyphFills {
                                  const QColor& colour);
 
  private:
+  // Pixels of a row from `start` rightward that are not zero: `length` copies of one opaque
+  // pixel, the inside of a stroke, which simply replace what lies below; or translucent edge
+  // pixels, blended one by one. Their values start at `firstPixel` of the picture's pixels (one
+  // value for an opaque run).
+  struct PixelRun {
+    QPoint start;  // in the bitmap
+    int length = 0;
+    bool opaque = false;
+    size_t firstPixel = 0;
+  };
+  // A picture keeps only its pixels that are not zero: a turned glyph's box is mostly empty, and
+  // laying the empty pixels over changes nothing but still reads and writes them.
   struct Picture {
-    QImage pixels;  // ARGB32_Premultiplied, or the bitmap's format with alpha as coverage
-    QPoint at;
+    std::vector<PixelRun> runs;
+    std::vector<QRgb> pixels;  // premultiplied, run after run
     std::vector<QRect> inked;  // the parts of the bitmap's tiles with a pixel that is not zero
     int lastPass = 0;
+    std::int64_t Bytes() const;
   };
-  // Takes the picture of the fill on `image` within `box` and lays it over.
-  Picture TakePicture(QImage& image, const QRect& box, const QPainterPath& path,
-                      const QColor& colour) const;
+  // Takes the picture of the fill on `image` within `box`, leaving `image` as it was.
+  static Picture TakePicture(QImage& image, const QRect& box, const QPainterPath& path,
+                             const QColor& colour);
+  static Picture CompactPicture(const QImage& pixels, QPoint at);
+  // Lays `picture` over `image` (RGB32 or ARGB32_Premultiplied) as QPainter::drawImage does.
+  static void LayOver(const Picture& picture, QImage& image);
 
   QHash<Key, Picture> pictures_;
   QSet<Key> seenLastPass_;
