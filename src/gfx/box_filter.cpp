@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -137,6 +138,87 @@ void ReducePremultipliedBlocks(const std::uint16_t* __restrict block, int count,
   }
 }
 
+// The three channels of a colour in 16-bit lanes of one word (red lowest), so that the nine
+// colours of a block are summed by eight additions: 9 x 255 fits a lane.
+std::uint64_t ChannelLanes(QRgb colour) {
+  return std::uint64_t(qRed(colour)) | (std::uint64_t(qGreen(colour)) << 16) |
+         (std::uint64_t(qBlue(colour)) << 32);
+}
+
+// The blocks of a paletted bitmap's rows, reduced through the colour table.
+class PalettedRows {
+ public:
+  PalettedRows(const QImage& indices, const std::array<QRgb, 256>& colours, QImage& destination)
+      : source_(indices.constBits()),
+        sourceStride_(indices.bytesPerLine()),
+        destination_(destination.bits()),
+        destinationStride_(destination.bytesPerLine()) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+      colours_[i] = colours[i];
+      lanes_[i] = ChannelLanes(colours[i]);
+    }
+  }
+
+  uchar* Out(int y) const { return destination_ + qsizetype{y} * destinationStride_; }
+
+  // Output columns [first, end) of output row y. Runs of blocks whose rows hold one index (white,
+  // or the inside of a stroke) are that colour: nine equal channels divided by 9 are the channel.
+  void Reduce(int y, int first, int end) const {
+    const uchar* row0 = source_ + (3 * qsizetype{y}) * sourceStride_;
+    const uchar* row1 = row0 + sourceStride_;
+    const uchar* row2 = row1 + sourceStride_;
+    uchar* out = Out(y);
+    int x = first;
+    while (x < end) {
+      if (end - x >= kUniformRun && Uniform(row0, row1, row2, 3 * x)) {
+        const QRgb colour = colours_[row0[3 * x]];
+        for (int i = 0; i < kUniformRun; ++i, ++x)
+          WritePixel(out + 3 * x, colour);
+        continue;
+      }
+      const int i = 3 * x;
+      const std::uint64_t sum = lanes_[row0[i]] + lanes_[row0[i + 1]] + lanes_[row0[i + 2]] +
+                                lanes_[row1[i]] + lanes_[row1[i + 1]] + lanes_[row1[i + 2]] +
+                                lanes_[row2[i]] + lanes_[row2[i + 1]] + lanes_[row2[i + 2]];
+      uchar* pixel = out + 3 * x;
+      pixel[0] = static_cast<uchar>(DivideBlockSumBy9(sum & 0xFFFF));
+      pixel[1] = static_cast<uchar>(DivideBlockSumBy9((sum >> 16) & 0xFFFF));
+      pixel[2] = static_cast<uchar>(DivideBlockSumBy9((sum >> 32) & 0xFFFF));
+      ++x;
+    }
+  }
+
+ private:
+  static constexpr int kUniformRun = 8;  // blocks: 24 bytes of each row
+
+  static std::uint64_t Load(const uchar* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static bool Uniform(const uchar* row0, const uchar* row1, const uchar* row2, int at) {
+    const std::uint64_t same = std::uint64_t{row0[at]} * 0x0101010101010101ull;
+    std::uint64_t differ = 0;
+    for (const uchar* row : {row0, row1, row2}) {
+      for (int word = 0; word < 3; ++word)
+        differ |= Load(row + at + 8 * word) ^ same;
+    }
+    return differ == 0;
+  }
+  static void WritePixel(uchar* out, QRgb colour) {
+    out[0] = static_cast<uchar>(qRed(colour));
+    out[1] = static_cast<uchar>(qGreen(colour));
+    out[2] = static_cast<uchar>(qBlue(colour));
+  }
+
+  const uchar* source_;
+  qsizetype sourceStride_;
+  uchar* destination_;
+  qsizetype destinationStride_;
+  std::array<QRgb, 256> colours_;
+  std::array<std::uint64_t, 256> lanes_;
+};
+
 }  // namespace
 
 void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination,
@@ -160,6 +242,32 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
           raw.Sum(y, first, end, sums);
           ReduceBlocks(sums, end - first, out + 3 * first);
         },
+        [&](int first, int end) {
+          std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(end - first));
+        });
+  });
+}
+
+void DownsamplePaletted3x3(int columns, int rows, const QImage& indices,
+                           const std::array<QRgb, 256>& colours, QImage& destination,
+                           const DrawnTiles* drawn) {
+  if (columns <= 0 || rows <= 0) return;
+  if (indices.format() != QImage::Format_Grayscale8 || indices.width() < 3 * columns ||
+      indices.height() < 3 * rows) {
+    throw std::invalid_argument(
+        "DownsamplePaletted3x3: the indices must be Grayscale8 and three times as large");
+  }
+  if (destination.format() != QImage::Format_RGB888 || destination.width() < columns ||
+      destination.height() < rows) {
+    throw std::invalid_argument(
+        "DownsamplePaletted3x3: the destination must be RGB888 and large enough");
+  }
+  const DrawnTiles* tiles = TilesOf(drawn, indices);
+  const PalettedRows raw(indices, colours, destination);
+  ForOutputRows(columns, rows, [&](int y, std::uint16_t*) {
+    uchar* out = raw.Out(y);
+    ForColumnRuns(
+        tiles, y, columns, [&](int first, int end) { raw.Reduce(y, first, end); },
         [&](int first, int end) {
           std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(end - first));
         });

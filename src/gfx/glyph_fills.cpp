@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/drawn_tiles.h"
+#include "gfx/paletted_bitmap.h"
 
 namespace sealmaker::gfx {
 namespace {
@@ -44,24 +45,8 @@ std::vector<QRect> InkedTileParts(const QImage& pixels, QPoint at) {
   return inked;
 }
 
-// Each byte of `x` times `a` / 255, rounded, by QPainter's own integer formula (two channels at a
-// time in 64 bits), so that a picture laid over gives the bytes its fill gave.
-QRgb ByteMul(QRgb x, std::uint32_t a) {
-  std::uint64_t t = ((std::uint64_t{x} | (std::uint64_t{x} << 24)) & 0x00FF00FF00FF00FFull) * a;
-  t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
-  t &= 0x00FF00FF00FF00FFull;
-  return static_cast<QRgb>(t) | static_cast<QRgb>(t >> 24);
-}
-
 bool IsOpaque(QRgb pixel) {
   return pixel >= 0xFF000000u;
-}
-
-// A premultiplied pixel over `below`, as QPainter blends an image over RGB32 and
-// ARGB32_Premultiplied bitmaps.
-QRgb SourceOver(QRgb pixel, QRgb below) {
-  if (IsOpaque(pixel)) return pixel;
-  return pixel + ByteMul(below, qAlpha(~pixel));
 }
 
 void FillPath(QImage& image, const QPainterPath& path, const QColor& colour) {
@@ -120,6 +105,40 @@ const std::vector<QRect>* GlyphFills::Fill(QImage& image, const Key& key, const 
   pictureBytes_ += picture.Bytes();
   LayOver(picture, image);
   return &pictures_.insert(key, std::move(picture))->inked;
+}
+
+const std::vector<QRect>* GlyphFills::FillPaletted(PalettedBitmap& bitmap, QImage& blank,
+                                                   const Key& key, const QPainterPath& path,
+                                                   const QColor& colour) {
+  const auto found = pictures_.find(key);
+  if (found != pictures_.end()) {
+    found->lastPass = pass_;
+    return LayOver(*found, bitmap) ? &found->inked : nullptr;
+  }
+  const bool drawnLastPass = seenLastPass_.contains(key);
+  if (seenThisPass_.size() < kMaxSeenKeys) seenThisPass_.insert(key);
+  const QRectF bounds = path.controlPointRect().adjusted(-1, -1, 1, 1);
+  const QRect box = bounds.toAlignedRect() & blank.rect();
+  unkept_ = TakePictureOnBlank(blank, box, path, colour);
+  if (!LayOver(unkept_, bitmap)) return nullptr;
+  const std::int64_t bytes = unkept_.Bytes();
+  if (!drawnLastPass || pictureBytes_ + bytes > kMaxPictureBytes) return &unkept_.inked;
+  unkept_.lastPass = pass_;
+  pictureBytes_ += bytes;
+  return &pictures_.insert(key, std::move(unkept_))->inked;
+}
+
+GlyphFills::Picture GlyphFills::TakePictureOnBlank(QImage& blank, const QRect& box,
+                                                   const QPainterPath& path, const QColor& colour) {
+  if (box.isEmpty()) return {};
+  FillPath(blank, path, colour);
+  QImage pixels(box.size(), QImage::Format_ARGB32_Premultiplied);
+  CopyArea(blank, box.topLeft(), pixels, {0, 0}, box.size());
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    std::memset(blank.scanLine(y) + qsizetype{box.left()} * 4, 0,
+                static_cast<size_t>(box.width()) * 4);
+  }
+  return CompactPicture(pixels, box.topLeft());
 }
 
 GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
@@ -182,6 +201,43 @@ void GlyphFills::LayOver(const Picture& picture, QImage& image) {
     for (int i = 0; i < run.length; ++i)
       destination[i] = SourceOver(source[i], destination[i]);
   }
+}
+
+bool GlyphFills::LayOver(const Picture& picture, PalettedBitmap& bitmap) {
+  // Every index is found before any is written: a table that runs full leaves the bitmap as it
+  // was, for the caller to draw the picture again on an RGB32 one.
+  // One index for each of the picture's pixels: an opaque run keeps one.
+  std::vector<std::uint8_t>& indices = indexScratch_;
+  indices.resize(picture.pixels.size());
+  QImage& image = bitmap.Indices();
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const PixelRun& run : picture.runs) {
+    const QRgb* source = picture.pixels.data() + run.firstPixel;
+    std::uint8_t* index = indices.data() + run.firstPixel;
+    if (run.opaque) {
+      const std::optional<std::uint8_t> found = bitmap.IndexOf(*source);
+      if (!found) return false;
+      *index = *found;
+      continue;
+    }
+    const uchar* below = bits + run.start.y() * stride + run.start.x();
+    for (int i = 0; i < run.length; ++i) {
+      const std::optional<std::uint8_t> found = bitmap.Over(below[i], source[i]);
+      if (!found) return false;
+      index[i] = *found;
+    }
+  }
+  for (const PixelRun& run : picture.runs) {
+    uchar* destination = bits + run.start.y() * stride + run.start.x();
+    const std::uint8_t* index = indices.data() + run.firstPixel;
+    if (run.opaque) {
+      std::memset(destination, *index, static_cast<size_t>(run.length));
+    } else {
+      std::memcpy(destination, index, static_cast<size_t>(run.length));
+    }
+  }
+  return true;
 }
 
 std::int64_t GlyphFills::Picture::Bytes() const {

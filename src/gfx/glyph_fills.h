@@ -13,6 +13,8 @@
 
 namespace sealmaker::gfx {
 
+class PalettedBitmap;
+
 // Antialiased glyph fills in a solid colour, remembered from pass to pass: a keystroke redraws
 // the whole seal, and most of its characters land where they did before. A fill that was drawn in
 // the pass before is kept as its picture over a transparent background (each pixel the colour
@@ -42,6 +44,13 @@ class GlyphFills {
   // of the bitmap's tiles (DrawnTiles) that it inked; null otherwise.
   const std::vector<QRect>* Fill(QImage& image, const Key& key, const QPainterPath& path,
                                  const QColor& colour);
+  // The same fill over a paletted bitmap. Its picture is always taken, on `blank`: an
+  // ARGB32_Premultiplied image of the bitmap's size whose pixels are all zero, and are again
+  // afterwards; filling the path there, at the glyph's own place, gives the coverage the fill
+  // would give on the bitmap. Returns the parts of the bitmap's tiles that it inked; null when the
+  // bitmap's colour table ran full, the bitmap then unchanged.
+  const std::vector<QRect>* FillPaletted(PalettedBitmap& bitmap, QImage& blank, const Key& key,
+                                         const QPainterPath& path, const QColor& colour);
 
  private:
   // Pixels of a row from `start` rightward that are not zero: `length` copies of one opaque
@@ -66,11 +75,19 @@ class GlyphFills {
   // Takes the picture of the fill on `image` within `box`, leaving `image` as it was.
   static Picture TakePicture(QImage& image, const QRect& box, const QPainterPath& path,
                              const QColor& colour);
+  static Picture TakePictureOnBlank(QImage& blank, const QRect& box, const QPainterPath& path,
+                                    const QColor& colour);
   static Picture CompactPicture(const QImage& pixels, QPoint at);
   // Lays `picture` over `image` (RGB32 or ARGB32_Premultiplied) as QPainter::drawImage does.
   static void LayOver(const Picture& picture, QImage& image);
+  // Lays `picture` over `bitmap` by the same blend; false, the bitmap unchanged, when its colour
+  // table runs full.
+  bool LayOver(const Picture& picture, PalettedBitmap& bitmap);
 
   QHash<Key, Picture> pictures_;
+  // A paletted fill's picture that is not kept, and the indices a paletted lay-over works out.
+  Picture unkept_;
+  std::vector<std::uint8_t> indexScratch_;
   QSet<Key> seenLastPass_;
   QSet<Key> seenThisPass_;
   std::int64_t pictureBytes_ = 0;

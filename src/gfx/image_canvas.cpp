@@ -3,9 +3,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "gfx/box_filter.h"
 #include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
@@ -64,6 +67,19 @@ std::vector<ColumnSpan> NonKeySpans(const QImage& source, QRgb key) {
 // Background fills of at least this many pixels share the work with a second thread.
 constexpr qint64 kParallelFillPixels = 1500 * 1500;
 
+// Passes drawn on RGB32 after a pass ran out of colours, before the palette is tried again: a
+// seal of many colours pays for the conversion at most once in so many passes.
+constexpr int kRgb32PassesAfterATurn = 8;
+
+// An ARGB32_Premultiplied image of zeros whose memory is only touched where it is drawn on.
+QImage ZeroedPremultiplied(int width, int height) {
+  const qsizetype stride = qsizetype{width} * 4;
+  void* bits = std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(height), 1);
+  if (bits == nullptr) return {};
+  return QImage(static_cast<uchar*>(bits), width, height, stride,
+                QImage::Format_ARGB32_Premultiplied, std::free, bits);
+}
+
 }  // namespace
 
 void ImageCanvas::MarkDrawn(const QRectF& area) {
@@ -76,7 +92,14 @@ void ImageCanvas::OnResize(int width, int height) {
   glyphFills_.StartPass();
   if (width == 0 || height == 0) {
     image_ = QImage();
+    paletted_.Resize(0, 0);
+    blankPremultiplied_ = QImage();
+    palettedPass_ = false;
     drawn_.Reset(0, 0);
+    return;
+  }
+  if (storage_ == Storage::kPalettedWhenPossible && !TransparentBackground()) {
+    StartPass(width, height);
     return;
   }
   if (image_.width() == width && image_.height() == height) return;
@@ -88,6 +111,71 @@ void ImageCanvas::OnResize(int width, int height) {
     throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                              std::to_string(height) + " pixels");
   }
+}
+
+void ImageCanvas::StartPass(int width, int height) {
+  const bool sameSize = drawn_.Width() == width && drawn_.Height() == height;
+  if (!sameSize) {
+    drawn_.Reset(width, height);
+    paletted_.Resize(width, height);
+    blankPremultiplied_ = ZeroedPremultiplied(width, height);
+    if (blankPremultiplied_.isNull()) throw std::runtime_error("Not enough memory for a bitmap");
+    image_ = QImage();
+    rgb32PassesLeft_ = 0;
+    palettedPass_ = true;
+    return;
+  }
+  if (!palettedPass_ && rgb32PassesLeft_ > 0) {
+    --rgb32PassesLeft_;
+    return;
+  }
+  // The table starts again with white alone, so the pixels of the pass before are made white
+  // now: the clear every pass begins with then finds nothing left to do.
+  paletted_.ResetColours();
+  const QRect whole(0, 0, width, height);
+  if (!palettedPass_) {
+    // Back from RGB32: the paletted pixels are stale everywhere.
+    palettedPass_ = true;
+    image_ = QImage();
+    drawn_.Reset(width, height);
+  }
+  FillBackground(whole, whole);
+}
+
+void ImageCanvas::TurnToRgb32() {
+  if (!palettedPass_) return;
+  paletted_.ToRgb32(image_);
+  palettedPass_ = false;
+  rgb32PassesLeft_ = kRgb32PassesAfterATurn;
+}
+
+void ImageCanvas::NeedColours(std::initializer_list<ColorRef> colours) {
+  if (!palettedPass_) return;
+  for (const ColorRef color : colours) {
+    if (!paletted_.IndexOf(ToRgb(color))) {
+      TurnToRgb32();
+      return;
+    }
+  }
+}
+
+QColor ImageCanvas::DrawColour(ColorRef color) {
+  if (!palettedPass_) return ToQColor(color);
+  const int index = *paletted_.IndexOf(ToRgb(color));
+  return QColor(index, index, index);
+}
+
+const QImage& ImageCanvas::Pixels() const {
+  if (!palettedPass_) return image_;
+  paletted_.ToRgb32(convertedPixels_);
+  return convertedPixels_;
+}
+
+bool ImageCanvas::Downsample3x3Into(int columns, int rows, QImage& destination) const {
+  if (!palettedPass_) return false;
+  DownsamplePaletted3x3(columns, rows, paletted_.Indices(), paletted_.Colours(), destination,
+                        &drawn_);
+  return true;
 }
 
 QRgb ImageCanvas::FillValue(ColorRef color) const {
@@ -109,28 +197,44 @@ void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
   std::fill(row + x0, row + x1, rgb);
 }
 
+void ImageCanvas::FillSpan(int y, int x0, int x1, std::uint8_t index) {
+  QImage& indices = paletted_.Indices();
+  if (y < 0 || y >= indices.height()) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, indices.width());
+  if (x0 >= x1) return;
+  std::memset(indices.scanLine(y) + x0, index, static_cast<size_t>(x1 - x0));
+}
+
 void ImageCanvas::FillRect(const Rect& r) {
   const QRgb rgb = FillValue(BrushColor());
-  const QRect area = PixelsOf(r, image_.width(), image_.height());
+  const QRect area = PixelsOf(r, Width(), Height());
   if (rgb == BackgroundValue()) {
     const bool completesFrame = lastBackgroundFrame_ && lastBackgroundFrame_->Inflated(-1) == r;
     const QRect covered =
-        completesFrame ? PixelsOf(*lastBackgroundFrame_, image_.width(), image_.height()) : area;
+        completesFrame ? PixelsOf(*lastBackgroundFrame_, Width(), Height()) : area;
     lastBackgroundFrame_.reset();
     if (!area.isEmpty()) FillBackground(area, covered);
     return;
   }
   MarkDrawn(area);
+  NeedColours({BrushColor()});
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    FillSpan(y, area.left(), area.right() + 1, rgb);
+    if (palettedPass_) {
+      FillSpan(y, area.left(), area.right() + 1, *paletted_.IndexOf(rgb));
+    } else {
+      FillSpan(y, area.left(), area.right() + 1, rgb);
+    }
   }
 }
 
 void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
   const QRect tiles = drawn_.TilesOver(area);
   const QRgb rgb = BackgroundValue();
-  uchar* const bits = image_.bits();
-  const qsizetype stride = image_.bytesPerLine();
+  const bool paletted = palettedPass_;
+  QImage& target = Target();
+  uchar* const bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
   // Each band of tile rows: the runs of drawn tiles across it, filled row by row.
   auto fillTileRows = [&](int firstRow, int endRow) {
     for (int row = tiles.top() + firstRow; row < tiles.top() + endRow; ++row) {
@@ -146,6 +250,11 @@ void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
         const QRect run =
             (drawn_.TileRect(runStart, row) | drawn_.TileRect(column - 1, row)) & area;
         for (int y = run.top(); y <= run.bottom(); ++y) {
+          if (paletted) {
+            std::memset(bits + y * stride + run.left(), PalettedBitmap::kWhiteIndex,
+                        static_cast<size_t>(run.width()));
+            continue;
+          }
           auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
           std::fill(line + run.left(), line + run.right() + 1, rgb);
         }
@@ -167,27 +276,40 @@ void ImageCanvas::FrameRect(const Rect& r) {
   if (rgb == BackgroundValue()) {
     lastBackgroundFrame_ = r;
   } else {
-    MarkDrawn(PixelsOf(r, image_.width(), image_.height()));
+    MarkDrawn(PixelsOf(r, Width(), Height()));
+    NeedColours({BrushColor()});
   }
-  FillSpan(r.top, r.left, r.right, rgb);
-  FillSpan(r.bottom - 1, r.left, r.right, rgb);
-  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, image_.height()); ++y) {
-    FillSpan(y, r.left, r.left + 1, rgb);
-    FillSpan(y, r.right - 1, r.right, rgb);
+  auto span = [&](int y, int x0, int x1) {
+    if (palettedPass_) {
+      FillSpan(y, x0, x1, *paletted_.IndexOf(rgb));
+    } else {
+      FillSpan(y, x0, x1, rgb);
+    }
+  };
+  span(r.top, r.left, r.right);
+  span(r.bottom - 1, r.left, r.right);
+  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
+    span(y, r.left, r.left + 1);
+    span(y, r.right - 1, r.right);
   }
 }
 
-QPen ImageCanvas::StrokePen(int width) const {
+QPen ImageCanvas::StrokePen(int width) {
   // Width 0 and 1 both give a one-pixel line.
-  QPen pen(ToQColor(PenColor()), width <= 1 ? 0 : width);
+  QPen pen(DrawColour(PenColor()), width <= 1 ? 0 : width);
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   return pen;
 }
 
 void ImageCanvas::Ellipse(const Rect& r) {
-  if (image_.isNull()) return;
-  QPainter painter(&image_);
+  if (Width() == 0 || Height() == 0) return;
+  if (BrushClear()) {
+    NeedColours({PenColor()});
+  } else {
+    NeedColours({PenColor(), BrushColor()});
+  }
+  QPainter painter(&Target());
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(StrokePen(PenWidth()));
   QRectF rect = NormalizedRectF(r);
@@ -212,13 +334,15 @@ void ImageCanvas::Ellipse(const Rect& r) {
   } else if (BrushClear()) {
     painter.setBrush(Qt::NoBrush);
   } else {
-    painter.setBrush(ToQColor(BrushColor()));
+    painter.setBrush(DrawColour(BrushColor()));
   }
   painter.drawEllipse(rect);
 }
 
 void ImageCanvas::Rectangle(const Rect& r) {
-  if (image_.isNull()) return;
+  if (Width() == 0 || Height() == 0) return;
+  // Rectangles are drawn pixel by pixel in RGB32 only; no round seal draws one.
+  TurnToRgb32();
   const int pen = std::max(PenWidth(), 1);
   const int before = pen / 2;
   const int after = (pen - 1) / 2;
@@ -261,25 +385,35 @@ void ImageCanvas::Rectangle(const Rect& r) {
 void ImageCanvas::LineTo(int x, int y) {
   const QPoint from = PenPosition();
   MoveTo(x, y);
-  if (image_.isNull()) return;
+  if (Width() == 0 || Height() == 0) return;
   MarkDrawn(
       Grown(QRectF(from, QPoint(x, y)).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
-  QPainter painter(&image_);
+  NeedColours({PenColor()});
+  QPainter painter(&Target());
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(StrokePen(PenWidth()));
   painter.drawLine(from, QPoint(x, y));
 }
 
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
-  if (image_.isNull() || ch.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
   FillGlyphs(x, y, ch, path);
 }
 
 void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
-  const std::vector<QRect>* inked = glyphFills_.Fill(
-      image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
+  const GlyphFills::Key key{text, Font(), QPoint(x, y), TextColor()};
   lastBackgroundFrame_.reset();
+  if (palettedPass_) {
+    if (const std::vector<QRect>* inked = glyphFills_.FillPaletted(
+            paletted_, blankPremultiplied_, key, path, ToQColor(TextColor()))) {
+      for (const QRect& part : *inked)
+        drawn_.MarkDrawn(part);
+      return;
+    }
+    TurnToRgb32();
+  }
+  const std::vector<QRect>* inked = glyphFills_.Fill(image_, key, path, ToQColor(TextColor()));
   if (inked == nullptr) {
     drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
     return;
@@ -289,26 +423,32 @@ void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPa
 }
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
-  if (image_.isNull() || ch.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
   MarkDrawn(Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
-  QPainter painter(&image_);
+  if (BrushClear()) {
+    NeedColours({PenColor()});
+  } else {
+    NeedColours({PenColor(), BrushColor()});
+  }
+  QPainter painter(&Target());
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (!BrushClear()) {
     SetFillMode(painter);
-    painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
+    painter.fillPath(
+        path, palettedPass_ ? DrawColour(BrushColor()) : QColor::fromRgba(FillValue(BrushColor())));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   painter.strokePath(path, StrokePen(PenWidth()));
 }
 
 void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
-  if (image_.isNull() || text.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
   // Upright text that starts an em or more right of or below the bitmap cannot reach into it; a
   // long text set in columns skips its cells past the edge without laying them out.
   const int em = EmHeight(Font());
   if (Font().escapement % 3600 == 0 &&
-      (std::int64_t{x} - em >= image_.width() || std::int64_t{y} - em >= image_.height())) {
+      (std::int64_t{x} - em >= Width() || std::int64_t{y} - em >= Height())) {
     return;
   }
   const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
@@ -319,17 +459,19 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   cells = transform.map(cells);
   if (!BrushClear()) {
     MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
+    NeedColours({BrushColor()});
     // The cell background is painted whole, without smoothing its edges.
-    QPainter painter(&image_);
+    QPainter painter(&Target());
     painter.setRenderHint(QPainter::Antialiasing, false);
     SetFillMode(painter);
-    painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
+    painter.fillPath(cells, palettedPass_ ? DrawColour(BrushColor())
+                                          : QColor::fromRgba(FillValue(BrushColor())));
   }
   FillGlyphs(x, y, text, glyphs);
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
-  if (image_.isNull() || text.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
   const double scale = WidthScale(Font());
   // The whole line's advance, as Get gives it, without outlining a line that will not fit.
   const double advance = QFontMetricsF(GlyphOutlines::ToQFont(Font())).horizontalAdvance(text);
@@ -338,12 +480,14 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   const QRect cell(left, r.top, textWidth, TextHeight(text));
   if (!BrushClear()) {
     MarkDrawn(Grown(QRectF(cell), kEdgeReach));
+    // The cell is filled with smoothing on, in RGB32 only; no round seal fills one.
+    TurnToRgb32();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
     painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
   }
-  if (left >= 0 && std::int64_t{left} + textWidth <= image_.width()) {
+  if (left >= 0 && std::int64_t{left} + textWidth <= Width()) {
     const QPainterPath& whole = outlines_.Get(Font(), text).path;
     FillGlyphs(left, r.top, text, GlyphTransform(left, r.top).map(whole));
     return;
@@ -352,7 +496,7 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   // can show, where the whole line has them; the margin of an em covers the antialiased edge.
   const double margin = EmHeight(Font());
   const GlyphOutlines::Contours shown = outlines_.ContoursWithin(
-      Font(), text, (-margin - left) / scale, (image_.width() + margin - left) / scale);
+      Font(), text, (-margin - left) / scale, (Width() + margin - left) / scale);
   if (shown.firstContour < 0) return;
   // The kept fills know a drawing by its text and place; a line drawn in pieces names its contours
   // too, since a bitmap of another width shows other glyphs of the same line.
@@ -361,17 +505,45 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
 }
 
+// The index of each of `source`'s pixels in the paletted bitmap's table, -1 for the key; empty when
+// the table cannot take them all.
+std::vector<int> ImageCanvas::PaletteIndices(const QImage& source, QRgb key) {
+  std::vector<int> indices(static_cast<size_t>(source.width()) * source.height(), -1);
+  QRgb lastColour = key;
+  int lastIndex = -1;
+  for (int y = 0; y < source.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < source.width(); ++x) {
+      const QRgb pixel = row[x] | 0xFF000000u;
+      if (pixel == key) continue;
+      if (pixel != lastColour) {
+        const std::optional<std::uint8_t> index = paletted_.IndexOf(pixel);
+        if (!index) return {};
+        lastColour = pixel;
+        lastIndex = *index;
+      }
+      indices[static_cast<size_t>(y) * source.width() + x] = lastIndex;
+    }
+  }
+  return indices;
+}
+
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
-  if (image_.isNull() || source.isNull()) return;
+  if (Width() == 0 || Height() == 0 || source.isNull()) return;
   const int destWidth = destination.Width();
   const int destHeight = destination.Height();
   if (destWidth <= 0 || destHeight <= 0) return;
-  const QRect visible = PixelsOf(destination, image_.width(), image_.height());
+  const QRect visible = PixelsOf(destination, Width(), Height());
   if (visible.isEmpty()) return;
   lastBackgroundFrame_.reset();
   const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = ToRgb(key);
   const std::vector<ColumnSpan> spans = NonKeySpans(src, keyRgb);
+  std::vector<int> indices;
+  if (palettedPass_) {
+    indices = PaletteIndices(src, keyRgb);
+    if (indices.empty()) TurnToRgb32();
+  }
   // The nearest source column of each visible destination column, worked out once; it never
   // decreases, so a row's non-key span maps to one run of destination columns.
   std::vector<int> sourceColumn(static_cast<size_t>(visible.width()));
@@ -390,6 +562,15 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
     const int from = static_cast<int>(first - sourceColumn.begin());
     const int to = static_cast<int>(end - sourceColumn.begin());
     drawn_.MarkDrawn(QRect(visible.left() + from, y, to - from, 1));
+    if (palettedPass_) {
+      const int* indexRow = indices.data() + static_cast<size_t>(sy) * src.width();
+      uchar* row = paletted_.Indices().scanLine(y) + visible.left();
+      for (int i = from; i < to; ++i) {
+        const int index = indexRow[sourceColumn[static_cast<size_t>(i)]];
+        if (index >= 0) row[i] = static_cast<uchar>(index);
+      }
+      continue;
+    }
     const auto* srcRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
     auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + visible.left();
     for (int i = from; i < to; ++i) {

@@ -4,12 +4,15 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "gfx/canvas.h"
 #include "gfx/drawn_tiles.h"
 #include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
+#include "gfx/paletted_bitmap.h"
 
 namespace sealmaker::gfx {
 
@@ -24,14 +27,29 @@ namespace sealmaker::gfx {
 // The bitmap is kept while its size stays, and the canvas keeps track of the tiles that hold only
 // background: a background fill writes only the tiles drawn on since, and the box filter skips
 // the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
+//
+// An opaque canvas may keep its pixels paletted (PalettedBitmap), a byte a pixel, while a pass
+// needs no more than 256 colours, as a seal in one colour does. A pass that needs more turns to
+// RGB32 where it stands, its pixels converted, and the next few passes stay there before the
+// palette is tried again. Either way the pixels are the same.
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
-  explicit ImageCanvas(Background background = Background::kOpaque) : background_(background) {}
+  enum class Storage { kRgb32, kPalettedWhenPossible };
+  explicit ImageCanvas(Background background = Background::kOpaque,
+                       Storage storage = Storage::kRgb32)
+      : background_(background), storage_(storage) {}
 
-  // RGB32, or ARGB32_Premultiplied with a transparent background.
-  const QImage& Pixels() const override { return image_; }
+  // RGB32, or ARGB32_Premultiplied with a transparent background. A paletted bitmap is converted
+  // on each call.
+  const QImage& Pixels() const override;
+  QImage::Format PixelFormat() const override {
+    return palettedPass_ ? QImage::Format_RGB32 : image_.format();
+  }
   bool TransparentBackground() const { return background_ == Background::kTransparent; }
+  // Whether the current pass draws in the paletted bitmap.
+  bool Paletted() const { return palettedPass_; }
+  bool Downsample3x3Into(int columns, int rows, QImage& destination) const override;
 
   void FrameRect(const Rect& r) override;
   void FillRect(const Rect& r) override;
@@ -49,8 +67,20 @@ class ImageCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
-  QPen StrokePen(int width) const;
+  QPen StrokePen(int width);
   void FillSpan(int y, int x0, int x1, QRgb rgb);
+  void FillSpan(int y, int x0, int x1, std::uint8_t index);
+  // A pass begins on the paletted bitmap, or on RGB32 while the passes after a turn last.
+  void StartPass(int width, int height);
+  // Turns the pass to RGB32: the paletted pixels are converted, and the drawing goes on there.
+  void TurnToRgb32();
+  // Makes sure the paletted bitmap can take every one of `colours`; turns to RGB32 otherwise.
+  void NeedColours(std::initializer_list<ColorRef> colours);
+  // The bitmap QPainter draws in, and the colour it draws `color` with there: the colour itself
+  // on RGB32, the grey level of its index on the paletted bitmap (NeedColours first).
+  QImage& Target() { return palettedPass_ ? paletted_.Indices() : image_; }
+  QColor DrawColour(ColorRef color);
+  std::vector<int> PaletteIndices(const QImage& source, QRgb key);
   // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
   // inside `covered` are blank afterwards.
   void FillBackground(const QRect& area, const QRect& covered);
@@ -67,8 +97,16 @@ class ImageCanvas final : public Canvas {
   void SetFillMode(QPainter& painter) const;
 
   Background background_;
+  Storage storage_;
 
   QImage image_;
+  PalettedBitmap paletted_;
+  bool palettedPass_ = false;
+  // Passes still to draw on RGB32 after a pass ran out of colours.
+  int rgb32PassesLeft_ = 0;
+  // All zero, the bitmap's size: where glyph pictures for the paletted bitmap are taken.
+  QImage blankPremultiplied_;
+  mutable QImage convertedPixels_;
   DrawnTiles drawn_;
   // The last call when it was a background FrameRect: a FillRect of its inside that follows
   // completes it, so the tiles under the frame count as covered too.

@@ -164,10 +164,12 @@ const std::vector<Shape>& Shapes() {
 }
 
 TEST(DrawnTiles, EveryDrawingCallMarksEveryTileItInks) {
-  for (const auto background :
-       {ImageCanvas::Background::kOpaque, ImageCanvas::Background::kTransparent}) {
+  for (const auto& [background, storage] :
+       {std::pair{ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kRgb32},
+        std::pair{ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible},
+        std::pair{ImageCanvas::Background::kTransparent, ImageCanvas::Storage::kRgb32}}) {
     for (const Shape& shape : Shapes()) {
-      ImageCanvas canvas(background);
+      ImageCanvas canvas(background, storage);
       StartBlank(canvas, 600, 600);
       ASSERT_EQ(BlankTiles(*canvas.DrawnArea()), 13 * 13) << shape.name;
       shape.draw(canvas);
@@ -308,6 +310,91 @@ TEST(GlyphFills, RepeatedPassesGiveTheBytesOfAFreshCanvas) {
     for (int i = 0; i < 4; ++i) {
       pass(repeated);
       ASSERT_EQ(repeated.Pixels(), fresh.Pixels()) << "pass " << i;
+    }
+  }
+}
+
+// The box-filtered picture of `canvas`, by its own filter when it has one.
+QImage Filtered(const ImageCanvas& canvas) {
+  const int columns = canvas.Width() / 3;
+  const int rows = canvas.Height() / 3;
+  QImage picture(columns, rows, QImage::Format_RGB888);
+  if (!canvas.Downsample3x3Into(columns, rows, picture)) {
+    Downsample3x3(columns, rows, canvas.Pixels(), picture, canvas.DrawnArea());
+  }
+  return picture;
+}
+
+// A paletted canvas must give the pixels and the filtered picture of an RGB32 one for every
+// drawing call, whether the call fits the colour table or makes the pass turn to RGB32.
+TEST(PalettedStorage, EveryDrawingCallGivesTheBytesOfRgb32) {
+  auto draw = [](ImageCanvas& canvas, const Shape& shape) {
+    StartBlank(canvas, 600, 600);
+    shape.draw(canvas);
+  };
+  for (const Shape& shape : Shapes()) {
+    ImageCanvas rgb32;
+    draw(rgb32, shape);
+    ImageCanvas paletted(ImageCanvas::Background::kOpaque,
+                         ImageCanvas::Storage::kPalettedWhenPossible);
+    draw(paletted, shape);
+    EXPECT_EQ(paletted.Pixels(), rgb32.Pixels()) << shape.name;
+    EXPECT_EQ(Filtered(paletted), Filtered(rgb32)) << shape.name;
+  }
+}
+
+// Passes of one canvas that alternate between a seal of few colours and a drawing of too many
+// for the table: the turn to RGB32 in the middle of a pass, the passes that stay on RGB32 after
+// it, and the return to the palette must each give what a fresh RGB32 canvas gives.
+TEST(PalettedStorage, PassesThatRunOutOfColoursAndComeBackGiveTheBytesOfRgb32) {
+  const std::function<void(ImageCanvas&)> fewColours = [](ImageCanvas& canvas) {
+    StartBlank(canvas, 480, 480);
+    canvas.SetPenColor(kRed);
+    canvas.SetPenWidth(20);
+    canvas.Ellipse({10, 10, 470, 470});
+    for (int i = 0; i < 6; ++i) {
+      SelectFont(canvas, 90, -30, 3600 - 300 * i);
+      canvas.SetTextColor(kRed);
+      canvas.TextOut(60 + 55 * i, 90 + 40 * (i % 3), QString(QChar(0x6F84 + i)));
+    }
+  };
+  // Glyph edges of three colours over each other and a gradient: far more than 256 colours.
+  const std::function<void(ImageCanvas&)> manyColours = [&](ImageCanvas& canvas) {
+    fewColours(canvas);
+    QImage gradient(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x)
+        gradient.setPixel(x, y, qRgb(4 * x, 4 * y, 128));
+    }
+    canvas.TransparentBlt({150, 150, 330, 330}, gradient, kWhite);
+    for (const ColorRef colour : {ColorRef{0xFF0000}, ColorRef{0x008000}}) {
+      SelectFont(canvas, 120, -40, 450);
+      canvas.SetTextColor(colour);
+      canvas.TextOut(180, 260, QStringLiteral("岚"));
+    }
+    canvas.SetPenColor(0x00FF00);
+    canvas.SetPenWidth(4);
+    canvas.MoveTo(0, 240);
+    canvas.LineTo(480, 240);
+  };
+  ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
+  fewColours(kept);
+  EXPECT_TRUE(kept.Paletted());
+  // The many-colour pass turns, the next eight stay on RGB32, the one after returns.
+  const std::vector<bool> many = {true,  false, false, true,  false, false,
+                                  false, false, false, false, false, true};
+  for (size_t pass = 0; pass < many.size(); ++pass) {
+    ImageCanvas fresh;
+    const std::function<void(ImageCanvas&)>& draw = many[pass] ? manyColours : fewColours;
+    draw(kept);
+    draw(fresh);
+    ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "pass " << pass;
+    ASSERT_EQ(Filtered(kept), Filtered(fresh)) << "pass " << pass;
+    if (pass == 0) {
+      EXPECT_FALSE(kept.Paletted()) << "too many colours for the table";
+    }
+    if (pass == 10) {
+      EXPECT_TRUE(kept.Paletted()) << "the palette is tried again";
     }
   }
 }
