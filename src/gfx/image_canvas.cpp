@@ -90,6 +90,7 @@ void ImageCanvas::MarkDrawn(const QRectF& area) {
 void ImageCanvas::OnResize(int width, int height) {
   lastBackgroundFrame_.reset();
   glyphFills_.StartPass();
+  shapes_.StartPass();
   if (width == 0 || height == 0) {
     image_ = QImage();
     paletted_.Resize(0, 0);
@@ -159,12 +160,6 @@ void ImageCanvas::NeedColours(std::initializer_list<ColorRef> colours) {
   }
 }
 
-QColor ImageCanvas::DrawColour(ColorRef color) {
-  if (!palettedPass_) return ToQColor(color);
-  const int index = *paletted_.IndexOf(ToRgb(color));
-  return QColor(index, index, index);
-}
-
 const QImage& ImageCanvas::Pixels() const {
   if (!palettedPass_) return image_;
   paletted_.ToRgb32(convertedPixels_);
@@ -232,7 +227,7 @@ void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
   const QRect tiles = drawn_.TilesOver(area);
   const QRgb rgb = BackgroundValue();
   const bool paletted = palettedPass_;
-  QImage& target = Target();
+  QImage& target = paletted ? paletted_.Indices() : image_;
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   // Each band of tile rows: the runs of drawn tiles across it, filled row by row.
@@ -294,9 +289,9 @@ void ImageCanvas::FrameRect(const Rect& r) {
   }
 }
 
-QPen ImageCanvas::StrokePen(int width) {
+QPen ImageCanvas::StrokePen(int width, const QColor& colour) const {
   // Width 0 and 1 both give a one-pixel line.
-  QPen pen(DrawColour(PenColor()), width <= 1 ? 0 : width);
+  QPen pen(colour, width <= 1 ? 0 : width);
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   return pen;
@@ -304,14 +299,6 @@ QPen ImageCanvas::StrokePen(int width) {
 
 void ImageCanvas::Ellipse(const Rect& r) {
   if (Width() == 0 || Height() == 0) return;
-  if (BrushClear()) {
-    NeedColours({PenColor()});
-  } else {
-    NeedColours({PenColor(), BrushColor()});
-  }
-  QPainter painter(&Target());
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(StrokePen(PenWidth()));
   QRectF rect = NormalizedRectF(r);
   // A one-pixel outline is drawn on pixels, not between them: it stays inside the rectangle's
   // right column and bottom row, as the wide strokes do.
@@ -322,6 +309,26 @@ void ImageCanvas::Ellipse(const Rect& r) {
   } else {
     MarkDrawn(Grown(rect, std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   }
+  if (palettedPass_ && BrushClear()) {
+    DrawnTiles reach;
+    reach.ResetBlank(Width(), Height());
+    reach.MarkEllipseOutline(rect, PenWidth());
+    const QByteArray key = QByteArrayLiteral("ellipse ") + QByteArray::number(rect.x()) + ' ' +
+                           QByteArray::number(rect.y()) + ' ' + QByteArray::number(rect.width()) +
+                           ' ' + QByteArray::number(rect.height()) + ' ' +
+                           QByteArray::number(PenWidth());
+    const int width = PenWidth();
+    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+      painter.setPen(StrokePen(width, opaque));
+      painter.drawEllipse(rect);
+    });
+    return;
+  }
+  // A filled ellipse is drawn in RGB32 only; no round seal fills one.
+  TurnToRgb32();
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(StrokePen(PenWidth(), ToQColor(PenColor())));
   if (!BrushClear() && TransparentBackground() && BrushColor() == kWhite) {
     // A transparent fill replaces the pixels, which a combined fill and stroke cannot do.
     painter.setPen(Qt::NoPen);
@@ -330,13 +337,30 @@ void ImageCanvas::Ellipse(const Rect& r) {
     painter.drawEllipse(rect);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(StrokePen(PenWidth()));
+    painter.setPen(StrokePen(PenWidth(), ToQColor(PenColor())));
   } else if (BrushClear()) {
     painter.setBrush(Qt::NoBrush);
   } else {
-    painter.setBrush(DrawColour(BrushColor()));
+    painter.setBrush(ToQColor(BrushColor()));
   }
   painter.drawEllipse(rect);
+}
+
+void ImageCanvas::DrawShape(const QByteArray& key, const DrawnTiles& reach,
+                            const ShapeRuns::Paint& paint) {
+  NeedColours({PenColor()});
+  if (!palettedPass_) {
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paint(painter, ToQColor(PenColor()));
+    return;
+  }
+  const std::uint8_t index = *paletted_.IndexOf(ToRgb(PenColor()));
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  for (const ShapeRuns::Run& run : shapes_.Get(key, blankPremultiplied_, reach, paint))
+    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
 }
 
 void ImageCanvas::Rectangle(const Rect& r) {
@@ -384,15 +408,23 @@ void ImageCanvas::Rectangle(const Rect& r) {
 
 void ImageCanvas::LineTo(int x, int y) {
   const QPoint from = PenPosition();
+  const QPoint to(x, y);
   MoveTo(x, y);
   if (Width() == 0 || Height() == 0) return;
-  MarkDrawn(
-      Grown(QRectF(from, QPoint(x, y)).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
-  NeedColours({PenColor()});
-  QPainter painter(&Target());
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(StrokePen(PenWidth()));
-  painter.drawLine(from, QPoint(x, y));
+  const QRectF reachArea =
+      Grown(QRectF(from, to).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
+  MarkDrawn(reachArea);
+  DrawnTiles reach;
+  reach.ResetBlank(Width(), Height());
+  reach.MarkDrawn(reachArea);
+  const QByteArray key = QByteArrayLiteral("line ") + QByteArray::number(from.x()) + ' ' +
+                         QByteArray::number(from.y()) + ' ' + QByteArray::number(x) + ' ' +
+                         QByteArray::number(y) + ' ' + QByteArray::number(PenWidth());
+  const int width = PenWidth();
+  DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+    painter.setPen(StrokePen(width, opaque));
+    painter.drawLine(from, to);
+  });
 }
 
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
@@ -425,21 +457,33 @@ void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPa
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  MarkDrawn(Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
+  const QRectF reachArea =
+      Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
+  MarkDrawn(reachArea);
+  const int width = PenWidth();
   if (BrushClear()) {
-    NeedColours({PenColor()});
-  } else {
-    NeedColours({PenColor(), BrushColor()});
+    DrawnTiles reach;
+    reach.ResetBlank(Width(), Height());
+    reach.MarkDrawn(reachArea);
+    const LogFont& f = Font();
+    const QByteArray key = QByteArrayLiteral("outline ") + ch.toUtf8() + ' ' + f.faceName + ' ' +
+                           QByteArray::number(f.height) + ' ' + QByteArray::number(f.width) + ' ' +
+                           QByteArray::number(f.escapement) + ' ' + QByteArray::number(f.weight) +
+                           ' ' + QByteArray::number(f.italic) + ' ' + QByteArray::number(x) + ' ' +
+                           QByteArray::number(y) + ' ' + QByteArray::number(width);
+    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+      painter.strokePath(path, StrokePen(width, opaque));
+    });
+    return;
   }
-  QPainter painter(&Target());
+  // A filled outline is drawn in RGB32 only; no round seal fills one.
+  TurnToRgb32();
+  QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  if (!BrushClear()) {
-    SetFillMode(painter);
-    painter.fillPath(
-        path, palettedPass_ ? DrawColour(BrushColor()) : QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
-  painter.strokePath(path, StrokePen(PenWidth()));
+  SetFillMode(painter);
+  painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.strokePath(path, StrokePen(width, ToQColor(PenColor())));
 }
 
 void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
@@ -459,13 +503,13 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   cells = transform.map(cells);
   if (!BrushClear()) {
     MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
-    NeedColours({BrushColor()});
+    // Opaque cells are drawn in RGB32 only; no round seal draws them.
+    TurnToRgb32();
     // The cell background is painted whole, without smoothing its edges.
-    QPainter painter(&Target());
+    QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     SetFillMode(painter);
-    painter.fillPath(cells, palettedPass_ ? DrawColour(BrushColor())
-                                          : QColor::fromRgba(FillValue(BrushColor())));
+    painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
   }
   FillGlyphs(x, y, text, glyphs);
 }

@@ -13,6 +13,7 @@
 #include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
 #include "gfx/paletted_bitmap.h"
+#include "gfx/shape_runs.h"
 
 namespace sealmaker::gfx {
 
@@ -67,7 +68,7 @@ class ImageCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
-  QPen StrokePen(int width);
+  QPen StrokePen(int width, const QColor& colour) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
   void FillSpan(int y, int x0, int x1, std::uint8_t index);
   // A pass begins on the paletted bitmap, or on RGB32 while the passes after a turn last.
@@ -76,10 +77,10 @@ class ImageCanvas final : public Canvas {
   void TurnToRgb32();
   // Makes sure the paletted bitmap can take every one of `colours`; turns to RGB32 otherwise.
   void NeedColours(std::initializer_list<ColorRef> colours);
-  // The bitmap QPainter draws in, and the colour it draws `color` with there: the colour itself
-  // on RGB32, the grey level of its index on the paletted bitmap (NeedColours first).
-  QImage& Target() { return palettedPass_ ? paletted_.Indices() : image_; }
-  QColor DrawColour(ColorRef color);
+  // Draws a shape without smoothing in the pen colour: `paint` draws it on the RGB32 bitmap, or,
+  // on the paletted one, its runs (ShapeRuns, `key` naming the shape, `reach` the tiles it may
+  // cover) are filled with the colour's index.
+  void DrawShape(const QByteArray& key, const DrawnTiles& reach, const ShapeRuns::Paint& paint);
   std::vector<int> PaletteIndices(const QImage& source, QRgb key);
   // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
   // inside `covered` are blank afterwards.
@@ -113,6 +114,7 @@ class ImageCanvas final : public Canvas {
   std::optional<Rect> lastBackgroundFrame_;
   GlyphOutlines outlines_;
   GlyphFills glyphFills_;
+  ShapeRuns shapes_;
 };
 
 }  // namespace sealmaker::gfx
