@@ -104,6 +104,20 @@ void BM_BoxFilter(benchmark::State& state) {
   }
 }
 
+// The paletted filter over the working bitmap of the default seal at `dpi`, as the pass leaves it.
+void BM_BoxFilterPaletted(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  RoundSealRenderer renderer(PatternLibrary::Shared());
+  renderer.RenderRoundSeal(settings);
+  const gfx::Canvas& canvas = renderer.Canvas();
+  QImage destination(renderer.FSealPxWidth(), renderer.FSealPxHeight(), QImage::Format_RGB888);
+  for (auto _ : state) {
+    canvas.Downsample3x3Into(destination.width(), destination.height(), destination);
+    benchmark::DoNotOptimize(destination.constBits());
+  }
+}
+
 BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render40mm190Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
@@ -113,6 +127,7 @@ BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxFilterPaletted)->Arg(96)->Arg(190)->Arg(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sealmaker::seal

@@ -169,41 +169,47 @@ class PalettedRows {
     const uchar* row2 = row1 + sourceStride_;
     uchar* out = Out(y);
     int x = first;
-    while (x < end) {
-      if (end - x >= kUniformRun && Uniform(row0, row1, row2, 3 * x)) {
+    for (; x + kUniformRun <= end; x += kUniformRun) {
+      if (Uniform(row0, row1, row2, 3 * x)) {
         const QRgb colour = colours_[row0[3 * x]];
-        for (int i = 0; i < kUniformRun; ++i, ++x)
-          WritePixel(out + 3 * x, colour);
-        continue;
+        for (int i = 0; i < kUniformRun; ++i)
+          WritePixel(out + 3 * (x + i), colour);
+      } else {
+        for (int i = 0; i < kUniformRun; ++i)
+          ReduceBlock(row0, row1, row2, x + i, out);
       }
-      const int i = 3 * x;
-      const std::uint64_t sum = lanes_[row0[i]] + lanes_[row0[i + 1]] + lanes_[row0[i + 2]] +
-                                lanes_[row1[i]] + lanes_[row1[i + 1]] + lanes_[row1[i + 2]] +
-                                lanes_[row2[i]] + lanes_[row2[i + 1]] + lanes_[row2[i + 2]];
-      uchar* pixel = out + 3 * x;
-      pixel[0] = static_cast<uchar>(DivideBlockSumBy9(sum & 0xFFFF));
-      pixel[1] = static_cast<uchar>(DivideBlockSumBy9((sum >> 16) & 0xFFFF));
-      pixel[2] = static_cast<uchar>(DivideBlockSumBy9((sum >> 32) & 0xFFFF));
-      ++x;
     }
+    for (; x < end; ++x)
+      ReduceBlock(row0, row1, row2, x, out);
   }
 
  private:
-  static constexpr int kUniformRun = 8;  // blocks: 24 bytes of each row
+  static constexpr int kUniformRun = 4;  // blocks: 12 bytes of each row
 
   static std::uint64_t Load(const uchar* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
   }
+  // Whether the 12 bytes at `at` of each row all hold the same index.
   static bool Uniform(const uchar* row0, const uchar* row1, const uchar* row2, int at) {
     const std::uint64_t same = std::uint64_t{row0[at]} * 0x0101010101010101ull;
     std::uint64_t differ = 0;
-    for (const uchar* row : {row0, row1, row2}) {
-      for (int word = 0; word < 3; ++word)
-        differ |= Load(row + at + 8 * word) ^ same;
-    }
+    for (const uchar* row : {row0, row1, row2})
+      differ |= (Load(row + at) ^ same) | (Load(row + at + 4) ^ same);
     return differ == 0;
+  }
+  // Block x of the three rows: the nine colours' channels summed in their lanes, divided by 9.
+  void ReduceBlock(const uchar* row0, const uchar* row1, const uchar* row2, int x,
+                   uchar* out) const {
+    const int i = 3 * x;
+    const std::uint64_t sum = lanes_[row0[i]] + lanes_[row0[i + 1]] + lanes_[row0[i + 2]] +
+                              lanes_[row1[i]] + lanes_[row1[i + 1]] + lanes_[row1[i + 2]] +
+                              lanes_[row2[i]] + lanes_[row2[i + 1]] + lanes_[row2[i + 2]];
+    uchar* pixel = out + i;
+    pixel[0] = static_cast<uchar>(DivideBlockSumBy9(sum & 0xFFFF));
+    pixel[1] = static_cast<uchar>(DivideBlockSumBy9((sum >> 16) & 0xFFFF));
+    pixel[2] = static_cast<uchar>(DivideBlockSumBy9((sum >> 32) & 0xFFFF));
   }
   static void WritePixel(uchar* out, QRgb colour) {
     out[0] = static_cast<uchar>(qRed(colour));
