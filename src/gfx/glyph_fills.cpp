@@ -203,34 +203,66 @@ void GlyphFills::LayOver(const Picture& picture, QImage& image) {
   }
 }
 
-bool GlyphFills::LayOver(const Picture& picture, PalettedBitmap& bitmap) {
-  // Every index is found before any is written: a table that runs full leaves the bitmap as it
-  // was, for the caller to draw the picture again on an RGB32 one.
-  // One index for each of the picture's pixels: an opaque run keeps one.
-  std::vector<std::uint8_t>& indices = indexScratch_;
-  indices.resize(picture.pixels.size());
+bool GlyphFills::RepeatsLastLayOver(const Picture& picture, const PalettedBitmap& bitmap) {
+  const PalettedLayOver& last = picture.lastLayOver;
+  if (!last.valid || last.tableBefore.size() != static_cast<size_t>(bitmap.ColourCount()) ||
+      !std::equal(last.tableBefore.begin(), last.tableBefore.end(), bitmap.Colours().begin())) {
+    return false;
+  }
+  const QImage& image = bitmap.Indices();
+  const uchar* const bits = image.constBits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const PixelRun& run : picture.runs) {
+    if (run.opaque) continue;  // replaces what lies below
+    if (std::memcmp(bits + run.start.y() * stride + run.start.x(),
+                    last.below.data() + run.firstPixel, static_cast<size_t>(run.length)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GlyphFills::LayOver(Picture& picture, PalettedBitmap& bitmap) {
+  PalettedLayOver& last = picture.lastLayOver;
   QImage& image = bitmap.Indices();
   uchar* const bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  for (const PixelRun& run : picture.runs) {
-    const QRgb* source = picture.pixels.data() + run.firstPixel;
-    std::uint8_t* index = indices.data() + run.firstPixel;
-    if (run.opaque) {
-      const std::optional<std::uint8_t> found = bitmap.IndexOf(*source);
-      if (!found) return false;
-      *index = *found;
-      continue;
+  if (RepeatsLastLayOver(picture, bitmap)) {
+    for (const QRgb colour : last.added)
+      bitmap.IndexOf(colour);
+  } else {
+    // Every index is found before any is written: a table that runs full leaves the bitmap as it
+    // was, for the caller to draw the picture again on an RGB32 one. One index for each of the
+    // picture's pixels; an opaque run keeps one.
+    last.valid = false;
+    const int countBefore = bitmap.ColourCount();
+    last.below.assign(picture.pixels.size(), 0);
+    last.result.resize(picture.pixels.size());
+    for (const PixelRun& run : picture.runs) {
+      const QRgb* source = picture.pixels.data() + run.firstPixel;
+      std::uint8_t* index = last.result.data() + run.firstPixel;
+      if (run.opaque) {
+        const std::optional<std::uint8_t> found = bitmap.IndexOf(*source);
+        if (!found) return false;
+        *index = *found;
+        continue;
+      }
+      const uchar* below = bits + run.start.y() * stride + run.start.x();
+      std::memcpy(last.below.data() + run.firstPixel, below, static_cast<size_t>(run.length));
+      for (int i = 0; i < run.length; ++i) {
+        const std::optional<std::uint8_t> found = bitmap.Over(below[i], source[i]);
+        if (!found) return false;
+        index[i] = *found;
+      }
     }
-    const uchar* below = bits + run.start.y() * stride + run.start.x();
-    for (int i = 0; i < run.length; ++i) {
-      const std::optional<std::uint8_t> found = bitmap.Over(below[i], source[i]);
-      if (!found) return false;
-      index[i] = *found;
-    }
+    const QRgb* colours = bitmap.Colours().data();
+    last.tableBefore.assign(colours, colours + countBefore);
+    last.added.assign(colours + countBefore, colours + bitmap.ColourCount());
+    last.valid = true;
   }
   for (const PixelRun& run : picture.runs) {
     uchar* destination = bits + run.start.y() * stride + run.start.x();
-    const std::uint8_t* index = indices.data() + run.firstPixel;
+    const std::uint8_t* index = last.result.data() + run.firstPixel;
     if (run.opaque) {
       std::memset(destination, *index, static_cast<size_t>(run.length));
     } else {

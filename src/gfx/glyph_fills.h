@@ -65,11 +65,22 @@ class GlyphFills {
   };
   // A picture keeps only its pixels that are not zero: a turned glyph's box is mostly empty, and
   // laying the empty pixels over changes nothing but still reads and writes them.
+  // The last lay-over of a picture on a paletted bitmap. Laid over the same bytes with the same
+  // colour table, it gives the same indices and adds the same colours to the table, so a pass
+  // that repeats the one before writes them again without blending a pixel.
+  struct PalettedLayOver {
+    bool valid = false;
+    std::vector<QRgb> tableBefore;     // the colour table it started from
+    std::vector<QRgb> added;           // the colours it added to the table, in order
+    std::vector<std::uint8_t> below;   // the bitmap's index under each picture pixel
+    std::vector<std::uint8_t> result;  // the index it wrote for each picture pixel
+  };
   struct Picture {
     std::vector<PixelRun> runs;
     std::vector<QRgb> pixels;  // premultiplied, run after run
     std::vector<QRect> inked;  // the parts of the bitmap's tiles with a pixel that is not zero
     int lastPass = 0;
+    PalettedLayOver lastLayOver;
     std::int64_t Bytes() const;
   };
   // Takes the picture of the fill on `image` within `box`, leaving `image` as it was.
@@ -82,12 +93,13 @@ class GlyphFills {
   static void LayOver(const Picture& picture, QImage& image);
   // Lays `picture` over `bitmap` by the same blend; false, the bitmap unchanged, when its colour
   // table runs full.
-  bool LayOver(const Picture& picture, PalettedBitmap& bitmap);
+  static bool LayOver(Picture& picture, PalettedBitmap& bitmap);
+  // Whether `picture` lies over the bytes and the table its last paletted lay-over started from.
+  static bool RepeatsLastLayOver(const Picture& picture, const PalettedBitmap& bitmap);
 
   QHash<Key, Picture> pictures_;
-  // A paletted fill's picture that is not kept, and the indices a paletted lay-over works out.
+  // A paletted fill's picture that is not kept.
   Picture unkept_;
-  std::vector<std::uint8_t> indexScratch_;
   QSet<Key> seenLastPass_;
   QSet<Key> seenThisPass_;
   std::int64_t pictureBytes_ = 0;
