@@ -183,9 +183,23 @@ GlyphFills::Picture GlyphFills::CompactPicture(const QImage& pixels, QPoint at) 
       }
       picture.runs.push_back({at + QPoint(start, y), x - start, opaque, picture.pixels.size()});
       picture.pixels.insert(picture.pixels.end(), row + start, opaque ? row + start + 1 : row + x);
+      AddToSpans(picture, at + QPoint(start, y), x - start);
     }
   }
   return picture;
+}
+
+void GlyphFills::AddToSpans(Picture& picture, QPoint start, int length) {
+  if (!picture.spans.empty()) {
+    InkSpan& last = picture.spans.back();
+    if (last.start.y() == start.y() && last.start.x() + last.length == start.x()) {
+      last.length += length;
+      picture.spanPixels += static_cast<size_t>(length);
+      return;
+    }
+  }
+  picture.spans.push_back({start, length, picture.spanPixels});
+  picture.spanPixels += static_cast<size_t>(length);
 }
 
 void GlyphFills::LayOver(const Picture& picture, QImage& image) {
@@ -212,62 +226,68 @@ bool GlyphFills::RepeatsLastLayOver(const Picture& picture, const PalettedBitmap
   const QImage& image = bitmap.Indices();
   const uchar* const bits = image.constBits();
   const qsizetype stride = image.bytesPerLine();
-  for (const PixelRun& run : picture.runs) {
-    if (run.opaque) continue;  // replaces what lies below
-    if (std::memcmp(bits + run.start.y() * stride + run.start.x(),
-                    last.below.data() + run.firstPixel, static_cast<size_t>(run.length)) != 0) {
+  for (const InkSpan& span : picture.spans) {
+    if (std::memcmp(bits + span.start.y() * stride + span.start.x(),
+                    last.below.data() + span.offset, static_cast<size_t>(span.length)) != 0) {
       return false;
     }
   }
   return true;
 }
 
-bool GlyphFills::LayOver(Picture& picture, PalettedBitmap& bitmap) {
+bool GlyphFills::LayOverAnew(Picture& picture, PalettedBitmap& bitmap) {
   PalettedLayOver& last = picture.lastLayOver;
-  QImage& image = bitmap.Indices();
-  uchar* const bits = image.bits();
+  last.valid = false;
+  const QImage& image = bitmap.Indices();
+  const uchar* const bits = image.constBits();
   const qsizetype stride = image.bytesPerLine();
+  const int countBefore = bitmap.ColourCount();
+  last.below.resize(picture.spanPixels);
+  last.result.resize(picture.spanPixels);
+  auto run = picture.runs.cbegin();
+  for (const InkSpan& span : picture.spans) {
+    const uchar* below = bits + span.start.y() * stride + span.start.x();
+    std::memcpy(last.below.data() + span.offset, below, static_cast<size_t>(span.length));
+    std::uint8_t* result = last.result.data() + span.offset;
+    // The span's runs lie side by side and fill it.
+    for (int done = 0; done < span.length; done += (run++)->length) {
+      const QRgb* source = picture.pixels.data() + run->firstPixel;
+      if (run->opaque) {
+        const std::optional<std::uint8_t> found = bitmap.IndexOf(*source);
+        if (!found) return false;
+        std::memset(result + done, *found, static_cast<size_t>(run->length));
+        continue;
+      }
+      for (int i = 0; i < run->length; ++i) {
+        const std::optional<std::uint8_t> found = bitmap.Over(below[done + i], source[i]);
+        if (!found) return false;
+        result[done + i] = *found;
+      }
+    }
+  }
+  const QRgb* colours = bitmap.Colours().data();
+  last.tableBefore.assign(colours, colours + countBefore);
+  last.added.assign(colours + countBefore, colours + bitmap.ColourCount());
+  last.valid = true;
+  return true;
+}
+
+bool GlyphFills::LayOver(Picture& picture, PalettedBitmap& bitmap) {
+  const PalettedLayOver& last = picture.lastLayOver;
   if (RepeatsLastLayOver(picture, bitmap)) {
     for (const QRgb colour : last.added)
       bitmap.IndexOf(colour);
-  } else {
-    // Every index is found before any is written: a table that runs full leaves the bitmap as it
-    // was, for the caller to draw the picture again on an RGB32 one. One index for each of the
-    // picture's pixels; an opaque run keeps one.
-    last.valid = false;
-    const int countBefore = bitmap.ColourCount();
-    last.below.assign(picture.pixels.size(), 0);
-    last.result.resize(picture.pixels.size());
-    for (const PixelRun& run : picture.runs) {
-      const QRgb* source = picture.pixels.data() + run.firstPixel;
-      std::uint8_t* index = last.result.data() + run.firstPixel;
-      if (run.opaque) {
-        const std::optional<std::uint8_t> found = bitmap.IndexOf(*source);
-        if (!found) return false;
-        *index = *found;
-        continue;
-      }
-      const uchar* below = bits + run.start.y() * stride + run.start.x();
-      std::memcpy(last.below.data() + run.firstPixel, below, static_cast<size_t>(run.length));
-      for (int i = 0; i < run.length; ++i) {
-        const std::optional<std::uint8_t> found = bitmap.Over(below[i], source[i]);
-        if (!found) return false;
-        index[i] = *found;
-      }
-    }
-    const QRgb* colours = bitmap.Colours().data();
-    last.tableBefore.assign(colours, colours + countBefore);
-    last.added.assign(colours + countBefore, colours + bitmap.ColourCount());
-    last.valid = true;
+  } else if (!LayOverAnew(picture, bitmap)) {
+    // Nothing is written before every index is found: a table that runs full leaves the bitmap
+    // as it was, for the caller to draw the picture again on an RGB32 one.
+    return false;
   }
-  for (const PixelRun& run : picture.runs) {
-    uchar* destination = bits + run.start.y() * stride + run.start.x();
-    const std::uint8_t* index = last.result.data() + run.firstPixel;
-    if (run.opaque) {
-      std::memset(destination, *index, static_cast<size_t>(run.length));
-    } else {
-      std::memcpy(destination, index, static_cast<size_t>(run.length));
-    }
+  QImage& image = bitmap.Indices();
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const InkSpan& span : picture.spans) {
+    std::memcpy(bits + span.start.y() * stride + span.start.x(), last.result.data() + span.offset,
+                static_cast<size_t>(span.length));
   }
   return true;
 }

@@ -72,12 +72,21 @@ class GlyphFills {
     bool valid = false;
     std::vector<QRgb> tableBefore;     // the colour table it started from
     std::vector<QRgb> added;           // the colours it added to the table, in order
-    std::vector<std::uint8_t> below;   // the bitmap's index under each picture pixel
-    std::vector<std::uint8_t> result;  // the index it wrote for each picture pixel
+    std::vector<std::uint8_t> below;   // the bitmap's indices under the spans, span after span
+    std::vector<std::uint8_t> result;  // the indices it wrote there
+  };
+  // A row's pixels from `start` rightward up to the next zero: the runs that lie side by side,
+  // written together. `offset` is where its pixels start in the lay-over's arrays.
+  struct InkSpan {
+    QPoint start;
+    int length = 0;
+    size_t offset = 0;
   };
   struct Picture {
     std::vector<PixelRun> runs;
     std::vector<QRgb> pixels;  // premultiplied, run after run
+    std::vector<InkSpan> spans;
+    size_t spanPixels = 0;
     std::vector<QRect> inked;  // the parts of the bitmap's tiles with a pixel that is not zero
     int lastPass = 0;
     PalettedLayOver lastLayOver;
@@ -96,6 +105,10 @@ class GlyphFills {
   static bool LayOver(Picture& picture, PalettedBitmap& bitmap);
   // Whether `picture` lies over the bytes and the table its last paletted lay-over started from.
   static bool RepeatsLastLayOver(const Picture& picture, const PalettedBitmap& bitmap);
+  // Works out the indices the picture writes, blending pixel by pixel, into its lastLayOver,
+  // without writing them; false when the table runs full.
+  static bool LayOverAnew(Picture& picture, PalettedBitmap& bitmap);
+  static void AddToSpans(Picture& picture, QPoint start, int length);
 
   QHash<Key, Picture> pictures_;
   // A paletted fill's picture that is not kept.
