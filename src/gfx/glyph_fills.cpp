@@ -63,10 +63,13 @@ size_t qHash(const GlyphFills::Key& key, size_t seed) {
                     f.height, f.width, f.escapement, f.weight, f.italic);
 }
 
-void GlyphFills::StartPass() {
+void GlyphFills::StartPass(QSize bitmapSize) {
   ++pass_;
+  // Pictures are laid over without clipping; those of a bitmap of another size may not fit.
+  const bool resized = bitmapSize != bitmapSize_;
+  bitmapSize_ = bitmapSize;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (it->lastPass < pass_ - 1) {
+    if (resized || it->lastPass < pass_ - 1) {
       pictureBytes_ -= it->Bytes();
       it = pictures_.erase(it);
     } else {

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -37,8 +38,9 @@ class GlyphFills {
     friend bool operator==(const Key&, const Key&) = default;
   };
 
-  // A new pass begins: what the pass before last used is dropped.
-  void StartPass();
+  // A new pass begins on a bitmap of `bitmapSize`: what the pass before last used is dropped, and
+  // everything when the size has changed.
+  void StartPass(QSize bitmapSize);
   // Fills `path` (in bitmap coordinates, the glyphs of `key`) in `colour` over `image`, with
   // antialiasing and source-over blending. Returns, when the fill came from a picture, the parts
   // of the bitmap's tiles (DrawnTiles) that it inked; null otherwise.
@@ -117,6 +119,7 @@ class GlyphFills {
   QSet<Key> seenThisPass_;
   std::int64_t pictureBytes_ = 0;
   int pass_ = 0;
+  QSize bitmapSize_;
 };
 
 size_t qHash(const GlyphFills::Key& key, size_t seed = 0);

@@ -89,8 +89,8 @@ void ImageCanvas::MarkDrawn(const QRectF& area) {
 
 void ImageCanvas::OnResize(int width, int height) {
   lastBackgroundFrame_.reset();
-  glyphFills_.StartPass();
-  shapes_.StartPass();
+  glyphFills_.StartPass(QSize(width, height));
+  shapes_.StartPass(QSize(width, height));
   if (width == 0 || height == 0) {
     image_ = QImage();
     paletted_.Resize(0, 0);

@@ -43,10 +43,13 @@ std::vector<ShapeRuns::Run> TakeRuns(QImage& blank, const DrawnTiles& reach) {
 
 }  // namespace
 
-void ShapeRuns::StartPass() {
+void ShapeRuns::StartPass(QSize bitmapSize) {
   ++pass_;
+  // Runs are cut to the bitmap they were found on, and are written without clipping.
+  const bool resized = bitmapSize != bitmapSize_;
+  bitmapSize_ = bitmapSize;
   for (auto it = kept_.begin(); it != kept_.end();) {
-    if (it->lastPass < pass_ - 1) {
+    if (resized || it->lastPass < pass_ - 1) {
       keptRuns_ -= static_cast<std::int64_t>(it->runs.size());
       it = kept_.erase(it);
     } else {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,8 +27,9 @@ class ShapeRuns {
   };
   using Paint = std::function<void(QPainter& painter, const QColor& opaque)>;
 
-  // A new pass begins: shapes the pass before did not draw are dropped.
-  void StartPass();
+  // A new pass begins on a bitmap of `bitmapSize`: shapes the pass before did not draw are
+  // dropped, and all of them when the size has changed.
+  void StartPass(QSize bitmapSize);
   // The runs of the shape `key` names. When they are not kept, `paint` draws the shape in the
   // opaque colour it is given with a painter on `blank` (ARGB32_Premultiplied, every pixel zero,
   // and so again afterwards), and the tiles of `reach` that are not blank, which hold every pixel
@@ -44,6 +46,7 @@ class ShapeRuns {
   QHash<QByteArray, Kept> kept_;
   std::int64_t keptRuns_ = 0;
   int pass_ = 0;
+  QSize bitmapSize_;
   std::vector<Run> unkept_;
 };
 

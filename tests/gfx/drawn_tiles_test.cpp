@@ -314,6 +314,28 @@ TEST(GlyphFills, RepeatedPassesGiveTheBytesOfAFreshCanvas) {
   }
 }
 
+// A glyph kept as a picture on a large bitmap and drawn at the same place on a smaller one, where
+// it reaches past the edge: the picture must not be laid over unclipped, spilling into the next
+// rows.
+TEST(GlyphFills, APictureOfALargerBitmapIsNotLaidOverASmallerOne) {
+  auto pass = [](ImageCanvas& canvas, int side) {
+    StartBlank(canvas, side, side);
+    SelectFont(canvas, 120, -40, 0);
+    canvas.SetTextColor(kRed);
+    canvas.TextOut(230, 200, QStringLiteral("澄"));
+  };
+  for (const auto storage :
+       {ImageCanvas::Storage::kRgb32, ImageCanvas::Storage::kPalettedWhenPossible}) {
+    ImageCanvas kept(ImageCanvas::Background::kOpaque, storage);
+    pass(kept, 600);
+    pass(kept, 600);
+    pass(kept, 300);
+    ImageCanvas fresh;
+    pass(fresh, 300);
+    EXPECT_EQ(kept.Pixels(), fresh.Pixels()) << static_cast<int>(storage);
+  }
+}
+
 // The box-filtered picture of `canvas`, by its own filter when it has one.
 QImage Filtered(const ImageCanvas& canvas) {
   const int columns = canvas.Width() / 3;
