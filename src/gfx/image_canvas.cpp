@@ -549,79 +549,127 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
 }
 
-// The index of each of `source`'s pixels in the paletted bitmap's table, -1 for the key; empty when
-// the table cannot take them all.
-std::vector<int> ImageCanvas::PaletteIndices(const QImage& source, QRgb key) {
-  std::vector<int> indices(static_cast<size_t>(source.width()) * source.height(), -1);
-  QRgb lastColour = key;
-  int lastIndex = -1;
-  for (int y = 0; y < source.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    for (int x = 0; x < source.width(); ++x) {
-      const QRgb pixel = row[x] | 0xFF000000u;
-      if (pixel == key) continue;
-      if (pixel != lastColour) {
-        const std::optional<std::uint8_t> index = paletted_.IndexOf(pixel);
-        if (!index) return {};
-        lastColour = pixel;
-        lastIndex = *index;
-      }
-      indices[static_cast<size_t>(y) * source.width() + x] = lastIndex;
+namespace {
+
+// `source` stretched onto `destination` by nearest pixel, as the rows of its pixels that are not
+// `key` that land on `visible` (the part of the destination inside the bitmap).
+class StretchedPicture {
+ public:
+  StretchedPicture(const Rect& destination, const QRect& visible, const QImage& source, QRgb key)
+      : destination_(destination),
+        visible_(visible),
+        source_(source.convertToFormat(QImage::Format_RGB32)),
+        key_(key),
+        spans_(NonKeySpans(source_, key)),
+        sourceColumn_(static_cast<size_t>(visible.width())) {
+    // The nearest source column of each visible destination column, worked out once; it never
+    // decreases, so a row's non-key span maps to one run of destination columns.
+    for (int x = visible.left(); x <= visible.right(); ++x) {
+      const std::int64_t dx = std::int64_t{x} - destination.left;
+      sourceColumn_[static_cast<size_t>(x - visible.left())] =
+          static_cast<int>(dx * source_.width() / destination.Width());
     }
   }
-  return indices;
+
+  // Calls row(y, pixel) for each bitmap row y with a pixel that is not the key, pixel(x) giving
+  // the source pixel (opaque) at bitmap column x, or the key.
+  template <typename Row>
+  void ForEachRow(const Row& row) const {
+    for (int y = visible_.top(); y <= visible_.bottom(); ++y) {
+      const std::int64_t dy = std::int64_t{y} - destination_.top;
+      const int sy = static_cast<int>(dy * source_.height() / destination_.Height());
+      const ColumnSpan span = spans_[static_cast<size_t>(sy)];
+      const auto first = std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), span.first);
+      const auto end = std::upper_bound(first, sourceColumn_.end(), span.last);
+      if (first == end) continue;
+      const auto* sourceRow = reinterpret_cast<const QRgb*>(source_.constScanLine(sy));
+      const int from = visible_.left() + static_cast<int>(first - sourceColumn_.begin());
+      const int to = visible_.left() + static_cast<int>(end - sourceColumn_.begin());
+      row(y, from, to, [&](int x) {
+        return sourceRow[sourceColumn_[static_cast<size_t>(x - visible_.left())]] | 0xFF000000u;
+      });
+    }
+  }
+
+  // The runs of one colour that the picture writes.
+  std::vector<ShapeRuns::Run> Runs() const {
+    std::vector<ShapeRuns::Run> runs;
+    ForEachRow([&](int y, int from, int to, const auto& pixel) {
+      for (int x = from; x < to; ++x) {
+        const QRgb colour = pixel(x);
+        if (colour == key_) continue;
+        if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().length == x &&
+            runs.back().colour == colour) {
+          ++runs.back().length;
+        } else {
+          runs.push_back({y, x, 1, colour});
+        }
+      }
+    });
+    return runs;
+  }
+
+ private:
+  Rect destination_;
+  QRect visible_;
+  QImage source_;
+  QRgb key_;
+  std::vector<ColumnSpan> spans_;
+  std::vector<int> sourceColumn_;
+};
+
+}  // namespace
+
+bool ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& visible,
+                                         const QImage& source, QRgb key) {
+  // The picture is known by its pixels: the seal's centre picture is a new copy each pass.
+  const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
+  const QByteArray name =
+      QByteArrayLiteral("picture ") + QByteArray::number(destination.left) + ' ' +
+      QByteArray::number(destination.top) + ' ' + QByteArray::number(destination.right) + ' ' +
+      QByteArray::number(destination.bottom) + ' ' + QByteArray::number(key) + ' ' +
+      QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + ' ' +
+      QByteArray::number(pixels.bytesPerLine()) + ' ' +
+      QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
+  const std::vector<ShapeRuns::Run>& runs =
+      shapes_.Get(name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); });
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  QRgb lastColour = 0;  // no opaque colour
+  std::uint8_t index = 0;
+  for (const ShapeRuns::Run& run : runs) {
+    if (run.colour != lastColour) {
+      const std::optional<std::uint8_t> found = paletted_.IndexOf(run.colour);
+      // The runs written so far hold what RGB32 will write there again.
+      if (!found) return false;
+      lastColour = run.colour;
+      index = *found;
+    }
+    drawn_.MarkDrawn(QRect(run.x, run.y, run.length, 1));
+    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
+  }
+  return true;
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
   if (Width() == 0 || Height() == 0 || source.isNull()) return;
-  const int destWidth = destination.Width();
-  const int destHeight = destination.Height();
-  if (destWidth <= 0 || destHeight <= 0) return;
+  if (destination.Width() <= 0 || destination.Height() <= 0) return;
   const QRect visible = PixelsOf(destination, Width(), Height());
   if (visible.isEmpty()) return;
   lastBackgroundFrame_.reset();
-  const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = ToRgb(key);
-  const std::vector<ColumnSpan> spans = NonKeySpans(src, keyRgb);
-  std::vector<int> indices;
-  if (palettedPass_) {
-    indices = PaletteIndices(src, keyRgb);
-    if (indices.empty()) TurnToRgb32();
-  }
-  // The nearest source column of each visible destination column, worked out once; it never
-  // decreases, so a row's non-key span maps to one run of destination columns.
-  std::vector<int> sourceColumn(static_cast<size_t>(visible.width()));
-  for (int x = visible.left(); x <= visible.right(); ++x) {
-    const std::int64_t dx = std::int64_t{x} - destination.left;
-    sourceColumn[static_cast<size_t>(x - visible.left())] =
-        static_cast<int>(dx * src.width() / destWidth);
-  }
-  for (int y = visible.top(); y <= visible.bottom(); ++y) {
-    const std::int64_t dy = std::int64_t{y} - destination.top;
-    const int sy = static_cast<int>(dy * src.height() / destHeight);
-    const ColumnSpan span = spans[static_cast<size_t>(sy)];
-    const auto first = std::lower_bound(sourceColumn.begin(), sourceColumn.end(), span.first);
-    const auto end = std::upper_bound(first, sourceColumn.end(), span.last);
-    if (first == end) continue;
-    const int from = static_cast<int>(first - sourceColumn.begin());
-    const int to = static_cast<int>(end - sourceColumn.begin());
-    drawn_.MarkDrawn(QRect(visible.left() + from, y, to - from, 1));
-    if (palettedPass_) {
-      const int* indexRow = indices.data() + static_cast<size_t>(sy) * src.width();
-      uchar* row = paletted_.Indices().scanLine(y) + visible.left();
-      for (int i = from; i < to; ++i) {
-        const int index = indexRow[sourceColumn[static_cast<size_t>(i)]];
-        if (index >= 0) row[i] = static_cast<uchar>(index);
-      }
-      continue;
-    }
-    const auto* srcRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + visible.left();
-    for (int i = from; i < to; ++i) {
-      const QRgb pixel = srcRow[sourceColumn[static_cast<size_t>(i)]] | 0xFF000000u;
-      if (pixel != keyRgb) row[i] = pixel;
-    }
-  }
+  if (palettedPass_ && TransparentBltPaletted(destination, visible, source, keyRgb)) return;
+  TurnToRgb32();
+  StretchedPicture(destination, visible, source, keyRgb)
+      .ForEachRow([&](int y, int from, int to, const auto& pixel) {
+        drawn_.MarkDrawn(QRect(from, y, to - from, 1));
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = from; x < to; ++x) {
+          const QRgb colour = pixel(x);
+          if (colour != keyRgb) row[x] = colour;
+        }
+      });
 }
 
 }  // namespace sealmaker::gfx

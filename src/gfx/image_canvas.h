@@ -81,7 +81,10 @@ class ImageCanvas final : public Canvas {
   // on the paletted one, its runs (ShapeRuns, `key` naming the shape, `reach` the tiles it may
   // cover) are filled with the colour's index.
   void DrawShape(const QByteArray& key, const DrawnTiles& reach, const ShapeRuns::Paint& paint);
-  std::vector<int> PaletteIndices(const QImage& source, QRgb key);
+  // The paletted part of TransparentBlt; false, the pixels it wrote also what RGB32 will write
+  // there, when the table runs full.
+  bool TransparentBltPaletted(const Rect& destination, const QRect& visible, const QImage& source,
+                              QRgb key);
   // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
   // inside `covered` are blank afterwards.
   void FillBackground(const QRect& area, const QRect& covered);

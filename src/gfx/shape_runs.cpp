@@ -8,7 +8,7 @@
 namespace sealmaker::gfx {
 namespace {
 
-// Runs kept at most (12 bytes each); a pass's rings and lines need a few tens of thousands.
+// Runs kept at most (16 bytes each); a pass's rings and lines need a few tens of thousands.
 constexpr std::int64_t kMaxKeptRuns = std::int64_t{2} << 20;
 
 // Reads the runs of pixels that are not zero out of the tiles of `reach` that are not blank, and
@@ -33,7 +33,7 @@ std::vector<ShapeRuns::Run> TakeRuns(QImage& blank, const DrawnTiles& reach) {
           while (x <= tile.right() && line[x] != 0)
             ++x;
           std::fill(line + start, line + x, QRgb{0});
-          runs.push_back({y, start, x - start});
+          runs.push_back({y, start, x - start, 0});
         }
       }
     }
@@ -60,17 +60,23 @@ void ShapeRuns::StartPass(QSize bitmapSize) {
 
 const std::vector<ShapeRuns::Run>& ShapeRuns::Get(const QByteArray& key, QImage& blank,
                                                   const DrawnTiles& reach, const Paint& paint) {
+  return Get(key, [&] {
+    {
+      QPainter painter(&blank);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      paint(painter, QColor(Qt::black));
+    }
+    return TakeRuns(blank, reach);
+  });
+}
+
+const std::vector<ShapeRuns::Run>& ShapeRuns::Get(const QByteArray& key, const MakeRuns& make) {
   const auto found = kept_.find(key);
   if (found != kept_.end()) {
     found->lastPass = pass_;
     return found->runs;
   }
-  {
-    QPainter painter(&blank);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    paint(painter, QColor(Qt::black));
-  }
-  unkept_ = TakeRuns(blank, reach);
+  unkept_ = make();
   const auto count = static_cast<std::int64_t>(unkept_.size());
   if (keptRuns_ + count > kMaxKeptRuns) return unkept_;
   keptRuns_ += count;
