@@ -274,9 +274,10 @@ void ImageCanvas::FrameRect(const Rect& r) {
     MarkDrawn(PixelsOf(r, Width(), Height()));
     NeedColours({BrushColor()});
   }
+  const std::uint8_t index = palettedPass_ ? *paletted_.IndexOf(rgb) : 0;
   auto span = [&](int y, int x0, int x1) {
     if (palettedPass_) {
-      FillSpan(y, x0, x1, *paletted_.IndexOf(rgb));
+      FillSpan(y, x0, x1, index);
     } else {
       FillSpan(y, x0, x1, rgb);
     }
@@ -638,17 +639,27 @@ bool ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& v
   const qsizetype stride = indices.bytesPerLine();
   QRgb lastColour = 0;  // no opaque colour
   std::uint8_t index = 0;
+  QRect rowInked;  // of the runs of one row, marked drawn together
   for (const ShapeRuns::Run& run : runs) {
     if (run.colour != lastColour) {
       const std::optional<std::uint8_t> found = paletted_.IndexOf(run.colour);
       // The runs written so far hold what RGB32 will write there again.
-      if (!found) return false;
+      if (!found) {
+        drawn_.MarkDrawn(rowInked);
+        return false;
+      }
       lastColour = run.colour;
       index = *found;
     }
-    drawn_.MarkDrawn(QRect(run.x, run.y, run.length, 1));
+    const QRect inked(run.x, run.y, run.length, 1);
+    if (!rowInked.isEmpty() && rowInked.top() != run.y) {
+      drawn_.MarkDrawn(rowInked);
+      rowInked = QRect();
+    }
+    rowInked |= inked;
     std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
   }
+  drawn_.MarkDrawn(rowInked);
   return true;
 }
 
