@@ -120,7 +120,10 @@ void ImageCanvas::StartPass(int width, int height) {
     drawn_.Reset(width, height);
     paletted_.Resize(width, height);
     blankPremultiplied_ = ZeroedPremultiplied(width, height);
-    if (blankPremultiplied_.isNull()) throw std::runtime_error("Not enough memory for a bitmap");
+    if (blankPremultiplied_.isNull()) {
+      throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) +
+                               " x " + std::to_string(height) + " pixels");
+    }
     image_ = QImage();
     rgb32PassesLeft_ = 0;
     palettedPass_ = true;

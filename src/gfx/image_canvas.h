@@ -32,10 +32,14 @@ namespace sealmaker::gfx {
 // An opaque canvas may keep its pixels paletted (PalettedBitmap), a byte a pixel, while a pass
 // needs no more than 256 colours, as a seal in one colour does. A pass that needs more turns to
 // RGB32 where it stands, its pixels converted, and the next few passes stay there before the
-// palette is tried again. Either way the pixels are the same.
+// palette is tried again; so do rectangles, filled ellipses and outlines and opaque text cells,
+// which no round seal draws. Either way the pixels are the same. On the paletted bitmap, glyphs
+// are laid over as pictures always, and rings, lines, outlines and the centre picture as runs of
+// pixels (ShapeRuns) kept from pass to pass.
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
+  // How an opaque canvas keeps its pixels; a transparent one is always ARGB32.
   enum class Storage { kRgb32, kPalettedWhenPossible };
   explicit ImageCanvas(Background background = Background::kOpaque,
                        Storage storage = Storage::kRgb32)
