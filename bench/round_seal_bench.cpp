@@ -104,6 +104,19 @@ void BM_BoxFilter(benchmark::State& state) {
   }
 }
 
+// One pass of a fresh renderer, as the command line draws a seal to write it: nothing is kept from
+// a pass before.
+void BM_FreshRender(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  const PatternProvider& patterns = PatternLibrary::Shared();
+  for (auto _ : state) {
+    RoundSealRenderer renderer(patterns);
+    renderer.RenderRoundSeal(settings);
+    benchmark::DoNotOptimize(renderer.Preview().constBits());
+  }
+}
+
 // The paletted filter over the working bitmap of the default seal at `dpi`, as the pass leaves it.
 void BM_BoxFilterPaletted(benchmark::State& state) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
@@ -124,6 +137,7 @@ BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRender)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,5 @@
 #include "gfx/image_canvas.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +70,11 @@ constexpr qint64 kParallelFillPixels = 1500 * 1500;
 // seal of many colours pays for the conversion at most once in so many passes.
 constexpr int kRgb32PassesAfterATurn = 8;
 
+[[noreturn]] void ThrowOutOfMemory(int width, int height) {
+  throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
+}
+
 // An ARGB32_Premultiplied image of zeros whose memory is only touched where it is drawn on.
 QImage ZeroedPremultiplied(int width, int height) {
   const qsizetype stride = qsizetype{width} * 4;
@@ -108,25 +112,21 @@ void ImageCanvas::OnResize(int width, int height) {
   image_ =
       QImage(width, height,
              TransparentBackground() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  if (image_.isNull()) {
-    throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels");
-  }
+  if (image_.isNull()) ThrowOutOfMemory(width, height);
 }
 
 void ImageCanvas::StartPass(int width, int height) {
   const bool sameSize = drawn_.Width() == width && drawn_.Height() == height;
   if (!sameSize) {
+    // A bitmap of a new size is drawn on RGB32 first: a single pass, as the command line draws,
+    // gains nothing from the pictures and runs that the paletted passes keep for the next.
     drawn_.Reset(width, height);
     paletted_.Resize(width, height);
-    blankPremultiplied_ = ZeroedPremultiplied(width, height);
-    if (blankPremultiplied_.isNull()) {
-      throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) +
-                               " x " + std::to_string(height) + " pixels");
-    }
-    image_ = QImage();
+    blankPremultiplied_ = QImage();
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    if (image_.isNull()) ThrowOutOfMemory(width, height);
+    palettedPass_ = false;
     rgb32PassesLeft_ = 0;
-    palettedPass_ = true;
     return;
   }
   if (!palettedPass_ && rgb32PassesLeft_ > 0) {
@@ -138,10 +138,14 @@ void ImageCanvas::StartPass(int width, int height) {
   paletted_.ResetColours();
   const QRect whole(0, 0, width, height);
   if (!palettedPass_) {
-    // Back from RGB32: the paletted pixels are stale everywhere.
+    // From RGB32: the paletted pixels are stale everywhere.
     palettedPass_ = true;
     image_ = QImage();
     drawn_.Reset(width, height);
+    if (blankPremultiplied_.isNull()) {
+      blankPremultiplied_ = ZeroedPremultiplied(width, height);
+      if (blankPremultiplied_.isNull()) ThrowOutOfMemory(width, height);
+    }
   }
   FillBackground(whole, whole);
 }
@@ -277,20 +281,29 @@ void ImageCanvas::FrameRect(const Rect& r) {
     MarkDrawn(PixelsOf(r, Width(), Height()));
     NeedColours({BrushColor()});
   }
-  const std::uint8_t index = palettedPass_ ? *paletted_.IndexOf(rgb) : 0;
-  auto span = [&](int y, int x0, int x1) {
-    if (palettedPass_) {
-      FillSpan(y, x0, x1, index);
-    } else {
-      FillSpan(y, x0, x1, rgb);
+  auto frame = [&](const auto& span) {
+    span(r.top, r.left, r.right);
+    span(r.bottom - 1, r.left, r.right);
+    for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
+      span(y, r.left, r.left + 1);
+      span(y, r.right - 1, r.right);
     }
   };
-  span(r.top, r.left, r.right);
-  span(r.bottom - 1, r.left, r.right);
-  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
-    span(y, r.left, r.left + 1);
-    span(y, r.right - 1, r.right);
+  if (!palettedPass_) {
+    frame([&](int y, int x0, int x1) { FillSpan(y, x0, x1, rgb); });
+    return;
   }
+  // The frame of the whole bitmap is two pixels of each of its rows, written straight in.
+  const std::uint8_t index = *paletted_.IndexOf(rgb);
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  frame([&](int y, int x0, int x1) {
+    if (y < 0 || y >= Height()) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, Width());
+    if (x0 < x1) std::memset(bits + y * stride + x0, index, static_cast<size_t>(x1 - x0));
+  });
 }
 
 QPen ImageCanvas::StrokePen(int width, const QColor& colour) const {
@@ -522,7 +535,7 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
   const double scale = WidthScale(Font());
   // The whole line's advance, as Get gives it, without outlining a line that will not fit.
-  const double advance = QFontMetricsF(GlyphOutlines::ToQFont(Font())).horizontalAdvance(text);
+  const double advance = outlines_.Advance(Font(), text);
   const int textWidth = static_cast<int>(std::lround(advance * scale));
   const int left = (r.left + r.right - textWidth) / 2;
   const QRect cell(left, r.top, textWidth, TextHeight(text));

@@ -30,7 +30,8 @@ namespace sealmaker::gfx {
 // the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
 //
 // An opaque canvas may keep its pixels paletted (PalettedBitmap), a byte a pixel, while a pass
-// needs no more than 256 colours, as a seal in one colour does. A pass that needs more turns to
+// needs no more than 256 colours, as a seal in one colour does; the first pass at a size is drawn
+// on RGB32, as a single pass is drawn fastest there. A pass that needs more colours turns to
 // RGB32 where it stands, its pixels converted, and the next few passes stay there before the
 // palette is tried again; so do rectangles, filled ellipses and outlines and opaque text cells,
 // which no round seal draws. Either way the pixels are the same. On the paletted bitmap, glyphs

@@ -170,6 +170,11 @@ TEST(DrawnTiles, EveryDrawingCallMarksEveryTileItInks) {
         std::pair{ImageCanvas::Background::kTransparent, ImageCanvas::Storage::kRgb32}}) {
     for (const Shape& shape : Shapes()) {
       ImageCanvas canvas(background, storage);
+      if (storage == ImageCanvas::Storage::kPalettedWhenPossible) {
+        // The first pass at a size is drawn on RGB32; the second is paletted.
+        StartBlank(canvas, 600, 600);
+        shape.draw(canvas);
+      }
       StartBlank(canvas, 600, 600);
       ASSERT_EQ(BlankTiles(*canvas.DrawnArea()), 13 * 13) << shape.name;
       shape.draw(canvas);
@@ -359,6 +364,7 @@ TEST(PalettedStorage, EveryDrawingCallGivesTheBytesOfRgb32) {
     draw(rgb32, shape);
     ImageCanvas paletted(ImageCanvas::Background::kOpaque,
                          ImageCanvas::Storage::kPalettedWhenPossible);
+    draw(paletted, shape);  // on RGB32, the first pass at this size
     draw(paletted, shape);
     EXPECT_EQ(paletted.Pixels(), rgb32.Pixels()) << shape.name;
     EXPECT_EQ(Filtered(paletted), Filtered(rgb32)) << shape.name;
@@ -400,6 +406,8 @@ TEST(PalettedStorage, PassesThatRunOutOfColoursAndComeBackGiveTheBytesOfRgb32) {
     canvas.LineTo(480, 240);
   };
   ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
+  fewColours(kept);
+  EXPECT_FALSE(kept.Paletted()) << "the first pass at a size";
   fewColours(kept);
   EXPECT_TRUE(kept.Paletted());
   // The many-colour pass turns, the next eight stay on RGB32, the one after returns.
