@@ -24,25 +24,45 @@ void CopyArea(const QImage& from, QPoint fromAt, QImage& to, QPoint toAt, QSize 
   }
 }
 
-// The parts of the tiles over `pixels` (placed at `at` in the bitmap) that hold a pixel that is
-// not zero.
-std::vector<QRect> InkedTileParts(const QImage& pixels, QPoint at) {
+// The parts of the tiles over `box` (in the bitmap) that hold one of `runs`.
+template <typename Run>
+std::vector<QRect> InkedTileParts(const std::vector<Run>& runs, const QRect& box) {
   constexpr int kSide = DrawnTiles::kTileSide;
-  const QRect box(at, pixels.size());
-  std::vector<QRect> inked;
-  for (int top = box.top() / kSide * kSide; top <= box.bottom(); top += kSide) {
-    for (int left = box.left() / kSide * kSide; left <= box.right(); left += kSide) {
-      const QRect part = QRect(left, top, kSide, kSide) & box;
-      bool ink = false;
-      for (int y = part.top(); y <= part.bottom() && !ink; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - at.y()));
-        for (int x = part.left() - at.x(); x <= part.right() - at.x() && !ink; ++x)
-          ink = row[x] != 0;
+  if (box.isEmpty()) return {};
+  const int firstColumn = box.left() / kSide;
+  const int firstRow = box.top() / kSide;
+  const int columns = box.right() / kSide - firstColumn + 1;
+  const int rows = box.bottom() / kSide - firstRow + 1;
+  std::vector<bool> inked(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  for (const Run& run : runs) {
+    const size_t row = static_cast<size_t>(run.start.y() / kSide - firstRow);
+    const int last = (run.start.x() + run.length - 1) / kSide - firstColumn;
+    for (int column = run.start.x() / kSide - firstColumn; column <= last; ++column)
+      inked[row * static_cast<size_t>(columns) + static_cast<size_t>(column)] = true;
+  }
+  std::vector<QRect> parts;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!inked[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                 static_cast<size_t>(column)]) {
+        continue;
       }
-      if (ink) inked.push_back(part);
+      parts.push_back(
+          QRect((firstColumn + column) * kSide, (firstRow + row) * kSide, kSide, kSide) & box);
     }
   }
-  return inked;
+  return parts;
+}
+
+// The first column from `x` on (up to `end`) whose pixel is not zero; `end` when there is none.
+// Blank stretches are passed two pixels at a time.
+int NextInk(const QRgb* row, int x, int end) {
+  for (; x + 2 <= end; x += 2) {
+    std::uint64_t two;
+    std::memcpy(&two, row + x, sizeof two);
+    if (two != 0) return row[x] != 0 ? x : x + 1;
+  }
+  return x < end && row[x] == 0 ? end : x;
 }
 
 bool IsOpaque(QRgb pixel) {
@@ -122,6 +142,13 @@ const std::vector<QRect>* GlyphFills::FillPaletted(PalettedBitmap& bitmap, QImag
   if (seenThisPass_.size() < kMaxSeenKeys) seenThisPass_.insert(key);
   const QRectF bounds = path.controlPointRect().adjusted(-1, -1, 1, 1);
   const QRect box = bounds.toAlignedRect() & blank.rect();
+  if (!drawnLastPass) {
+    // A fill that will not be kept is laid over straight from the blank bitmap.
+    unkept_ = {};
+    if (box.isEmpty()) return &unkept_.inked;
+    FillPath(blank, path, colour);
+    return LayOverFromBlank(blank, box, bitmap, unkept_.inked) ? &unkept_.inked : nullptr;
+  }
   unkept_ = TakePictureOnBlank(blank, box, path, colour);
   if (!LayOver(unkept_, bitmap)) return nullptr;
   const std::int64_t bytes = unkept_.Bytes();
@@ -131,17 +158,86 @@ const std::vector<QRect>* GlyphFills::FillPaletted(PalettedBitmap& bitmap, QImag
   return &pictures_.insert(key, std::move(unkept_))->inked;
 }
 
+bool GlyphFills::LayOverFromBlank(QImage& blank, const QRect& box, PalettedBitmap& bitmap,
+                                  std::vector<QRect>& inked) {
+  constexpr int kSide = DrawnTiles::kTileSide;
+  const int firstColumn = box.left() / kSide;
+  const int firstRow = box.top() / kSide;
+  const int columns = box.right() / kSide - firstColumn + 1;
+  const int rows = box.bottom() / kSide - firstRow + 1;
+  std::vector<bool> inkedTiles(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  QImage& image = bitmap.Indices();
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const int end = box.right() + 1;
+  // Every index is found before any is written, in the order the pixels are met: a table that
+  // runs full leaves the bitmap as it was.
+  std::vector<std::uint8_t>& indices = blankIndices_;
+  indices.clear();
+  QRgb opaque = 0;
+  std::uint8_t opaqueIndex = 0;
+  bool full = false;
+  for (int y = box.top(); y <= box.bottom() && !full; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(blank.constScanLine(y));
+    const uchar* below = bits + y * stride;
+    const size_t tileRow = static_cast<size_t>(y / kSide - firstRow) * static_cast<size_t>(columns);
+    for (int x = NextInk(row, box.left(), end); x < end; x = NextInk(row, x + 1, end)) {
+      const QRgb pixel = row[x];
+      std::optional<std::uint8_t> index;
+      if (pixel == opaque) {
+        index = opaqueIndex;
+      } else if (IsOpaque(pixel)) {
+        index = bitmap.IndexOf(pixel);
+        if (index) {
+          opaque = pixel;
+          opaqueIndex = *index;
+        }
+      } else {
+        index = bitmap.Over(below[x], pixel);
+      }
+      if (!index) {
+        full = true;
+        break;
+      }
+      indices.push_back(*index);
+      inkedTiles[tileRow + static_cast<size_t>(x / kSide - firstColumn)] = true;
+    }
+  }
+  // The blank bitmap is made blank again, written or not.
+  const std::uint8_t* next = indices.data();
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(blank.scanLine(y));
+    uchar* out = bits + y * stride;
+    for (int x = NextInk(row, box.left(), end); x < end; x = NextInk(row, x + 1, end)) {
+      if (!full) out[x] = *next++;
+      row[x] = 0;
+    }
+  }
+  if (full) return false;
+  inked.clear();
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!inkedTiles[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                      static_cast<size_t>(column)]) {
+        continue;
+      }
+      inked.push_back(
+          QRect((firstColumn + column) * kSide, (firstRow + row) * kSide, kSide, kSide) & box);
+    }
+  }
+  return true;
+}
+
 GlyphFills::Picture GlyphFills::TakePictureOnBlank(QImage& blank, const QRect& box,
                                                    const QPainterPath& path, const QColor& colour) {
   if (box.isEmpty()) return {};
   FillPath(blank, path, colour);
-  QImage pixels(box.size(), QImage::Format_ARGB32_Premultiplied);
-  CopyArea(blank, box.topLeft(), pixels, {0, 0}, box.size());
+  Picture picture = CompactPicture(blank, box, box.topLeft());
   for (int y = box.top(); y <= box.bottom(); ++y) {
     std::memset(blank.scanLine(y) + qsizetype{box.left()} * 4, 0,
                 static_cast<size_t>(box.width()) * 4);
   }
-  return CompactPicture(pixels, box.topLeft());
+  return picture;
 }
 
 GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
@@ -159,36 +255,35 @@ GlyphFills::Picture GlyphFills::TakePicture(QImage& image, const QRect& box,
   QImage pixels(box.size(), QImage::Format_ARGB32_Premultiplied);
   CopyArea(image, box.topLeft(), pixels, {0, 0}, box.size());
   CopyArea(saved, {0, 0}, image, box.topLeft(), box.size());
-  return CompactPicture(pixels, box.topLeft());
+  return CompactPicture(pixels, pixels.rect(), box.topLeft());
 }
 
-GlyphFills::Picture GlyphFills::CompactPicture(const QImage& pixels, QPoint at) {
+GlyphFills::Picture GlyphFills::CompactPicture(const QImage& image, const QRect& area, QPoint at) {
   Picture picture;
-  picture.inked = InkedTileParts(pixels, at);
-  const int width = pixels.width();
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    int x = 0;
-    while (x < width) {
+  const int end = area.right() + 1;
+  const QPoint shift = at - area.topLeft();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int x = NextInk(row, area.left(), end);
+    while (x < end) {
       const QRgb first = row[x];
-      if (first == 0) {
-        ++x;
-        continue;
-      }
       const int start = x;
       const bool opaque = IsOpaque(first);
       if (opaque) {
-        while (x < width && row[x] == first)
+        while (x < end && row[x] == first)
           ++x;
       } else {
-        while (x < width && row[x] != 0 && !IsOpaque(row[x]))
+        while (x < end && row[x] != 0 && !IsOpaque(row[x]))
           ++x;
       }
-      picture.runs.push_back({at + QPoint(start, y), x - start, opaque, picture.pixels.size()});
+      const QPoint place = QPoint(start, y) + shift;
+      picture.runs.push_back({place, x - start, opaque, picture.pixels.size()});
       picture.pixels.insert(picture.pixels.end(), row + start, opaque ? row + start + 1 : row + x);
-      AddToSpans(picture, at + QPoint(start, y), x - start);
+      AddToSpans(picture, place, x - start);
+      x = NextInk(row, x, end);
     }
   }
+  picture.inked = InkedTileParts(picture.runs, area.translated(shift));
   return picture;
 }
 

@@ -99,7 +99,14 @@ class GlyphFills {
                              const QColor& colour);
   static Picture TakePictureOnBlank(QImage& blank, const QRect& box, const QPainterPath& path,
                                     const QColor& colour);
-  static Picture CompactPicture(const QImage& pixels, QPoint at);
+  // Lays the fill drawn on `blank` within `box` over `bitmap` and makes `blank` blank again;
+  // `inked` gets the parts of the bitmap's tiles it inked. False, the bitmap unchanged, when the
+  // colour table runs full.
+  bool LayOverFromBlank(QImage& blank, const QRect& box, PalettedBitmap& bitmap,
+                        std::vector<QRect>& inked);
+  // The picture of the pixels of `area` of `image`, whose top-left corner stands at `at` in the
+  // bitmap.
+  static Picture CompactPicture(const QImage& image, const QRect& area, QPoint at);
   // Lays `picture` over `image` (RGB32 or ARGB32_Premultiplied) as QPainter::drawImage does.
   static void LayOver(const Picture& picture, QImage& image);
   // Lays `picture` over `bitmap` by the same blend; false, the bitmap unchanged, when its colour
@@ -115,6 +122,7 @@ class GlyphFills {
   QHash<Key, Picture> pictures_;
   // A paletted fill's picture that is not kept.
   Picture unkept_;
+  std::vector<std::uint8_t> blankIndices_;  // of LayOverFromBlank
   QSet<Key> seenLastPass_;
   QSet<Key> seenThisPass_;
   std::int64_t pictureBytes_ = 0;

@@ -371,61 +371,78 @@ TEST(PalettedStorage, EveryDrawingCallGivesTheBytesOfRgb32) {
   }
 }
 
-// Passes of one canvas that alternate between a seal of few colours and a drawing of too many
-// for the table: the turn to RGB32 in the middle of a pass, the passes that stay on RGB32 after
-// it, and the return to the palette must each give what a fresh RGB32 canvas gives.
+// Passes of one canvas that alternate between a seal of few colours and drawings of too many for
+// the table, which run out of it in a stretched picture, in a glyph kept from the pass before and
+// in a glyph new to the pass: the turn to RGB32 in the middle of a pass, the passes that stay on
+// RGB32 after it, and the return to the palette must each give what a fresh RGB32 canvas gives.
 TEST(PalettedStorage, PassesThatRunOutOfColoursAndComeBackGiveTheBytesOfRgb32) {
-  const std::function<void(ImageCanvas&)> fewColours = [](ImageCanvas& canvas) {
+  using Drawing = std::function<void(ImageCanvas&)>;
+  auto glyphs = [](ImageCanvas& canvas, int shift) {
+    for (int i = 0; i < 6; ++i) {
+      SelectFont(canvas, 90, -30, 3600 - 300 * i);
+      canvas.SetTextColor(kRed);
+      canvas.TextOut(60 + 55 * i + shift, 90 + 40 * (i % 3), QString(QChar(0x6F84 + i)));
+    }
+  };
+  auto ring = [](ImageCanvas& canvas) {
     StartBlank(canvas, 480, 480);
     canvas.SetPenColor(kRed);
     canvas.SetPenWidth(20);
     canvas.Ellipse({10, 10, 470, 470});
-    for (int i = 0; i < 6; ++i) {
-      SelectFont(canvas, 90, -30, 3600 - 300 * i);
-      canvas.SetTextColor(kRed);
-      canvas.TextOut(60 + 55 * i, 90 + 40 * (i % 3), QString(QChar(0x6F84 + i)));
-    }
   };
-  // Glyph edges of three colours over each other and a gradient: far more than 256 colours.
-  const std::function<void(ImageCanvas&)> manyColours = [&](ImageCanvas& canvas) {
+  // A picture of `side` x `side` colours, all different.
+  auto gradient = [](ImageCanvas& canvas, int side) {
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x)
+        picture.setPixel(x, y, qRgb(4 * x, 4 * y, 128));
+    }
+    canvas.TransparentBlt({150, 150, 330, 330}, picture, kWhite);
+  };
+  const Drawing fewColours = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    glyphs(canvas, 0);
+  };
+  // 4096 colours in the picture.
+  const Drawing manyInAPicture = [&](ImageCanvas& canvas) {
     fewColours(canvas);
-    QImage gradient(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x)
-        gradient.setPixel(x, y, qRgb(4 * x, 4 * y, 128));
-    }
-    canvas.TransparentBlt({150, 150, 330, 330}, gradient, kWhite);
-    for (const ColorRef colour : {ColorRef{0xFF0000}, ColorRef{0x008000}}) {
-      SelectFont(canvas, 120, -40, 450);
-      canvas.SetTextColor(colour);
-      canvas.TextOut(180, 260, QStringLiteral("岚"));
-    }
+    gradient(canvas, 64);
     canvas.SetPenColor(0x00FF00);
     canvas.SetPenWidth(4);
     canvas.MoveTo(0, 240);
     canvas.LineTo(480, 240);
   };
+  // 240 colours in the picture first, then the glyph edges, which do not fit.
+  const Drawing manyInKeptGlyphs = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    gradient(canvas, 15);
+    glyphs(canvas, 0);
+  };
+  const Drawing manyInNewGlyphs = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    gradient(canvas, 15);
+    glyphs(canvas, 7);
+  };
+  struct Pass {
+    const Drawing* drawing;
+    bool paletted;  // afterwards
+  };
+  // Each turn is followed by eight passes on RGB32 and then a return to the palette.
+  std::vector<Pass> passes = {{&fewColours, false}, {&fewColours, true}, {&manyInAPicture, false}};
+  for (const Drawing* turn : {&manyInKeptGlyphs, &manyInNewGlyphs}) {
+    for (int i = 0; i < 8; ++i)
+      passes.push_back({&fewColours, false});
+    passes.push_back({&fewColours, true});
+    passes.push_back({turn, false});
+  }
   ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
-  fewColours(kept);
-  EXPECT_FALSE(kept.Paletted()) << "the first pass at a size";
-  fewColours(kept);
-  EXPECT_TRUE(kept.Paletted());
-  // The many-colour pass turns, the next eight stay on RGB32, the one after returns.
-  const std::vector<bool> many = {true,  false, false, true,  false, false,
-                                  false, false, false, false, false, true};
-  for (size_t pass = 0; pass < many.size(); ++pass) {
+  for (size_t i = 0; i < passes.size(); ++i) {
     ImageCanvas fresh;
-    const std::function<void(ImageCanvas&)>& draw = many[pass] ? manyColours : fewColours;
-    draw(kept);
-    draw(fresh);
-    ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "pass " << pass;
-    ASSERT_EQ(Filtered(kept), Filtered(fresh)) << "pass " << pass;
-    if (pass == 0) {
-      EXPECT_FALSE(kept.Paletted()) << "too many colours for the table";
-    }
-    if (pass == 10) {
-      EXPECT_TRUE(kept.Paletted()) << "the palette is tried again";
-    }
+    (*passes[i].drawing)(kept);
+    (*passes[i].drawing)(fresh);
+    ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "pass " << i;
+    ASSERT_EQ(Filtered(kept), Filtered(fresh)) << "pass " << i;
+    EXPECT_EQ(kept.Paletted(), passes[i].paletted) << "pass " << i;
   }
 }
 
