@@ -174,6 +174,7 @@ bool GlyphFills::LayOverFromBlank(QImage& blank, const QRect& box, PalettedBitma
   // runs full leaves the bitmap as it was.
   std::vector<std::uint8_t>& indices = blankIndices_;
   indices.clear();
+  inkRuns_.clear();
   QRgb opaque = 0;
   std::uint8_t opaqueIndex = 0;
   bool full = false;
@@ -182,6 +183,12 @@ bool GlyphFills::LayOverFromBlank(QImage& blank, const QRect& box, PalettedBitma
     const uchar* below = bits + y * stride;
     const size_t tileRow = static_cast<size_t>(y / kSide - firstRow) * static_cast<size_t>(columns);
     for (int x = NextInk(row, box.left(), end); x < end; x = NextInk(row, x + 1, end)) {
+      if (!inkRuns_.empty() && inkRuns_.back().y == y &&
+          inkRuns_.back().x + inkRuns_.back().length == x) {
+        ++inkRuns_.back().length;
+      } else {
+        inkRuns_.push_back({y, x, 1});
+      }
       const QRgb pixel = row[x];
       std::optional<std::uint8_t> index;
       if (pixel == opaque) {
@@ -203,17 +210,24 @@ bool GlyphFills::LayOverFromBlank(QImage& blank, const QRect& box, PalettedBitma
       inkedTiles[tileRow + static_cast<size_t>(x / kSide - firstColumn)] = true;
     }
   }
-  // The blank bitmap is made blank again, written or not.
-  const std::uint8_t* next = indices.data();
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(blank.scanLine(y));
-    uchar* out = bits + y * stride;
-    for (int x = NextInk(row, box.left(), end); x < end; x = NextInk(row, x + 1, end)) {
-      if (!full) out[x] = *next++;
-      row[x] = 0;
+  if (full) {
+    // What was drawn past the pixel the table ran out at is not in the runs.
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      std::memset(blank.scanLine(y) + qsizetype{box.left()} * 4, 0,
+                  static_cast<size_t>(box.width()) * 4);
     }
+    return false;
   }
-  if (full) return false;
+  // The blank bitmap is made blank again where the fill drew.
+  uchar* const blankBits = blank.bits();
+  const qsizetype blankStride = blank.bytesPerLine();
+  const std::uint8_t* next = indices.data();
+  for (const InkRun& run : inkRuns_) {
+    std::memcpy(bits + run.y * stride + run.x, next, static_cast<size_t>(run.length));
+    next += run.length;
+    std::memset(blankBits + run.y * blankStride + qsizetype{run.x} * 4, 0,
+                static_cast<size_t>(run.length) * 4);
+  }
   inked.clear();
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {

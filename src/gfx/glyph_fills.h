@@ -122,7 +122,14 @@ class GlyphFills {
   QHash<Key, Picture> pictures_;
   // A paletted fill's picture that is not kept.
   Picture unkept_;
-  std::vector<std::uint8_t> blankIndices_;  // of LayOverFromBlank
+  // The indices LayOverFromBlank works out and the runs of pixels it found them for.
+  struct InkRun {
+    int y;
+    int x;
+    int length;
+  };
+  std::vector<std::uint8_t> blankIndices_;
+  std::vector<InkRun> inkRuns_;
   QSet<Key> seenLastPass_;
   QSet<Key> seenThisPass_;
   std::int64_t pictureBytes_ = 0;
