@@ -11,9 +11,9 @@ namespace sealmaker::gfx {
 // A working bitmap of few colours, one byte a pixel: each byte indexes a table of at most 256
 // opaque colours. A seal in one colour over white uses white, its colour and the antialiased
 // blends between them, so its bitmap is a quarter of the size of the same bitmap in RGB32, and a
-// quarter of the memory to clear and to filter each pass. The bytes are a Grayscale8 image, so
-// that QPainter draws shapes into it in opaque grey levels that are the colours' indices, on the
-// very pixels it would give the colours themselves.
+// quarter of the memory to clear and to filter each pass. The bytes are held as a Grayscale8
+// image for its rows; QPainter does not draw into it (it fills 8-bit formats span by span through
+// its thread pool), the canvas writes the indices itself.
 //
 // The table only grows during a pass; a drawing that needs a 257th colour cannot be held, and the
 // caller turns to an RGB32 bitmap instead (ToRgb32).
