@@ -140,6 +140,7 @@ void BM_BoxFilterPaletted(benchmark::State& state) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
   settings.dpi = QString::number(state.range(0));
   RoundSealRenderer renderer(PatternLibrary::Shared());
+  renderer.RenderRoundSeal(settings);  // on RGB32, as the first pass at a size is
   renderer.RenderRoundSeal(settings);
   const gfx::Canvas& canvas = renderer.Canvas();
   QImage destination(renderer.FSealPxWidth(), renderer.FSealPxHeight(), QImage::Format_RGB888);

@@ -154,8 +154,9 @@ class PalettedRows {
         destination_(destination.bits()),
         destinationStride_(destination.bytesPerLine()) {
     for (size_t i = 0; i < colours.size(); ++i) {
-      colours_[i] = colours[i];
       lanes_[i] = ChannelLanes(colours[i]);
+      for (int pixel = 0; pixel < kUniformRun; ++pixel)
+        WritePixel(runOfColour_[i].data() + 3 * pixel, colours[i]);
     }
   }
 
@@ -171,9 +172,7 @@ class PalettedRows {
     int x = first;
     for (; x + kUniformRun <= end; x += kUniformRun) {
       if (Uniform(row0, row1, row2, 3 * x)) {
-        const QRgb colour = colours_[row0[3 * x]];
-        for (int i = 0; i < kUniformRun; ++i)
-          WritePixel(out + 3 * (x + i), colour);
+        std::memcpy(out + 3 * x, runOfColour_[row0[3 * x]].data(), 3 * kUniformRun);
       } else {
         for (int i = 0; i < kUniformRun; ++i)
           ReduceBlock(row0, row1, row2, x + i, out);
@@ -221,7 +220,8 @@ class PalettedRows {
   qsizetype sourceStride_;
   uchar* destination_;
   qsizetype destinationStride_;
-  std::array<QRgb, 256> colours_;
+  // RGB888 bytes of kUniformRun pixels of each colour.
+  std::array<std::array<uchar, 3 * kUniformRun>, 256> runOfColour_;
   std::array<std::uint64_t, 256> lanes_;
 };
 
