@@ -105,15 +105,64 @@ void BM_BoxFilter(benchmark::State& state) {
   }
 }
 
+// A keystroke in the main text each pass: every character moves, so none of its glyph pictures
+// can be laid over again and each is filled anew.
+void BM_RenderNewMainText(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  const QString text = settings.text;
+  const PatternProvider& patterns = PatternLibrary::Shared();
+  RoundSealRenderer renderer(patterns);
+  renderer.RenderRoundSeal(settings);
+  int keystroke = 0;
+  for (auto _ : state) {
+    settings.text = text.left(text.size() - 1 - keystroke % 3);
+    ++keystroke;
+    renderer.RenderRoundSeal(settings);
+    benchmark::DoNotOptimize(renderer.Preview().constBits());
+  }
+}
+
+// One pass of a fresh renderer, as the command line draws a seal to write it: nothing is kept from
+// a pass before.
+void BM_FreshRender(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  const PatternProvider& patterns = PatternLibrary::Shared();
+  for (auto _ : state) {
+    RoundSealRenderer renderer(patterns);
+    renderer.RenderRoundSeal(settings);
+    benchmark::DoNotOptimize(renderer.Preview().constBits());
+  }
+}
+
+// The paletted filter over the working bitmap of the default seal at `dpi`, as the pass leaves it.
+void BM_BoxFilterPaletted(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  RoundSealRenderer renderer(PatternLibrary::Shared());
+  renderer.RenderRoundSeal(settings);  // on RGB32, as the first pass at a size is
+  renderer.RenderRoundSeal(settings);
+  const gfx::Canvas& canvas = renderer.Canvas();
+  QImage destination(renderer.FSealPxWidth(), renderer.FSealPxHeight(), QImage::Format_RGB888);
+  for (auto _ : state) {
+    canvas.Downsample3x3Into(destination.width(), destination.height(), destination);
+    benchmark::DoNotOptimize(destination.constBits());
+  }
+}
+
 BENCHMARK(BM_RenderDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render40mm190Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderNewMainText)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRender)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxFilterPaletted)->Arg(96)->Arg(190)->Arg(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sealmaker::seal

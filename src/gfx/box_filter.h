@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 
 namespace sealmaker::gfx {
 
@@ -15,6 +16,13 @@ class DrawnTiles;
 // background without being read. Large pictures are filtered by two threads.
 void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination,
                    const DrawnTiles* drawn = nullptr);
+
+// The same reduction of a paletted working bitmap (PalettedBitmap): `indices` is Grayscale8, at
+// least 3 x columns by 3 x rows pixels, each byte an index into `colours`; the result is what
+// Downsample3x3 gives for the bitmap of those colours. `drawn` as for Downsample3x3.
+void DownsamplePaletted3x3(int columns, int rows, const QImage& indices,
+                           const std::array<QRgb, 256>& colours, QImage& destination,
+                           const DrawnTiles* drawn = nullptr);
 
 // The same reduction of a transparent working bitmap: `source` is ARGB32_Premultiplied, at least
 // 3 x columns by 3 x rows pixels; `destination` is ARGB32 (straight alpha), columns x rows. A

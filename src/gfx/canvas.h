@@ -34,6 +34,8 @@ class Canvas {
   Rect ClipRect() const { return {0, 0, width_, height_}; }
   // The pixels (RGB32); a null image when the canvas has none (a recording double, or size 0).
   virtual const QImage& Pixels() const = 0;
+  // The format Pixels() gives, without making the picture; Format_Invalid when there is none.
+  virtual QImage::Format PixelFormat() const { return Pixels().format(); }
 
   // --- font ---------------------------------------------------------------------------------
   void SetFontFace(const QByteArray& faceName);  // truncated to kMaxFaceNameBytes
@@ -97,6 +99,16 @@ class Canvas {
   // Stretches `source` onto `destination` by nearest pixel, skipping source pixels exactly equal to
   // `key`. A null source draws nothing.
   virtual void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) = 0;
+
+  // Box-filters the bitmap 3 x 3 into `destination` (RGB888, columns x rows) as Downsample3x3
+  // filters Pixels(), when the canvas keeps pixels of its own that it filters faster; false when
+  // the caller has to filter Pixels().
+  virtual bool Downsample3x3Into(int columns, int rows, QImage& destination) const {
+    (void)columns;
+    (void)rows;
+    (void)destination;
+    return false;
+  }
 
   // The tiles of Pixels() known to hold only background, for the box filter to skip; null when
   // the canvas does not keep track (every pixel is then read).

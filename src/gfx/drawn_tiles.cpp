@@ -43,6 +43,11 @@ void DrawnTiles::Reset(int width, int height) {
   blank_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
 }
 
+void DrawnTiles::ResetBlank(int width, int height) {
+  Reset(width, height);
+  std::fill(blank_.begin(), blank_.end(), std::uint8_t{1});
+}
+
 QRect DrawnTiles::TileRect(int column, int row) const {
   const int left = column * kTileSide;
   const int top = row * kTileSide;

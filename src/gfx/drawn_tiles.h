@@ -21,6 +21,8 @@ class DrawnTiles {
 
   // Every tile drawn: the pixels of a new bitmap are unknown.
   void Reset(int width, int height);
+  // Every tile blank: for tiles that start empty and are marked with what a shape may reach.
+  void ResetBlank(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

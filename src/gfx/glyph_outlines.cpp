@@ -63,10 +63,24 @@ double GlyphOutlines::CellTop(const QFont& font, int em) {
   return *it * em;
 }
 
+GlyphOutlines::Key GlyphOutlines::KeyOf(const LogFont& font, const QString& text) {
+  // The fields ToQFont reads, as it reads them.
+  return {font.faceName, EmHeight(font), std::clamp(font.weight, 1, 1000), font.italic, text};
+}
+
+double GlyphOutlines::Advance(const LogFont& font, const QString& text) {
+  const Key key = KeyOf(font, text);
+  const auto it = advances_.constFind(key);
+  if (it != advances_.constEnd()) return *it;
+  if (advances_.size() >= kMaxCachedOutlines) advances_.clear();
+  const double advance = QFontMetricsF(ToQFont(font)).horizontalAdvance(text);
+  advances_.insert(key, advance);
+  return advance;
+}
+
 const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QString& text) {
   const int em = EmHeight(font);
-  // The fields ToQFont reads, as it reads them.
-  Key key{font.faceName, em, std::clamp(font.weight, 1, 1000), font.italic, text};
+  const Key key = KeyOf(font, text);
   auto it = outlines_.constFind(key);
   if (it != outlines_.constEnd()) return *it;
 

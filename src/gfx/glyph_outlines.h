@@ -25,6 +25,9 @@ class GlyphOutlines {
   };
 
   const Outline& Get(const LogFont& font, const QString& text);
+  // The natural advance width of `text` in pixels as QFontMetricsF gives it, without outlining
+  // the text; kept like the outlines, since a rider line is measured on every keystroke.
+  double Advance(const LogFont& font, const QString& text);
 
   // The contours of the whole line's outline (Get) that reach into `from`..`to` (natural cell
   // coordinates), with the very coordinates of the whole outline. Contours outside the bitmap add
@@ -56,7 +59,10 @@ class GlyphOutlines {
 
   double CellTop(const QFont& font, int em);
 
+  static Key KeyOf(const LogFont& font, const QString& text);
+
   QHash<Key, Outline> outlines_;
+  QHash<Key, double> advances_;
   QHash<QString, double> cellTopRatios_;  // by face and weight
 };
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/image_canvas.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "gfx/box_filter.h"
 #include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
@@ -65,6 +67,24 @@ std::vector<ColumnSpan> NonKeySpans(const QImage& source, QRgb key) {
 // Background fills of at least this many pixels share the work with a second thread.
 constexpr qint64 kParallelFillPixels = 1500 * 1500;
 
+// Passes drawn on RGB32 after a pass ran out of colours, before the palette is tried again: a
+// seal of many colours pays for the conversion at most once in so many passes.
+constexpr int kRgb32PassesAfterATurn = 8;
+
+[[noreturn]] void ThrowOutOfMemory(int width, int height) {
+  throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
+}
+
+// An ARGB32_Premultiplied image of zeros whose memory is only touched where it is drawn on.
+QImage ZeroedPremultiplied(int width, int height) {
+  const qsizetype stride = qsizetype{width} * 4;
+  void* bits = std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(height), 1);
+  if (bits == nullptr) return {};
+  return QImage(static_cast<uchar*>(bits), width, height, stride,
+                QImage::Format_ARGB32_Premultiplied, std::free, bits);
+}
+
 }  // namespace
 
 void ImageCanvas::MarkDrawn(const QRectF& area) {
@@ -74,10 +94,18 @@ void ImageCanvas::MarkDrawn(const QRectF& area) {
 
 void ImageCanvas::OnResize(int width, int height) {
   lastBackgroundFrame_.reset();
-  glyphFills_.StartPass();
+  glyphFills_.StartPass(QSize(width, height));
+  shapes_.StartPass(QSize(width, height));
   if (width == 0 || height == 0) {
     image_ = QImage();
+    paletted_.Resize(0, 0);
+    blankPremultiplied_ = QImage();
+    palettedPass_ = false;
     drawn_.Reset(0, 0);
+    return;
+  }
+  if (storage_ == Storage::kPalettedWhenPossible && !TransparentBackground()) {
+    StartPass(width, height);
     return;
   }
   if (image_.width() == width && image_.height() == height) return;
@@ -85,10 +113,72 @@ void ImageCanvas::OnResize(int width, int height) {
   image_ =
       QImage(width, height,
              TransparentBackground() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  if (image_.isNull()) {
-    throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels");
+  if (image_.isNull()) ThrowOutOfMemory(width, height);
+}
+
+void ImageCanvas::StartPass(int width, int height) {
+  const bool sameSize = drawn_.Width() == width && drawn_.Height() == height;
+  if (!sameSize) {
+    // A bitmap of a new size is drawn on RGB32 first: a single pass, as the command line draws,
+    // gains nothing from the pictures and runs that the paletted passes keep for the next.
+    drawn_.Reset(width, height);
+    paletted_.Resize(width, height);
+    blankPremultiplied_ = QImage();
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    if (image_.isNull()) ThrowOutOfMemory(width, height);
+    palettedPass_ = false;
+    rgb32PassesLeft_ = 0;
+    return;
   }
+  if (!palettedPass_ && rgb32PassesLeft_ > 0) {
+    --rgb32PassesLeft_;
+    return;
+  }
+  // The table starts again with white alone, so the pixels of the pass before are made white
+  // now: the clear every pass begins with then finds nothing left to do.
+  paletted_.ResetColours();
+  const QRect whole(0, 0, width, height);
+  if (!palettedPass_) {
+    // From RGB32: the paletted pixels are stale everywhere.
+    palettedPass_ = true;
+    image_ = QImage();
+    drawn_.Reset(width, height);
+    if (blankPremultiplied_.isNull()) {
+      blankPremultiplied_ = ZeroedPremultiplied(width, height);
+      if (blankPremultiplied_.isNull()) ThrowOutOfMemory(width, height);
+    }
+  }
+  FillBackground(whole, whole);
+}
+
+void ImageCanvas::TurnToRgb32() {
+  if (!palettedPass_) return;
+  paletted_.ToRgb32(image_);
+  palettedPass_ = false;
+  rgb32PassesLeft_ = kRgb32PassesAfterATurn;
+}
+
+void ImageCanvas::NeedColours(std::initializer_list<ColorRef> colours) {
+  if (!palettedPass_) return;
+  for (const ColorRef color : colours) {
+    if (!paletted_.IndexOf(ToRgb(color))) {
+      TurnToRgb32();
+      return;
+    }
+  }
+}
+
+const QImage& ImageCanvas::Pixels() const {
+  if (!palettedPass_) return image_;
+  paletted_.ToRgb32(convertedPixels_);
+  return convertedPixels_;
+}
+
+bool ImageCanvas::Downsample3x3Into(int columns, int rows, QImage& destination) const {
+  if (!palettedPass_) return false;
+  DownsamplePaletted3x3(columns, rows, paletted_.Indices(), paletted_.Colours(), destination,
+                        &drawn_);
+  return true;
 }
 
 QRgb ImageCanvas::FillValue(ColorRef color) const {
@@ -110,28 +200,44 @@ void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
   std::fill(row + x0, row + x1, rgb);
 }
 
+void ImageCanvas::FillSpan(int y, int x0, int x1, std::uint8_t index) {
+  QImage& indices = paletted_.Indices();
+  if (y < 0 || y >= indices.height()) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, indices.width());
+  if (x0 >= x1) return;
+  std::memset(indices.scanLine(y) + x0, index, static_cast<size_t>(x1 - x0));
+}
+
 void ImageCanvas::FillRect(const Rect& r) {
   const QRgb rgb = FillValue(BrushColor());
-  const QRect area = PixelsOf(r, image_.width(), image_.height());
+  const QRect area = PixelsOf(r, Width(), Height());
   if (rgb == BackgroundValue()) {
     const bool completesFrame = lastBackgroundFrame_ && lastBackgroundFrame_->Inflated(-1) == r;
     const QRect covered =
-        completesFrame ? PixelsOf(*lastBackgroundFrame_, image_.width(), image_.height()) : area;
+        completesFrame ? PixelsOf(*lastBackgroundFrame_, Width(), Height()) : area;
     lastBackgroundFrame_.reset();
     if (!area.isEmpty()) FillBackground(area, covered);
     return;
   }
   MarkDrawn(area);
+  NeedColours({BrushColor()});
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    FillSpan(y, area.left(), area.right() + 1, rgb);
+    if (palettedPass_) {
+      FillSpan(y, area.left(), area.right() + 1, *paletted_.IndexOf(rgb));
+    } else {
+      FillSpan(y, area.left(), area.right() + 1, rgb);
+    }
   }
 }
 
 void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
   const QRect tiles = drawn_.TilesOver(area);
   const QRgb rgb = BackgroundValue();
-  uchar* const bits = image_.bits();
-  const qsizetype stride = image_.bytesPerLine();
+  const bool paletted = palettedPass_;
+  QImage& target = paletted ? paletted_.Indices() : image_;
+  uchar* const bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
   // Each band of tile rows: the runs of drawn tiles across it, filled row by row.
   auto fillTileRows = [&](int firstRow, int endRow) {
     for (int row = tiles.top() + firstRow; row < tiles.top() + endRow; ++row) {
@@ -147,6 +253,11 @@ void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
         const QRect run =
             (drawn_.TileRect(runStart, row) | drawn_.TileRect(column - 1, row)) & area;
         for (int y = run.top(); y <= run.bottom(); ++y) {
+          if (paletted) {
+            std::memset(bits + y * stride + run.left(), PalettedBitmap::kWhiteIndex,
+                        static_cast<size_t>(run.width()));
+            continue;
+          }
           auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
           std::fill(line + run.left(), line + run.right() + 1, rgb);
         }
@@ -168,29 +279,44 @@ void ImageCanvas::FrameRect(const Rect& r) {
   if (rgb == BackgroundValue()) {
     lastBackgroundFrame_ = r;
   } else {
-    MarkDrawn(PixelsOf(r, image_.width(), image_.height()));
+    MarkDrawn(PixelsOf(r, Width(), Height()));
+    NeedColours({BrushColor()});
   }
-  FillSpan(r.top, r.left, r.right, rgb);
-  FillSpan(r.bottom - 1, r.left, r.right, rgb);
-  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, image_.height()); ++y) {
-    FillSpan(y, r.left, r.left + 1, rgb);
-    FillSpan(y, r.right - 1, r.right, rgb);
+  auto frame = [&](const auto& span) {
+    span(r.top, r.left, r.right);
+    span(r.bottom - 1, r.left, r.right);
+    for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
+      span(y, r.left, r.left + 1);
+      span(y, r.right - 1, r.right);
+    }
+  };
+  if (!palettedPass_) {
+    frame([&](int y, int x0, int x1) { FillSpan(y, x0, x1, rgb); });
+    return;
   }
+  // The frame of the whole bitmap is two pixels of each of its rows, written straight in.
+  const std::uint8_t index = *paletted_.IndexOf(rgb);
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  frame([&](int y, int x0, int x1) {
+    if (y < 0 || y >= Height()) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, Width());
+    if (x0 < x1) std::memset(bits + y * stride + x0, index, static_cast<size_t>(x1 - x0));
+  });
 }
 
-QPen ImageCanvas::StrokePen(int width) const {
+QPen ImageCanvas::StrokePen(int width, const QColor& colour) const {
   // Width 0 and 1 both give a one-pixel line.
-  QPen pen(ToQColor(PenColor()), width <= 1 ? 0 : width);
+  QPen pen(colour, width <= 1 ? 0 : width);
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   return pen;
 }
 
 void ImageCanvas::Ellipse(const Rect& r) {
-  if (image_.isNull()) return;
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(StrokePen(PenWidth()));
+  if (Width() == 0 || Height() == 0) return;
   QRectF rect = NormalizedRectF(r);
   // A one-pixel outline is drawn on pixels, not between them: it stays inside the rectangle's
   // right column and bottom row, as the wide strokes do.
@@ -201,6 +327,26 @@ void ImageCanvas::Ellipse(const Rect& r) {
   } else {
     MarkDrawn(Grown(rect, std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   }
+  if (palettedPass_ && BrushClear()) {
+    DrawnTiles reach;
+    reach.ResetBlank(Width(), Height());
+    reach.MarkEllipseOutline(rect, PenWidth());
+    const QByteArray key = QByteArrayLiteral("ellipse ") + QByteArray::number(rect.x()) + ' ' +
+                           QByteArray::number(rect.y()) + ' ' + QByteArray::number(rect.width()) +
+                           ' ' + QByteArray::number(rect.height()) + ' ' +
+                           QByteArray::number(PenWidth());
+    const int width = PenWidth();
+    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+      painter.setPen(StrokePen(width, opaque));
+      painter.drawEllipse(rect);
+    });
+    return;
+  }
+  // A filled ellipse is drawn in RGB32 only; no round seal fills one.
+  TurnToRgb32();
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(StrokePen(PenWidth(), ToQColor(PenColor())));
   if (!BrushClear() && TransparentBackground() && BrushColor() == kWhite) {
     // A transparent fill replaces the pixels, which a combined fill and stroke cannot do.
     painter.setPen(Qt::NoPen);
@@ -209,7 +355,7 @@ void ImageCanvas::Ellipse(const Rect& r) {
     painter.drawEllipse(rect);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(StrokePen(PenWidth()));
+    painter.setPen(StrokePen(PenWidth(), ToQColor(PenColor())));
   } else if (BrushClear()) {
     painter.setBrush(Qt::NoBrush);
   } else {
@@ -218,8 +364,27 @@ void ImageCanvas::Ellipse(const Rect& r) {
   painter.drawEllipse(rect);
 }
 
+void ImageCanvas::DrawShape(const QByteArray& key, const DrawnTiles& reach,
+                            const ShapeRuns::Paint& paint) {
+  NeedColours({PenColor()});
+  if (!palettedPass_) {
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paint(painter, ToQColor(PenColor()));
+    return;
+  }
+  const std::uint8_t index = *paletted_.IndexOf(ToRgb(PenColor()));
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  for (const ShapeRuns::Run& run : shapes_.Get(key, blankPremultiplied_, reach, paint))
+    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
+}
+
 void ImageCanvas::Rectangle(const Rect& r) {
-  if (image_.isNull()) return;
+  if (Width() == 0 || Height() == 0) return;
+  // Rectangles are drawn pixel by pixel in RGB32 only; no round seal draws one.
+  TurnToRgb32();
   const int pen = std::max(PenWidth(), 1);
   const int before = pen / 2;
   const int after = (pen - 1) / 2;
@@ -261,26 +426,44 @@ void ImageCanvas::Rectangle(const Rect& r) {
 
 void ImageCanvas::LineTo(int x, int y) {
   const QPoint from = PenPosition();
+  const QPoint to(x, y);
   MoveTo(x, y);
-  if (image_.isNull()) return;
-  MarkDrawn(
-      Grown(QRectF(from, QPoint(x, y)).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(StrokePen(PenWidth()));
-  painter.drawLine(from, QPoint(x, y));
+  if (Width() == 0 || Height() == 0) return;
+  const QRectF reachArea =
+      Grown(QRectF(from, to).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
+  MarkDrawn(reachArea);
+  DrawnTiles reach;
+  reach.ResetBlank(Width(), Height());
+  reach.MarkDrawn(reachArea);
+  const QByteArray key = QByteArrayLiteral("line ") + QByteArray::number(from.x()) + ' ' +
+                         QByteArray::number(from.y()) + ' ' + QByteArray::number(x) + ' ' +
+                         QByteArray::number(y) + ' ' + QByteArray::number(PenWidth());
+  const int width = PenWidth();
+  DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+    painter.setPen(StrokePen(width, opaque));
+    painter.drawLine(from, to);
+  });
 }
 
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
-  if (image_.isNull() || ch.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
   FillGlyphs(x, y, ch, path);
 }
 
 void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
-  const std::vector<QRect>* inked = glyphFills_.Fill(
-      image_, {text, Font(), QPoint(x, y), TextColor()}, path, ToQColor(TextColor()));
+  const GlyphFills::Key key{text, Font(), QPoint(x, y), TextColor()};
   lastBackgroundFrame_.reset();
+  if (palettedPass_) {
+    if (const std::vector<QRect>* inked = glyphFills_.FillPaletted(
+            paletted_, blankPremultiplied_, key, path, ToQColor(TextColor()))) {
+      for (const QRect& part : *inked)
+        drawn_.MarkDrawn(part);
+      return;
+    }
+    TurnToRgb32();
+  }
+  const std::vector<QRect>* inked = glyphFills_.Fill(image_, key, path, ToQColor(TextColor()));
   if (inked == nullptr) {
     drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
     return;
@@ -290,26 +473,44 @@ void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPa
 }
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
-  if (image_.isNull() || ch.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
   const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  MarkDrawn(Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
+  const QRectF reachArea =
+      Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
+  MarkDrawn(reachArea);
+  const int width = PenWidth();
+  if (BrushClear()) {
+    DrawnTiles reach;
+    reach.ResetBlank(Width(), Height());
+    reach.MarkDrawn(reachArea);
+    const LogFont& f = Font();
+    const QByteArray key = QByteArrayLiteral("outline ") + ch.toUtf8() + ' ' + f.faceName + ' ' +
+                           QByteArray::number(f.height) + ' ' + QByteArray::number(f.width) + ' ' +
+                           QByteArray::number(f.escapement) + ' ' + QByteArray::number(f.weight) +
+                           ' ' + QByteArray::number(f.italic) + ' ' + QByteArray::number(x) + ' ' +
+                           QByteArray::number(y) + ' ' + QByteArray::number(width);
+    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
+      painter.strokePath(path, StrokePen(width, opaque));
+    });
+    return;
+  }
+  // A filled outline is drawn in RGB32 only; no round seal fills one.
+  TurnToRgb32();
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  if (!BrushClear()) {
-    SetFillMode(painter);
-    painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
-  painter.strokePath(path, StrokePen(PenWidth()));
+  SetFillMode(painter);
+  painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.strokePath(path, StrokePen(width, ToQColor(PenColor())));
 }
 
 void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
-  if (image_.isNull() || text.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
   // Upright text that starts an em or more right of or below the bitmap cannot reach into it; a
   // long text set in columns skips its cells past the edge without laying them out.
   const int em = EmHeight(Font());
   if (Font().escapement % 3600 == 0 &&
-      (std::int64_t{x} - em >= image_.width() || std::int64_t{y} - em >= image_.height())) {
+      (std::int64_t{x} - em >= Width() || std::int64_t{y} - em >= Height())) {
     return;
   }
   const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
@@ -320,6 +521,8 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   cells = transform.map(cells);
   if (!BrushClear()) {
     MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
+    // Opaque cells are drawn in RGB32 only; no round seal draws them.
+    TurnToRgb32();
     // The cell background is painted whole, without smoothing its edges.
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -330,21 +533,23 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
-  if (image_.isNull() || text.isEmpty()) return;
+  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
   const double scale = WidthScale(Font());
   // The whole line's advance, as Get gives it, without outlining a line that will not fit.
-  const double advance = QFontMetricsF(GlyphOutlines::ToQFont(Font())).horizontalAdvance(text);
+  const double advance = outlines_.Advance(Font(), text);
   const int textWidth = static_cast<int>(std::lround(advance * scale));
   const int left = (r.left + r.right - textWidth) / 2;
   const QRect cell(left, r.top, textWidth, TextHeight(text));
   if (!BrushClear()) {
     MarkDrawn(Grown(QRectF(cell), kEdgeReach));
+    // The cell is filled with smoothing on, in RGB32 only; no round seal fills one.
+    TurnToRgb32();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
     painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
   }
-  if (left >= 0 && std::int64_t{left} + textWidth <= image_.width()) {
+  if (left >= 0 && std::int64_t{left} + textWidth <= Width()) {
     const QPainterPath& whole = outlines_.Get(Font(), text).path;
     FillGlyphs(left, r.top, text, GlyphTransform(left, r.top).map(whole));
     return;
@@ -353,7 +558,7 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   // can show, where the whole line has them; the margin of an em covers the antialiased edge.
   const double margin = EmHeight(Font());
   const GlyphOutlines::Contours shown = outlines_.ContoursWithin(
-      Font(), text, (-margin - left) / scale, (image_.width() + margin - left) / scale);
+      Font(), text, (-margin - left) / scale, (Width() + margin - left) / scale);
   if (shown.firstContour < 0) return;
   // The kept fills know a drawing by its text and place; a line drawn in pieces names its contours
   // too, since a bitmap of another width shows other glyphs of the same line.
@@ -362,42 +567,137 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
 }
 
-void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
-  if (image_.isNull() || source.isNull()) return;
-  const int destWidth = destination.Width();
-  const int destHeight = destination.Height();
-  if (destWidth <= 0 || destHeight <= 0) return;
-  const QRect visible = PixelsOf(destination, image_.width(), image_.height());
-  if (visible.isEmpty()) return;
-  lastBackgroundFrame_.reset();
-  const QImage src = source.convertToFormat(QImage::Format_RGB32);
-  const QRgb keyRgb = ToRgb(key);
-  const std::vector<ColumnSpan> spans = NonKeySpans(src, keyRgb);
-  // The nearest source column of each visible destination column, worked out once; it never
-  // decreases, so a row's non-key span maps to one run of destination columns.
-  std::vector<int> sourceColumn(static_cast<size_t>(visible.width()));
-  for (int x = visible.left(); x <= visible.right(); ++x) {
-    const std::int64_t dx = std::int64_t{x} - destination.left;
-    sourceColumn[static_cast<size_t>(x - visible.left())] =
-        static_cast<int>(dx * src.width() / destWidth);
-  }
-  for (int y = visible.top(); y <= visible.bottom(); ++y) {
-    const std::int64_t dy = std::int64_t{y} - destination.top;
-    const int sy = static_cast<int>(dy * src.height() / destHeight);
-    const ColumnSpan span = spans[static_cast<size_t>(sy)];
-    const auto first = std::lower_bound(sourceColumn.begin(), sourceColumn.end(), span.first);
-    const auto end = std::upper_bound(first, sourceColumn.end(), span.last);
-    if (first == end) continue;
-    const int from = static_cast<int>(first - sourceColumn.begin());
-    const int to = static_cast<int>(end - sourceColumn.begin());
-    drawn_.MarkDrawn(QRect(visible.left() + from, y, to - from, 1));
-    const auto* srcRow = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + visible.left();
-    for (int i = from; i < to; ++i) {
-      const QRgb pixel = srcRow[sourceColumn[static_cast<size_t>(i)]] | 0xFF000000u;
-      if (pixel != keyRgb) row[i] = pixel;
+namespace {
+
+// `source` stretched onto `destination` by nearest pixel, as the rows of its pixels that are not
+// `key` that land on `visible` (the part of the destination inside the bitmap).
+class StretchedPicture {
+ public:
+  StretchedPicture(const Rect& destination, const QRect& visible, const QImage& source, QRgb key)
+      : destination_(destination),
+        visible_(visible),
+        source_(source.convertToFormat(QImage::Format_RGB32)),
+        key_(key),
+        spans_(NonKeySpans(source_, key)),
+        sourceColumn_(static_cast<size_t>(visible.width())) {
+    // The nearest source column of each visible destination column, worked out once; it never
+    // decreases, so a row's non-key span maps to one run of destination columns.
+    for (int x = visible.left(); x <= visible.right(); ++x) {
+      const std::int64_t dx = std::int64_t{x} - destination.left;
+      sourceColumn_[static_cast<size_t>(x - visible.left())] =
+          static_cast<int>(dx * source_.width() / destination.Width());
     }
   }
+
+  // Calls row(y, pixel) for each bitmap row y with a pixel that is not the key, pixel(x) giving
+  // the source pixel (opaque) at bitmap column x, or the key.
+  template <typename Row>
+  void ForEachRow(const Row& row) const {
+    for (int y = visible_.top(); y <= visible_.bottom(); ++y) {
+      const std::int64_t dy = std::int64_t{y} - destination_.top;
+      const int sy = static_cast<int>(dy * source_.height() / destination_.Height());
+      const ColumnSpan span = spans_[static_cast<size_t>(sy)];
+      const auto first = std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), span.first);
+      const auto end = std::upper_bound(first, sourceColumn_.end(), span.last);
+      if (first == end) continue;
+      const auto* sourceRow = reinterpret_cast<const QRgb*>(source_.constScanLine(sy));
+      const int from = visible_.left() + static_cast<int>(first - sourceColumn_.begin());
+      const int to = visible_.left() + static_cast<int>(end - sourceColumn_.begin());
+      row(y, from, to, [&](int x) {
+        return sourceRow[sourceColumn_[static_cast<size_t>(x - visible_.left())]] | 0xFF000000u;
+      });
+    }
+  }
+
+  // The runs of one colour that the picture writes.
+  std::vector<ShapeRuns::Run> Runs() const {
+    std::vector<ShapeRuns::Run> runs;
+    ForEachRow([&](int y, int from, int to, const auto& pixel) {
+      for (int x = from; x < to; ++x) {
+        const QRgb colour = pixel(x);
+        if (colour == key_) continue;
+        if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().length == x &&
+            runs.back().colour == colour) {
+          ++runs.back().length;
+        } else {
+          runs.push_back({y, x, 1, colour});
+        }
+      }
+    });
+    return runs;
+  }
+
+ private:
+  Rect destination_;
+  QRect visible_;
+  QImage source_;
+  QRgb key_;
+  std::vector<ColumnSpan> spans_;
+  std::vector<int> sourceColumn_;
+};
+
+}  // namespace
+
+bool ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& visible,
+                                         const QImage& source, QRgb key) {
+  // The picture is known by its pixels: the seal's centre picture is a new copy each pass.
+  const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
+  const QByteArray name =
+      QByteArrayLiteral("picture ") + QByteArray::number(destination.left) + ' ' +
+      QByteArray::number(destination.top) + ' ' + QByteArray::number(destination.right) + ' ' +
+      QByteArray::number(destination.bottom) + ' ' + QByteArray::number(key) + ' ' +
+      QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + ' ' +
+      QByteArray::number(pixels.bytesPerLine()) + ' ' +
+      QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
+  const std::vector<ShapeRuns::Run>& runs =
+      shapes_.Get(name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); });
+  QImage& indices = paletted_.Indices();
+  uchar* const bits = indices.bits();
+  const qsizetype stride = indices.bytesPerLine();
+  QRgb lastColour = 0;  // no opaque colour
+  std::uint8_t index = 0;
+  QRect rowInked;  // of the runs of one row, marked drawn together
+  for (const ShapeRuns::Run& run : runs) {
+    if (run.colour != lastColour) {
+      const std::optional<std::uint8_t> found = paletted_.IndexOf(run.colour);
+      // The runs written so far hold what RGB32 will write there again.
+      if (!found) {
+        drawn_.MarkDrawn(rowInked);
+        return false;
+      }
+      lastColour = run.colour;
+      index = *found;
+    }
+    const QRect inked(run.x, run.y, run.length, 1);
+    if (!rowInked.isEmpty() && rowInked.top() != run.y) {
+      drawn_.MarkDrawn(rowInked);
+      rowInked = QRect();
+    }
+    rowInked |= inked;
+    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
+  }
+  drawn_.MarkDrawn(rowInked);
+  return true;
+}
+
+void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
+  if (Width() == 0 || Height() == 0 || source.isNull()) return;
+  if (destination.Width() <= 0 || destination.Height() <= 0) return;
+  const QRect visible = PixelsOf(destination, Width(), Height());
+  if (visible.isEmpty()) return;
+  lastBackgroundFrame_.reset();
+  const QRgb keyRgb = ToRgb(key);
+  if (palettedPass_ && TransparentBltPaletted(destination, visible, source, keyRgb)) return;
+  TurnToRgb32();
+  StretchedPicture(destination, visible, source, keyRgb)
+      .ForEachRow([&](int y, int from, int to, const auto& pixel) {
+        drawn_.MarkDrawn(QRect(from, y, to - from, 1));
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = from; x < to; ++x) {
+          const QRgb colour = pixel(x);
+          if (colour != keyRgb) row[x] = colour;
+        }
+      });
 }
 
 }  // namespace sealmaker::gfx

@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "gfx/canvas.h"
 #include "gfx/drawn_tiles.h"
 #include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
+#include "gfx/paletted_bitmap.h"
+#include "gfx/shape_runs.h"
 
 namespace sealmaker::gfx {
 
@@ -25,14 +29,34 @@ namespace sealmaker::gfx {
 // The bitmap is kept while its size stays, and the canvas keeps track of the tiles that hold only
 // background: a background fill writes only the tiles drawn on since, and the box filter skips
 // the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
+//
+// An opaque canvas may keep its pixels paletted (PalettedBitmap), a byte a pixel, while a pass
+// needs no more than 256 colours, as a seal in one colour does; the first pass at a size is drawn
+// on RGB32, as a single pass is drawn fastest there. A pass that needs more colours turns to
+// RGB32 where it stands, its pixels converted, and the next few passes stay there before the
+// palette is tried again; so do rectangles, filled ellipses and outlines and opaque text cells,
+// which no round seal draws. Either way the pixels are the same. On the paletted bitmap, glyphs
+// are laid over as pictures always, and rings, lines, outlines and the centre picture as runs of
+// pixels (ShapeRuns) kept from pass to pass.
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
-  explicit ImageCanvas(Background background = Background::kOpaque) : background_(background) {}
+  // How an opaque canvas keeps its pixels; a transparent one is always ARGB32.
+  enum class Storage { kRgb32, kPalettedWhenPossible };
+  explicit ImageCanvas(Background background = Background::kOpaque,
+                       Storage storage = Storage::kRgb32)
+      : background_(background), storage_(storage) {}
 
-  // RGB32, or ARGB32_Premultiplied with a transparent background.
-  const QImage& Pixels() const override { return image_; }
+  // RGB32, or ARGB32_Premultiplied with a transparent background. A paletted bitmap is converted
+  // on each call.
+  const QImage& Pixels() const override;
+  QImage::Format PixelFormat() const override {
+    return palettedPass_ ? QImage::Format_RGB32 : image_.format();
+  }
   bool TransparentBackground() const { return background_ == Background::kTransparent; }
+  // Whether the current pass draws in the paletted bitmap.
+  bool Paletted() const { return palettedPass_; }
+  bool Downsample3x3Into(int columns, int rows, QImage& destination) const override;
 
   void FrameRect(const Rect& r) override;
   void FillRect(const Rect& r) override;
@@ -50,8 +74,23 @@ class ImageCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
-  QPen StrokePen(int width) const;
+  QPen StrokePen(int width, const QColor& colour) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
+  void FillSpan(int y, int x0, int x1, std::uint8_t index);
+  // A pass begins on the paletted bitmap, or on RGB32 while the passes after a turn last.
+  void StartPass(int width, int height);
+  // Turns the pass to RGB32: the paletted pixels are converted, and the drawing goes on there.
+  void TurnToRgb32();
+  // Makes sure the paletted bitmap can take every one of `colours`; turns to RGB32 otherwise.
+  void NeedColours(std::initializer_list<ColorRef> colours);
+  // Draws a shape without smoothing in the pen colour: `paint` draws it on the RGB32 bitmap, or,
+  // on the paletted one, its runs (ShapeRuns, `key` naming the shape, `reach` the tiles it may
+  // cover) are filled with the colour's index.
+  void DrawShape(const QByteArray& key, const DrawnTiles& reach, const ShapeRuns::Paint& paint);
+  // The paletted part of TransparentBlt; false, the pixels it wrote also what RGB32 will write
+  // there, when the table runs full.
+  bool TransparentBltPaletted(const Rect& destination, const QRect& visible, const QImage& source,
+                              QRgb key);
   // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
   // inside `covered` are blank afterwards.
   void FillBackground(const QRect& area, const QRect& covered);
@@ -68,14 +107,23 @@ class ImageCanvas final : public Canvas {
   void SetFillMode(QPainter& painter) const;
 
   Background background_;
+  Storage storage_;
 
   QImage image_;
+  PalettedBitmap paletted_;
+  bool palettedPass_ = false;
+  // Passes still to draw on RGB32 after a pass ran out of colours.
+  int rgb32PassesLeft_ = 0;
+  // All zero, the bitmap's size: where glyph pictures for the paletted bitmap are taken.
+  QImage blankPremultiplied_;
+  mutable QImage convertedPixels_;
   DrawnTiles drawn_;
   // The last call when it was a background FrameRect: a FillRect of its inside that follows
   // completes it, so the tiles under the frame count as covered too.
   std::optional<Rect> lastBackgroundFrame_;
   GlyphOutlines outlines_;
   GlyphFills glyphFills_;
+  ShapeRuns shapes_;
 };
 
 }  // namespace sealmaker::gfx

@@ -165,10 +165,17 @@ const std::vector<Shape>& Shapes() {
 }
 
 TEST(DrawnTiles, EveryDrawingCallMarksEveryTileItInks) {
-  for (const auto background :
-       {ImageCanvas::Background::kOpaque, ImageCanvas::Background::kTransparent}) {
+  for (const auto& [background, storage] :
+       {std::pair{ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kRgb32},
+        std::pair{ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible},
+        std::pair{ImageCanvas::Background::kTransparent, ImageCanvas::Storage::kRgb32}}) {
     for (const Shape& shape : Shapes()) {
-      ImageCanvas canvas(background);
+      ImageCanvas canvas(background, storage);
+      if (storage == ImageCanvas::Storage::kPalettedWhenPossible) {
+        // The first pass at a size is drawn on RGB32; the second is paletted.
+        StartBlank(canvas, 600, 600);
+        shape.draw(canvas);
+      }
       StartBlank(canvas, 600, 600);
       ASSERT_EQ(BlankTiles(*canvas.DrawnArea()), 13 * 13) << shape.name;
       shape.draw(canvas);
@@ -310,6 +317,133 @@ TEST(GlyphFills, RepeatedPassesGiveTheBytesOfAFreshCanvas) {
       pass(repeated);
       ASSERT_EQ(repeated.Pixels(), fresh.Pixels()) << "pass " << i;
     }
+  }
+}
+
+// A glyph kept as a picture on a large bitmap and drawn at the same place on a smaller one, where
+// it reaches past the edge: the picture must not be laid over unclipped, spilling into the next
+// rows.
+TEST(GlyphFills, APictureOfALargerBitmapIsNotLaidOverASmallerOne) {
+  auto pass = [](ImageCanvas& canvas, int side) {
+    StartBlank(canvas, side, side);
+    SelectFont(canvas, 120, -40, 0);
+    canvas.SetTextColor(kRed);
+    canvas.TextOut(230, 200, QStringLiteral("澄"));
+  };
+  for (const auto storage :
+       {ImageCanvas::Storage::kRgb32, ImageCanvas::Storage::kPalettedWhenPossible}) {
+    ImageCanvas kept(ImageCanvas::Background::kOpaque, storage);
+    pass(kept, 600);
+    pass(kept, 600);
+    pass(kept, 300);
+    ImageCanvas fresh;
+    pass(fresh, 300);
+    EXPECT_EQ(kept.Pixels(), fresh.Pixels()) << static_cast<int>(storage);
+  }
+}
+
+// The box-filtered picture of `canvas`, by its own filter when it has one.
+QImage Filtered(const ImageCanvas& canvas) {
+  const int columns = canvas.Width() / 3;
+  const int rows = canvas.Height() / 3;
+  QImage picture(columns, rows, QImage::Format_RGB888);
+  if (!canvas.Downsample3x3Into(columns, rows, picture)) {
+    Downsample3x3(columns, rows, canvas.Pixels(), picture, canvas.DrawnArea());
+  }
+  return picture;
+}
+
+// A paletted canvas must give the pixels and the filtered picture of an RGB32 one for every
+// drawing call, whether the call fits the colour table or makes the pass turn to RGB32.
+TEST(PalettedStorage, EveryDrawingCallGivesTheBytesOfRgb32) {
+  auto draw = [](ImageCanvas& canvas, const Shape& shape) {
+    StartBlank(canvas, 600, 600);
+    shape.draw(canvas);
+  };
+  for (const Shape& shape : Shapes()) {
+    ImageCanvas rgb32;
+    draw(rgb32, shape);
+    ImageCanvas paletted(ImageCanvas::Background::kOpaque,
+                         ImageCanvas::Storage::kPalettedWhenPossible);
+    draw(paletted, shape);  // on RGB32, the first pass at this size
+    draw(paletted, shape);
+    EXPECT_EQ(paletted.Pixels(), rgb32.Pixels()) << shape.name;
+    EXPECT_EQ(Filtered(paletted), Filtered(rgb32)) << shape.name;
+  }
+}
+
+// Passes of one canvas that alternate between a seal of few colours and drawings of too many for
+// the table, which run out of it in a stretched picture, in a glyph kept from the pass before and
+// in a glyph new to the pass: the turn to RGB32 in the middle of a pass, the passes that stay on
+// RGB32 after it, and the return to the palette must each give what a fresh RGB32 canvas gives.
+TEST(PalettedStorage, PassesThatRunOutOfColoursAndComeBackGiveTheBytesOfRgb32) {
+  using Drawing = std::function<void(ImageCanvas&)>;
+  auto glyphs = [](ImageCanvas& canvas, int shift) {
+    for (int i = 0; i < 6; ++i) {
+      SelectFont(canvas, 90, -30, 3600 - 300 * i);
+      canvas.SetTextColor(kRed);
+      canvas.TextOut(60 + 55 * i + shift, 90 + 40 * (i % 3), QString(QChar(0x6F84 + i)));
+    }
+  };
+  auto ring = [](ImageCanvas& canvas) {
+    StartBlank(canvas, 480, 480);
+    canvas.SetPenColor(kRed);
+    canvas.SetPenWidth(20);
+    canvas.Ellipse({10, 10, 470, 470});
+  };
+  // A picture of `side` x `side` colours, all different.
+  auto gradient = [](ImageCanvas& canvas, int side) {
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x)
+        picture.setPixel(x, y, qRgb(4 * x, 4 * y, 128));
+    }
+    canvas.TransparentBlt({150, 150, 330, 330}, picture, kWhite);
+  };
+  const Drawing fewColours = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    glyphs(canvas, 0);
+  };
+  // 4096 colours in the picture.
+  const Drawing manyInAPicture = [&](ImageCanvas& canvas) {
+    fewColours(canvas);
+    gradient(canvas, 64);
+    canvas.SetPenColor(0x00FF00);
+    canvas.SetPenWidth(4);
+    canvas.MoveTo(0, 240);
+    canvas.LineTo(480, 240);
+  };
+  // 240 colours in the picture first, then the glyph edges, which do not fit.
+  const Drawing manyInKeptGlyphs = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    gradient(canvas, 15);
+    glyphs(canvas, 0);
+  };
+  const Drawing manyInNewGlyphs = [&](ImageCanvas& canvas) {
+    ring(canvas);
+    gradient(canvas, 15);
+    glyphs(canvas, 7);
+  };
+  struct Pass {
+    const Drawing* drawing;
+    bool paletted;  // afterwards
+  };
+  // Each turn is followed by eight passes on RGB32 and then a return to the palette.
+  std::vector<Pass> passes = {{&fewColours, false}, {&fewColours, true}, {&manyInAPicture, false}};
+  for (const Drawing* turn : {&manyInKeptGlyphs, &manyInNewGlyphs}) {
+    for (int i = 0; i < 8; ++i)
+      passes.push_back({&fewColours, false});
+    passes.push_back({&fewColours, true});
+    passes.push_back({turn, false});
+  }
+  ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
+  for (size_t i = 0; i < passes.size(); ++i) {
+    ImageCanvas fresh;
+    (*passes[i].drawing)(kept);
+    (*passes[i].drawing)(fresh);
+    ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "pass " << i;
+    ASSERT_EQ(Filtered(kept), Filtered(fresh)) << "pass " << i;
+    EXPECT_EQ(kept.Paletted(), passes[i].paletted) << "pass " << i;
   }
 }
 

@@ -61,7 +61,10 @@ struct RoundSealRenderer::ArcText {
 RoundSealRenderer::RoundSealRenderer(const PatternProvider& patterns,
                                      std::unique_ptr<gfx::Canvas> canvas)
     : patterns_(patterns),
-      canvas_(canvas ? std::move(canvas) : std::make_unique<gfx::ImageCanvas>()) {}
+      canvas_(canvas ? std::move(canvas)
+                     : std::make_unique<gfx::ImageCanvas>(
+                           gfx::ImageCanvas::Background::kOpaque,
+                           gfx::ImageCanvas::Storage::kPalettedWhenPossible)) {}
 
 gfx::ColorRef RoundSealRenderer::SealColor(const Settings& settings) {
   if (settings.red) return kSealRed;
@@ -391,8 +394,7 @@ void RoundSealRenderer::DrawComparisonLine() {
 void RoundSealRenderer::ShowPreview() {
   const int width = std::max(sealPxWidth_, 0);
   const int height = std::max(sealPxHeight_, 0);
-  const QImage& pixels = canvas_->Pixels();
-  const bool transparent = pixels.format() == QImage::Format_ARGB32_Premultiplied;
+  const bool transparent = canvas_->PixelFormat() == QImage::Format_ARGB32_Premultiplied;
   const QImage::Format format = transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888;
   // The last picture's memory is filled again when nobody else holds the picture; every pixel of
   // it is written below.
@@ -401,7 +403,8 @@ void RoundSealRenderer::ShowPreview() {
       !picture.isDetached()) {
     picture = QImage(width, height, format);
   }
-  if (!picture.isNull()) {
+  if (!picture.isNull() && !canvas_->Downsample3x3Into(width, height, picture)) {
+    const QImage& pixels = canvas_->Pixels();
     if (pixels.isNull()) {
       picture.fill(Qt::white);  // a canvas without pixels (a recording double)
     } else if (transparent) {

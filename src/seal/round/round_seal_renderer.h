@@ -39,7 +39,8 @@ inline constexpr int kPreviewPanelHeight = 329;
 class RoundSealRenderer {
  public:
   // `patterns` must outlive the renderer. `canvas` is the working bitmap's canvas; tests give a
-  // recording double, the transparent export an ImageCanvas with a transparent background.
+  // recording double, the transparent export an ImageCanvas with a transparent background. By
+  // default it is an opaque ImageCanvas kept paletted while the seal's colours fit its table.
   explicit RoundSealRenderer(const PatternProvider& patterns,
                              std::unique_ptr<gfx::Canvas> canvas = nullptr);
 

@@ -1,0 +1,84 @@
+#include "gfx/paletted_bitmap.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sealmaker::gfx {
+namespace {
+
+constexpr QRgb kOpaqueWhite = 0xFFFFFFFFu;
+
+size_t SlotOf(QRgb rgb) {
+  return (rgb * 0x9E3779B1u) >> 23;  // 9 bits: 512 slots
+}
+
+}  // namespace
+
+QRgb ByteMul(QRgb x, std::uint32_t a) {
+  std::uint64_t t = ((std::uint64_t{x} | (std::uint64_t{x} << 24)) & 0x00FF00FF00FF00FFull) * a;
+  t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
+  t &= 0x00FF00FF00FF00FFull;
+  return static_cast<QRgb>(t) | static_cast<QRgb>(t >> 24);
+}
+
+QRgb SourceOver(QRgb pixel, QRgb below) {
+  if (pixel >= 0xFF000000u) return pixel;  // opaque
+  return pixel + ByteMul(below, qAlpha(~pixel));
+}
+
+void PalettedBitmap::Resize(int width, int height) {
+  ResetColours();
+  if (width <= 0 || height <= 0) {
+    indices_ = QImage();
+    return;
+  }
+  if (indices_.width() == width && indices_.height() == height) return;
+  indices_ = QImage(width, height, QImage::Format_Grayscale8);
+  if (indices_.isNull()) {
+    throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels");
+  }
+}
+
+void PalettedBitmap::ResetColours() {
+  slots_.fill(0);
+  std::fill(blends_.begin(), blends_.end(), Blend{});
+  count_ = 0;
+  IndexOf(kOpaqueWhite);  // index 0
+}
+
+std::optional<std::uint8_t> PalettedBitmap::IndexOf(QRgb rgb) {
+  rgb |= 0xFF000000u;
+  for (size_t slot = SlotOf(rgb);; slot = (slot + 1) % slots_.size()) {
+    const int stored = slots_[slot];
+    if (stored == 0) {
+      if (count_ == kMaxColours) return std::nullopt;
+      colours_[static_cast<size_t>(count_)] = rgb;
+      slots_[slot] = static_cast<std::uint16_t>(++count_);
+      return static_cast<std::uint8_t>(count_ - 1);
+    }
+    if (colours_[static_cast<size_t>(stored - 1)] == rgb)
+      return static_cast<std::uint8_t>(stored - 1);
+  }
+}
+
+std::optional<std::uint8_t> PalettedBitmap::BlendAndKeep(std::uint64_t key, std::uint8_t below,
+                                                         QRgb pixel) {
+  const std::optional<std::uint8_t> index = IndexOf(SourceOver(pixel, colours_[below]));
+  if (index) blends_[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52)] = {key, *index};
+  return index;
+}
+
+void PalettedBitmap::ToRgb32(QImage& image) const {
+  if (image.size() != indices_.size() || image.format() != QImage::Format_RGB32) {
+    image = QImage(indices_.size(), QImage::Format_RGB32);
+  }
+  for (int y = 0; y < indices_.height(); ++y) {
+    const uchar* in = indices_.constScanLine(y);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < indices_.width(); ++x)
+      out[x] = colours_[in[x]];
+  }
+}
+
+}  // namespace sealmaker::gfx
