@@ -11,6 +11,9 @@ set -euo pipefail
 program=$1 include=$2 out=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+# In a build for the sanitizers, what Qt keeps until the process ends is no finding of the page's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # roff text of a help: backslashes, leading dots and quotes, and option hyphens escaped.
 as_roff() {
@@ -30,7 +33,6 @@ as_roff() {
   cat "$include"
 } >"$work/sealmaker.h2m"
 
-export QT_QPA_PLATFORM=offscreen
 help2man --no-info --section=1 --name="draw official Chinese seals, stamp and sign PDF documents" \
   --include="$work/sealmaker.h2m" --output="$work/sealmaker.1" "$program"
 gzip -n -9 <"$work/sealmaker.1" >"$out"
