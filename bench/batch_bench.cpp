@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `sealmaker batch` at print size: seals of 40 mm at 300 DPI from a CSV file, one row each, as
-// transparent PNGs. The time per seal is what a user waiting for a thousand seals sees; the
-// rows are made on every core.
+// `sealmaker batch` at print size: seals of 40 mm at 200 DPI (the most the seal's DPI setting
+// takes) from a CSV file, one row each, as transparent PNGs. The time per seal is what a user
+// waiting for a thousand seals sees; the rows are made on every core.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -21,11 +21,11 @@ QString WriteCsv(const QTemporaryDir& folder, int rows) {
   QTextStream csv(&file);
   csv << "seal-name,width-mm,height-mm,dpi\n";
   for (int row = 0; row < rows; ++row)
-    csv << "seal-" << row << ",40,40,300\n";
+    csv << "seal-" << row << ",40,40,200\n";
   return path;
 }
 
-void BM_Batch40mm300DpiTransparentPng(benchmark::State& state) {
+void BM_Batch40mm200DpiTransparentPng(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const QTemporaryDir folder;
   sealmaker::cli::BatchRequest request;
@@ -43,7 +43,7 @@ void BM_Batch40mm300DpiTransparentPng(benchmark::State& state) {
       static_cast<double>(state.iterations() * rows),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_Batch40mm300DpiTransparentPng)
+BENCHMARK(BM_Batch40mm200DpiTransparentPng)
     ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
