@@ -39,7 +39,7 @@ void BM_Batch40mm200DpiTransparentPng(benchmark::State& state) {
     if (sealmaker::cli::RunBatch(request, err) != 0) state.SkipWithError("the batch failed");
   }
   state.SetItemsProcessed(state.iterations() * rows);
-  state.counters["ms_per_seal"] = benchmark::Counter(
+  state.counters["per_seal"] = benchmark::Counter(
       static_cast<double>(state.iterations() * rows),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
