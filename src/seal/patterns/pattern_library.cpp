@@ -46,11 +46,12 @@ const QImage& PatternLibrary::Picture(PatternColor color, int index) const {
 const PatternList& PatternLibrary::List(PatternColor color) const {
   const std::size_t colour = ColourSlot(color);
   std::call_once(listMade_.at(colour), [&] {
-    std::vector<PatternShape> shapes;
-    shapes.reserve(kPatternCount);
+    // The pictures coloured one by one already are taken as they are.
+    std::vector<QImage> pictures;
+    pictures.reserve(kPatternCount);
     for (int index = 0; index < kPatternCount; ++index)
-      shapes.push_back(Shape(index));
-    lists_[colour].emplace(color, shapes);
+      pictures.push_back(Picture(color, index));
+    lists_[colour].emplace(color, std::move(pictures));
   });
   return *lists_[colour];
 }

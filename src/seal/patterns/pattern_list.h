@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <utility>
 #include <vector>
 
 #include "seal/patterns/pattern_provider.h"
@@ -15,6 +16,9 @@ class PatternList {
   // Colours `shapes` in `color`: ink and tints take the list's colour. White inside a drawing is
   // opaque white in the red list and masked in the others.
   PatternList(PatternColor color, const std::vector<PatternShape>& shapes);
+  // A list of pictures coloured already (Colour), in their order.
+  PatternList(PatternColor color, std::vector<QImage> pictures)
+      : color_(color), pictures_(std::move(pictures)) {}
 
   PatternColor Color() const { return color_; }
   int Count() const { return static_cast<int>(pictures_.size()); }
