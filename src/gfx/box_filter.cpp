@@ -146,85 +146,38 @@ std::uint64_t ChannelLanes(QRgb colour) {
          (std::uint64_t(qBlue(colour)) << 32);
 }
 
-// The blocks of a paletted bitmap's rows, reduced through the colour table.
-class PalettedRows {
- public:
-  PalettedRows(const QImage& indices, const std::array<QRgb, 256>& colours, QImage& destination)
-      : source_(indices.constBits()),
-        sourceStride_(indices.bytesPerLine()),
-        destination_(destination.bits()),
-        destinationStride_(destination.bytesPerLine()) {
-    for (size_t i = 0; i < colours.size(); ++i) {
-      lanes_[i] = ChannelLanes(colours[i]);
-      for (int pixel = 0; pixel < kUniformRun; ++pixel)
-        WritePixel(runOfColour_[i].data() + 3 * pixel, colours[i]);
-    }
-  }
+std::uint64_t Load(const uchar* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
 
-  uchar* Out(int y) const { return destination_ + qsizetype{y} * destinationStride_; }
+// Whether the 12 bytes at `at` of each row all hold the same index.
+bool Uniform(const uchar* row0, const uchar* row1, const uchar* row2, int at) {
+  const std::uint64_t same = std::uint64_t{row0[at]} * 0x0101010101010101ull;
+  std::uint64_t differ = 0;
+  for (const uchar* row : {row0, row1, row2})
+    differ |= (Load(row + at) ^ same) | (Load(row + at + 4) ^ same);
+  return differ == 0;
+}
 
-  // Output columns [first, end) of output row y. Runs of blocks whose rows hold one index (white,
-  // or the inside of a stroke) are that colour: nine equal channels divided by 9 are the channel.
-  void Reduce(int y, int first, int end) const {
-    const uchar* row0 = source_ + (3 * qsizetype{y}) * sourceStride_;
-    const uchar* row1 = row0 + sourceStride_;
-    const uchar* row2 = row1 + sourceStride_;
-    uchar* out = Out(y);
-    int x = first;
-    for (; x + kUniformRun <= end; x += kUniformRun) {
-      if (Uniform(row0, row1, row2, 3 * x)) {
-        std::memcpy(out + 3 * x, runOfColour_[row0[3 * x]].data(), 3 * kUniformRun);
-      } else {
-        for (int i = 0; i < kUniformRun; ++i)
-          ReduceBlock(row0, row1, row2, x + i, out);
-      }
-    }
-    for (; x < end; ++x)
-      ReduceBlock(row0, row1, row2, x, out);
-  }
+// The block of three indices from each of `row0`, `row1` and `row2` on: the nine colours'
+// channels summed in their lanes, divided by 9, into the RGB888 pixel `out`.
+void ReduceBlock(const std::uint64_t* lanes, const uchar* row0, const uchar* row1,
+                 const uchar* row2, uchar* out) {
+  const std::uint64_t sum = lanes[row0[0]] + lanes[row0[1]] + lanes[row0[2]] + lanes[row1[0]] +
+                            lanes[row1[1]] + lanes[row1[2]] + lanes[row2[0]] + lanes[row2[1]] +
+                            lanes[row2[2]];
+  out[0] = static_cast<uchar>(DivideBlockSumBy9(sum & 0xFFFF));
+  out[1] = static_cast<uchar>(DivideBlockSumBy9((sum >> 16) & 0xFFFF));
+  out[2] = static_cast<uchar>(DivideBlockSumBy9((sum >> 32) & 0xFFFF));
+}
 
- private:
-  static constexpr int kUniformRun = 4;  // blocks: 12 bytes of each row
-
-  static std::uint64_t Load(const uchar* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-  }
-  // Whether the 12 bytes at `at` of each row all hold the same index.
-  static bool Uniform(const uchar* row0, const uchar* row1, const uchar* row2, int at) {
-    const std::uint64_t same = std::uint64_t{row0[at]} * 0x0101010101010101ull;
-    std::uint64_t differ = 0;
-    for (const uchar* row : {row0, row1, row2})
-      differ |= (Load(row + at) ^ same) | (Load(row + at + 4) ^ same);
-    return differ == 0;
-  }
-  // Block x of the three rows: the nine colours' channels summed in their lanes, divided by 9.
-  void ReduceBlock(const uchar* row0, const uchar* row1, const uchar* row2, int x,
-                   uchar* out) const {
-    const int i = 3 * x;
-    const std::uint64_t sum = lanes_[row0[i]] + lanes_[row0[i + 1]] + lanes_[row0[i + 2]] +
-                              lanes_[row1[i]] + lanes_[row1[i + 1]] + lanes_[row1[i + 2]] +
-                              lanes_[row2[i]] + lanes_[row2[i + 1]] + lanes_[row2[i + 2]];
-    uchar* pixel = out + i;
-    pixel[0] = static_cast<uchar>(DivideBlockSumBy9(sum & 0xFFFF));
-    pixel[1] = static_cast<uchar>(DivideBlockSumBy9((sum >> 16) & 0xFFFF));
-    pixel[2] = static_cast<uchar>(DivideBlockSumBy9((sum >> 32) & 0xFFFF));
-  }
-  static void WritePixel(uchar* out, QRgb colour) {
-    out[0] = static_cast<uchar>(qRed(colour));
-    out[1] = static_cast<uchar>(qGreen(colour));
-    out[2] = static_cast<uchar>(qBlue(colour));
-  }
-
-  const uchar* source_;
-  qsizetype sourceStride_;
-  uchar* destination_;
-  qsizetype destinationStride_;
-  // RGB888 bytes of kUniformRun pixels of each colour.
-  std::array<std::array<uchar, 3 * kUniformRun>, 256> runOfColour_;
-  std::array<std::uint64_t, 256> lanes_;
-};
+void WritePixel(uchar* out, QRgb colour) {
+  out[0] = static_cast<uchar>(qRed(colour));
+  out[1] = static_cast<uchar>(qGreen(colour));
+  out[2] = static_cast<uchar>(qBlue(colour));
+}
 
 }  // namespace
 
@@ -255,30 +208,32 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
   });
 }
 
-void DownsamplePaletted3x3(int columns, int rows, const QImage& indices,
-                           const std::array<QRgb, 256>& colours, QImage& destination,
-                           const DrawnTiles* drawn) {
-  if (columns <= 0 || rows <= 0) return;
-  if (indices.format() != QImage::Format_Grayscale8 || indices.width() < 3 * columns ||
-      indices.height() < 3 * rows) {
-    throw std::invalid_argument(
-        "DownsamplePaletted3x3: the indices must be Grayscale8 and three times as large");
+void PalettedBlocks::TakeColours(const std::array<QRgb, 256>& colours, int count) {
+  for (; known_ < count; ++known_) {
+    const auto i = static_cast<size_t>(known_);
+    lanes_[i] = ChannelLanes(colours[i]);
+    for (int pixel = 0; pixel < kUniformRun; ++pixel)
+      WritePixel(runOfColour_[i].data() + 3 * pixel, colours[i]);
   }
-  if (destination.format() != QImage::Format_RGB888 || destination.width() < columns ||
-      destination.height() < rows) {
-    throw std::invalid_argument(
-        "DownsamplePaletted3x3: the destination must be RGB888 and large enough");
+}
+
+void PalettedBlocks::Reduce(const uchar* row0, qsizetype stride, int first, int end,
+                            uchar* out) const {
+  const uchar* row1 = row0 + stride;
+  const uchar* row2 = row1 + stride;
+  int x = first;
+  for (; x + kUniformRun <= end; x += kUniformRun) {
+    if (Uniform(row0, row1, row2, 3 * x)) {
+      std::memcpy(out + 3 * x, runOfColour_[row0[3 * x]].data(), 3 * kUniformRun);
+      continue;
+    }
+    for (int at = 3 * x; at < 3 * (x + kUniformRun); at += 3)
+      ReduceBlock(lanes_.data(), row0 + at, row1 + at, row2 + at, out + at);
   }
-  const DrawnTiles* tiles = TilesOf(drawn, indices);
-  const PalettedRows raw(indices, colours, destination);
-  ForOutputRows(columns, rows, [&](int y, std::uint16_t*) {
-    uchar* out = raw.Out(y);
-    ForColumnRuns(
-        tiles, y, columns, [&](int first, int end) { raw.Reduce(y, first, end); },
-        [&](int first, int end) {
-          std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(end - first));
-        });
-  });
+  for (; x < end; ++x) {
+    const int at = 3 * x;
+    ReduceBlock(lanes_.data(), row0 + at, row1 + at, row2 + at, out + at);
+  }
 }
 
 void DownsamplePremultiplied3x3(int columns, int rows, const QImage& source, QImage& destination,

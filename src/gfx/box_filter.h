@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <array>
+#include <cstdint>
 
 namespace sealmaker::gfx {
 
@@ -17,12 +18,28 @@ class DrawnTiles;
 void Downsample3x3(int columns, int rows, const QImage& source, QImage& destination,
                    const DrawnTiles* drawn = nullptr);
 
-// The same reduction of a paletted working bitmap (PalettedBitmap): `indices` is Grayscale8, at
-// least 3 x columns by 3 x rows pixels, each byte an index into `colours`; the result is what
-// Downsample3x3 gives for the bitmap of those colours. `drawn` as for Downsample3x3.
-void DownsamplePaletted3x3(int columns, int rows, const QImage& indices,
-                           const std::array<QRgb, 256>& colours, QImage& destination,
-                           const DrawnTiles* drawn = nullptr);
+// The same reduction of rows of a paletted working bitmap (PalettedBitmap), each byte an index
+// into its colour table: a block gives what Downsample3x3 gives for the bitmap of those colours.
+class PalettedBlocks {
+ public:
+  // Takes the table's colours from the first it does not have yet: the table only grows between
+  // resets. After a reset, Forget() first.
+  void TakeColours(const std::array<QRgb, 256>& colours, int count);
+  void Forget() { known_ = 0; }
+  // Output columns [first, end) of the three rows from `row0` on, `stride` bytes apart, into
+  // `out` (an RGB888 row). Runs of blocks whose rows hold one index (white, or the inside of a
+  // stroke) are that colour: nine equal channels divided by 9 are the channel.
+  void Reduce(const uchar* row0, qsizetype stride, int first, int end, uchar* out) const;
+
+ private:
+  static constexpr int kUniformRun = 4;  // blocks: 12 bytes of each row
+
+  int known_ = 0;
+  // RGB888 bytes of kUniformRun pixels of each colour.
+  std::array<std::array<uchar, 3 * kUniformRun>, 256> runOfColour_{};
+  // The three channels of each colour in 16-bit lanes of one word, red lowest.
+  std::array<std::uint64_t, 256> lanes_{};
+};
 
 // The same reduction of a transparent working bitmap: `source` is ARGB32_Premultiplied, at least
 // 3 x columns by 3 x rows pixels; `destination` is ARGB32 (straight alpha), columns x rows. A

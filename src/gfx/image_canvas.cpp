@@ -134,51 +134,52 @@ void ImageCanvas::StartPass(int width, int height) {
     --rgb32PassesLeft_;
     return;
   }
-  // The table starts again with white alone, so the pixels of the pass before are made white
-  // now: the clear every pass begins with then finds nothing left to do.
-  paletted_.ResetColours();
-  const QRect whole(0, 0, width, height);
   if (!palettedPass_) {
-    // From RGB32: the paletted pixels are stale everywhere.
     palettedPass_ = true;
     image_ = QImage();
-    drawn_.Reset(width, height);
     if (blankPremultiplied_.isNull()) {
       blankPremultiplied_ = ZeroedPremultiplied(width, height);
       if (blankPremultiplied_.isNull()) ThrowOutOfMemory(width, height);
     }
   }
-  FillBackground(whole, whole);
+  // The pass is recorded from a white bitmap and drawn when its picture is wanted.
+  drawn_.ResetBlank(width, height);
+  pass_.Start(width, height);
 }
 
-void ImageCanvas::TurnToRgb32() {
+void ImageCanvas::TurnToRgb32() const {
   if (!palettedPass_) return;
-  paletted_.ToRgb32(image_);
+  image_ = QImage(Width(), Height(), QImage::Format_RGB32);
+  if (image_.isNull()) ThrowOutOfMemory(Width(), Height());
+  image_.fill(BackgroundValue());
+  pass_.DrawRgb32(image_);
   palettedPass_ = false;
   rgb32PassesLeft_ = kRgb32PassesAfterATurn;
 }
 
-void ImageCanvas::NeedColours(std::initializer_list<ColorRef> colours) {
-  if (!palettedPass_) return;
-  for (const ColorRef color : colours) {
-    if (!paletted_.IndexOf(ToRgb(color))) {
-      TurnToRgb32();
-      return;
-    }
-  }
-}
-
 const QImage& ImageCanvas::Pixels() const {
   if (!palettedPass_) return image_;
-  paletted_.ToRgb32(convertedPixels_);
-  return convertedPixels_;
+  if (pass_.DrawWhole(paletted_)) {
+    paletted_.ToRgb32(convertedPixels_);
+    return convertedPixels_;
+  }
+  TurnToRgb32();
+  return image_;
 }
 
 bool ImageCanvas::Downsample3x3Into(int columns, int rows, QImage& destination) const {
-  if (!palettedPass_) return false;
-  DownsamplePaletted3x3(columns, rows, paletted_.Indices(), paletted_.Colours(), destination,
-                        &drawn_);
-  return true;
+  if (!palettedPass_ || columns <= 0 || rows <= 0) return false;
+  if (Width() < 3 * columns || Height() < 3 * rows) {
+    throw std::invalid_argument("Downsample3x3Into: the bitmap must be three times as large");
+  }
+  if (destination.format() != QImage::Format_RGB888 || destination.width() < columns ||
+      destination.height() < rows) {
+    throw std::invalid_argument(
+        "Downsample3x3Into: the destination must be RGB888 and large enough");
+  }
+  if (pass_.DrawFiltered(paletted_, columns, rows, destination)) return true;
+  TurnToRgb32();
+  return false;
 }
 
 QRgb ImageCanvas::FillValue(ColorRef color) const {
@@ -200,15 +201,6 @@ void ImageCanvas::FillSpan(int y, int x0, int x1, QRgb rgb) {
   std::fill(row + x0, row + x1, rgb);
 }
 
-void ImageCanvas::FillSpan(int y, int x0, int x1, std::uint8_t index) {
-  QImage& indices = paletted_.Indices();
-  if (y < 0 || y >= indices.height()) return;
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, indices.width());
-  if (x0 >= x1) return;
-  std::memset(indices.scanLine(y) + x0, index, static_cast<size_t>(x1 - x0));
-}
-
 void ImageCanvas::FillRect(const Rect& r) {
   const QRgb rgb = FillValue(BrushColor());
   const QRect area = PixelsOf(r, Width(), Height());
@@ -217,27 +209,29 @@ void ImageCanvas::FillRect(const Rect& r) {
     const QRect covered =
         completesFrame ? PixelsOf(*lastBackgroundFrame_, Width(), Height()) : area;
     lastBackgroundFrame_.reset();
-    if (!area.isEmpty()) FillBackground(area, covered);
+    if (area.isEmpty()) return;
+    if (palettedPass_) {
+      pass_.AddRect(area, rgb);
+      MarkBlank(area, covered);
+    } else {
+      FillBackground(area, covered);
+    }
     return;
   }
   MarkDrawn(area);
-  NeedColours({BrushColor()});
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    if (palettedPass_) {
-      FillSpan(y, area.left(), area.right() + 1, *paletted_.IndexOf(rgb));
-    } else {
-      FillSpan(y, area.left(), area.right() + 1, rgb);
-    }
+  if (palettedPass_) {
+    pass_.AddRect(area, rgb);
+    return;
   }
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    FillSpan(y, area.left(), area.right() + 1, rgb);
 }
 
 void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
   const QRect tiles = drawn_.TilesOver(area);
   const QRgb rgb = BackgroundValue();
-  const bool paletted = palettedPass_;
-  QImage& target = paletted ? paletted_.Indices() : image_;
-  uchar* const bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
+  uchar* const bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
   // Each band of tile rows: the runs of drawn tiles across it, filled row by row.
   auto fillTileRows = [&](int firstRow, int endRow) {
     for (int row = tiles.top() + firstRow; row < tiles.top() + endRow; ++row) {
@@ -253,11 +247,6 @@ void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
         const QRect run =
             (drawn_.TileRect(runStart, row) | drawn_.TileRect(column - 1, row)) & area;
         for (int y = run.top(); y <= run.bottom(); ++y) {
-          if (paletted) {
-            std::memset(bits + y * stride + run.left(), PalettedBitmap::kWhiteIndex,
-                        static_cast<size_t>(run.width()));
-            continue;
-          }
           auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
           std::fill(line + run.left(), line + run.right() + 1, rgb);
         }
@@ -266,6 +255,11 @@ void ImageCanvas::FillBackground(const QRect& area, const QRect& covered) {
   };
   const bool parallel = qint64{area.width()} * area.height() >= kParallelFillPixels;
   ForRowBands(tiles.height(), parallel, fillTileRows);
+  MarkBlank(area, covered);
+}
+
+void ImageCanvas::MarkBlank(const QRect& area, const QRect& covered) {
+  const QRect tiles = drawn_.TilesOver(area);
   for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
     for (int column = tiles.left(); column <= tiles.right(); ++column) {
       if (covered.contains(drawn_.TileRect(column, row))) drawn_.SetBlank(column, row);
@@ -280,31 +274,23 @@ void ImageCanvas::FrameRect(const Rect& r) {
     lastBackgroundFrame_ = r;
   } else {
     MarkDrawn(PixelsOf(r, Width(), Height()));
-    NeedColours({BrushColor()});
   }
-  auto frame = [&](const auto& span) {
-    span(r.top, r.left, r.right);
-    span(r.bottom - 1, r.left, r.right);
-    for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
-      span(y, r.left, r.left + 1);
-      span(y, r.right - 1, r.right);
+  if (palettedPass_) {
+    // Its four sides, each a rectangle.
+    for (const Rect& side :
+         {Rect{r.left, r.top, r.right, r.top + 1}, Rect{r.left, r.bottom - 1, r.right, r.bottom},
+          Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1},
+          Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}}) {
+      pass_.AddRect(PixelsOf(side, Width(), Height()), rgb);
     }
-  };
-  if (!palettedPass_) {
-    frame([&](int y, int x0, int x1) { FillSpan(y, x0, x1, rgb); });
     return;
   }
-  // The frame of the whole bitmap is two pixels of each of its rows, written straight in.
-  const std::uint8_t index = *paletted_.IndexOf(rgb);
-  QImage& indices = paletted_.Indices();
-  uchar* const bits = indices.bits();
-  const qsizetype stride = indices.bytesPerLine();
-  frame([&](int y, int x0, int x1) {
-    if (y < 0 || y >= Height()) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, Width());
-    if (x0 < x1) std::memset(bits + y * stride + x0, index, static_cast<size_t>(x1 - x0));
-  });
+  FillSpan(r.top, r.left, r.right, rgb);
+  FillSpan(r.bottom - 1, r.left, r.right, rgb);
+  for (int y = std::max(r.top + 1, 0); y < std::min(r.bottom - 1, Height()); ++y) {
+    FillSpan(y, r.left, r.left + 1, rgb);
+    FillSpan(y, r.right - 1, r.right, rgb);
+  }
 }
 
 QPen ImageCanvas::StrokePen(int width, const QColor& colour) const {
@@ -328,18 +314,17 @@ void ImageCanvas::Ellipse(const Rect& r) {
     MarkDrawn(Grown(rect, std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   }
   if (palettedPass_ && BrushClear()) {
-    DrawnTiles reach;
-    reach.ResetBlank(Width(), Height());
-    reach.MarkEllipseOutline(rect, PenWidth());
     const QByteArray key = QByteArrayLiteral("ellipse ") + QByteArray::number(rect.x()) + ' ' +
                            QByteArray::number(rect.y()) + ' ' + QByteArray::number(rect.width()) +
                            ' ' + QByteArray::number(rect.height()) + ' ' +
                            QByteArray::number(PenWidth());
     const int width = PenWidth();
-    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
-      painter.setPen(StrokePen(width, opaque));
-      painter.drawEllipse(rect);
-    });
+    DrawShape(
+        key, [&](DrawnTiles& reach) { reach.MarkEllipseOutline(rect, width); },
+        [&](QPainter& painter, const QColor& opaque) {
+          painter.setPen(StrokePen(width, opaque));
+          painter.drawEllipse(rect);
+        });
     return;
   }
   // A filled ellipse is drawn in RGB32 only; no round seal fills one.
@@ -364,21 +349,15 @@ void ImageCanvas::Ellipse(const Rect& r) {
   painter.drawEllipse(rect);
 }
 
-void ImageCanvas::DrawShape(const QByteArray& key, const DrawnTiles& reach,
+void ImageCanvas::DrawShape(const QByteArray& key, const ShapeRuns::MarkReach& markReach,
                             const ShapeRuns::Paint& paint) {
-  NeedColours({PenColor()});
   if (!palettedPass_) {
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     paint(painter, ToQColor(PenColor()));
     return;
   }
-  const std::uint8_t index = *paletted_.IndexOf(ToRgb(PenColor()));
-  QImage& indices = paletted_.Indices();
-  uchar* const bits = indices.bits();
-  const qsizetype stride = indices.bytesPerLine();
-  for (const ShapeRuns::Run& run : shapes_.Get(key, blankPremultiplied_, reach, paint))
-    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
+  pass_.AddRuns(shapes_.Get(key, blankPremultiplied_, markReach, paint), ToRgb(PenColor()));
 }
 
 void ImageCanvas::Rectangle(const Rect& r) {
@@ -432,37 +411,35 @@ void ImageCanvas::LineTo(int x, int y) {
   const QRectF reachArea =
       Grown(QRectF(from, to).normalized(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
   MarkDrawn(reachArea);
-  DrawnTiles reach;
-  reach.ResetBlank(Width(), Height());
-  reach.MarkDrawn(reachArea);
   const QByteArray key = QByteArrayLiteral("line ") + QByteArray::number(from.x()) + ' ' +
                          QByteArray::number(from.y()) + ' ' + QByteArray::number(x) + ' ' +
                          QByteArray::number(y) + ' ' + QByteArray::number(PenWidth());
   const int width = PenWidth();
-  DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
-    painter.setPen(StrokePen(width, opaque));
-    painter.drawLine(from, to);
-  });
+  DrawShape(
+      key, [&](DrawnTiles& reach) { reach.MarkDrawn(reachArea); },
+      [&](QPainter& painter, const QColor& opaque) {
+        painter.setPen(StrokePen(width, opaque));
+        painter.drawLine(from, to);
+      });
 }
 
 void ImageCanvas::TextOut(int x, int y, const QString& ch) {
   if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
-  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  FillGlyphs(x, y, ch, path);
+  FillGlyphs(x, y, ch, [&] { return GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path); });
 }
 
-void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const QPainterPath& path) {
+void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const GlyphFills::PathOf& pathOf) {
   const GlyphFills::Key key{text, Font(), QPoint(x, y), TextColor()};
   lastBackgroundFrame_.reset();
   if (palettedPass_) {
-    if (const std::vector<QRect>* inked = glyphFills_.FillPaletted(
-            paletted_, blankPremultiplied_, key, path, ToQColor(TextColor()))) {
-      for (const QRect& part : *inked)
-        drawn_.MarkDrawn(part);
-      return;
-    }
-    TurnToRgb32();
+    std::shared_ptr<GlyphPicture> picture =
+        glyphFills_.PictureOf(blankPremultiplied_, key, pathOf, ToQColor(TextColor()));
+    for (const QRect& part : picture->inked)
+      drawn_.MarkDrawn(part);
+    pass_.AddGlyph(std::move(picture));
+    return;
   }
+  const QPainterPath path = pathOf();
   const std::vector<QRect>* inked = glyphFills_.Fill(image_, key, path, ToQColor(TextColor()));
   if (inked == nullptr) {
     drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
@@ -480,18 +457,17 @@ void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   MarkDrawn(reachArea);
   const int width = PenWidth();
   if (BrushClear()) {
-    DrawnTiles reach;
-    reach.ResetBlank(Width(), Height());
-    reach.MarkDrawn(reachArea);
     const LogFont& f = Font();
     const QByteArray key = QByteArrayLiteral("outline ") + ch.toUtf8() + ' ' + f.faceName + ' ' +
                            QByteArray::number(f.height) + ' ' + QByteArray::number(f.width) + ' ' +
                            QByteArray::number(f.escapement) + ' ' + QByteArray::number(f.weight) +
                            ' ' + QByteArray::number(f.italic) + ' ' + QByteArray::number(x) + ' ' +
                            QByteArray::number(y) + ' ' + QByteArray::number(width);
-    DrawShape(key, reach, [&](QPainter& painter, const QColor& opaque) {
-      painter.strokePath(path, StrokePen(width, opaque));
-    });
+    DrawShape(
+        key, [&](DrawnTiles& reach) { reach.MarkDrawn(reachArea); },
+        [&](QPainter& painter, const QColor& opaque) {
+          painter.strokePath(path, StrokePen(width, opaque));
+        });
     return;
   }
   // A filled outline is drawn in RGB32 only; no round seal fills one.
@@ -529,7 +505,7 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
     SetFillMode(painter);
     painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
   }
-  FillGlyphs(x, y, text, glyphs);
+  FillGlyphs(x, y, text, [&] { return glyphs; });
 }
 
 void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
@@ -550,8 +526,8 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
     painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
   }
   if (left >= 0 && std::int64_t{left} + textWidth <= Width()) {
-    const QPainterPath& whole = outlines_.Get(Font(), text).path;
-    FillGlyphs(left, r.top, text, GlyphTransform(left, r.top).map(whole));
+    FillGlyphs(left, r.top, text,
+               [&] { return GlyphTransform(left, r.top).map(outlines_.Get(Font(), text).path); });
     return;
   }
   // A line wider than the bitmap (a rider of a thousand characters) fills only the contours that
@@ -564,7 +540,7 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   // too, since a bitmap of another width shows other glyphs of the same line.
   const QString key = text + QChar(0xFFFF) + QString::number(shown.firstContour) + u'-' +
                       QString::number(shown.lastContour);
-  FillGlyphs(left, r.top, key, GlyphTransform(left, r.top).map(shown.path));
+  FillGlyphs(left, r.top, key, [&] { return GlyphTransform(left, r.top).map(shown.path); });
 }
 
 namespace {
@@ -638,7 +614,7 @@ class StretchedPicture {
 
 }  // namespace
 
-bool ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& visible,
+void ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& visible,
                                          const QImage& source, QRgb key) {
   // The picture is known by its pixels: the seal's centre picture is a new copy each pass.
   const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
@@ -649,35 +625,18 @@ bool ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& v
       QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + ' ' +
       QByteArray::number(pixels.bytesPerLine()) + ' ' +
       QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
-  const std::vector<ShapeRuns::Run>& runs =
+  std::shared_ptr<const ShapeRuns::Runs> runs =
       shapes_.Get(name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); });
-  QImage& indices = paletted_.Indices();
-  uchar* const bits = indices.bits();
-  const qsizetype stride = indices.bytesPerLine();
-  QRgb lastColour = 0;  // no opaque colour
-  std::uint8_t index = 0;
   QRect rowInked;  // of the runs of one row, marked drawn together
-  for (const ShapeRuns::Run& run : runs) {
-    if (run.colour != lastColour) {
-      const std::optional<std::uint8_t> found = paletted_.IndexOf(run.colour);
-      // The runs written so far hold what RGB32 will write there again.
-      if (!found) {
-        drawn_.MarkDrawn(rowInked);
-        return false;
-      }
-      lastColour = run.colour;
-      index = *found;
-    }
-    const QRect inked(run.x, run.y, run.length, 1);
+  for (const ShapeRuns::Run& run : *runs) {
     if (!rowInked.isEmpty() && rowInked.top() != run.y) {
       drawn_.MarkDrawn(rowInked);
       rowInked = QRect();
     }
-    rowInked |= inked;
-    std::memset(bits + run.y * stride + run.x, index, static_cast<size_t>(run.length));
+    rowInked |= QRect(run.x, run.y, run.length, 1);
   }
   drawn_.MarkDrawn(rowInked);
-  return true;
+  pass_.AddColouredRuns(std::move(runs));
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
@@ -687,8 +646,10 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
   if (visible.isEmpty()) return;
   lastBackgroundFrame_.reset();
   const QRgb keyRgb = ToRgb(key);
-  if (palettedPass_ && TransparentBltPaletted(destination, visible, source, keyRgb)) return;
-  TurnToRgb32();
+  if (palettedPass_) {
+    TransparentBltPaletted(destination, visible, source, keyRgb);
+    return;
+  }
   StretchedPicture(destination, visible, source, keyRgb)
       .ForEachRow([&](int y, int from, int to, const auto& pixel) {
         drawn_.MarkDrawn(QRect(from, y, to - from, 1));

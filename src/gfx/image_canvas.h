@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QTransform>
 
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "gfx/glyph_fills.h"
 #include "gfx/glyph_outlines.h"
 #include "gfx/paletted_bitmap.h"
+#include "gfx/paletted_pass.h"
 #include "gfx/shape_runs.h"
 
 namespace sealmaker::gfx {
@@ -30,14 +30,15 @@ namespace sealmaker::gfx {
 // background: a background fill writes only the tiles drawn on since, and the box filter skips
 // the blank ones. Glyph fills drawn in the pass before are laid over as pictures (GlyphFills).
 //
-// An opaque canvas may keep its pixels paletted (PalettedBitmap), a byte a pixel, while a pass
+// An opaque canvas may draw its passes paletted, a byte a pixel (PalettedBitmap), while a pass
 // needs no more than 256 colours, as a seal in one colour does; the first pass at a size is drawn
-// on RGB32, as a single pass is drawn fastest there. A pass that needs more colours turns to
-// RGB32 where it stands, its pixels converted, and the next few passes stay there before the
-// palette is tried again; so do rectangles, filled ellipses and outlines and opaque text cells,
-// which no round seal draws. Either way the pixels are the same. On the paletted bitmap, glyphs
-// are laid over as pictures always, and rings, lines, outlines and the centre picture as runs of
-// pixels (ShapeRuns) kept from pass to pass.
+// on RGB32, as a single pass is drawn fastest there. A paletted pass is recorded (PalettedPass):
+// glyphs as pictures, rings, lines, outlines and the centre picture as runs of pixels
+// (ShapeRuns), all kept from pass to pass; it is drawn band by band and box-filtered as it goes
+// when its picture is wanted (Downsample3x3Into), or drawn whole when its pixels are. A pass that
+// needs more colours is drawn on RGB32 then, and the next few passes stay there before the
+// palette is tried again; so does a pass at its first rectangle, filled ellipse or outline or
+// opaque text cell, which no round seal draws. Either way the pixels are the same.
 class ImageCanvas final : public Canvas {
  public:
   enum class Background { kOpaque, kTransparent };
@@ -47,14 +48,14 @@ class ImageCanvas final : public Canvas {
                        Storage storage = Storage::kRgb32)
       : background_(background), storage_(storage) {}
 
-  // RGB32, or ARGB32_Premultiplied with a transparent background. A paletted bitmap is converted
-  // on each call.
+  // RGB32, or ARGB32_Premultiplied with a transparent background. A paletted pass is drawn and
+  // converted on each call.
   const QImage& Pixels() const override;
   QImage::Format PixelFormat() const override {
     return palettedPass_ ? QImage::Format_RGB32 : image_.format();
   }
   bool TransparentBackground() const { return background_ == Background::kTransparent; }
-  // Whether the current pass draws in the paletted bitmap.
+  // Whether the current pass is drawn paletted.
   bool Paletted() const { return palettedPass_; }
   bool Downsample3x3Into(int columns, int rows, QImage& destination) const override;
 
@@ -76,29 +77,29 @@ class ImageCanvas final : public Canvas {
  private:
   QPen StrokePen(int width, const QColor& colour) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
-  void FillSpan(int y, int x0, int x1, std::uint8_t index);
-  // A pass begins on the paletted bitmap, or on RGB32 while the passes after a turn last.
+  // A pass begins paletted, or on RGB32 while the passes after a turn last.
   void StartPass(int width, int height);
-  // Turns the pass to RGB32: the paletted pixels are converted, and the drawing goes on there.
-  void TurnToRgb32();
-  // Makes sure the paletted bitmap can take every one of `colours`; turns to RGB32 otherwise.
-  void NeedColours(std::initializer_list<ColorRef> colours);
+  // Turns the pass to RGB32: what the paletted pass recorded is drawn there, and the drawing goes
+  // on there.
+  void TurnToRgb32() const;
   // Draws a shape without smoothing in the pen colour: `paint` draws it on the RGB32 bitmap, or,
-  // on the paletted one, its runs (ShapeRuns, `key` naming the shape, `reach` the tiles it may
-  // cover) are filled with the colour's index.
-  void DrawShape(const QByteArray& key, const DrawnTiles& reach, const ShapeRuns::Paint& paint);
-  // The paletted part of TransparentBlt; false, the pixels it wrote also what RGB32 will write
-  // there, when the table runs full.
-  bool TransparentBltPaletted(const Rect& destination, const QRect& visible, const QImage& source,
+  // in a paletted pass, its runs (ShapeRuns, `key` naming the shape, `markReach` the tiles it may
+  // cover) are recorded in the colour.
+  void DrawShape(const QByteArray& key, const ShapeRuns::MarkReach& markReach,
+                 const ShapeRuns::Paint& paint);
+  // The paletted part of TransparentBlt.
+  void TransparentBltPaletted(const Rect& destination, const QRect& visible, const QImage& source,
                               QRgb key);
   // Fills `area` (inside the bitmap) with the background, leaving blank tiles alone; the tiles
   // inside `covered` are blank afterwards.
   void FillBackground(const QRect& area, const QRect& covered);
+  // Marks blank the tiles of `area` inside `covered`, which a background fill of `area` covers.
+  void MarkBlank(const QRect& area, const QRect& covered);
   // The pixel value of a white fill: what blank tiles hold.
   QRgb BackgroundValue() const { return FillValue(kWhite); }
-  // The glyphs of `text` with their cell's corner at (x, y), already placed as `path`, in the text
-  // colour.
-  void FillGlyphs(int x, int y, const QString& text, const QPainterPath& path);
+  // The glyphs of `text` with their cell's corner at (x, y), placed as `path` gives them, in the
+  // text colour.
+  void FillGlyphs(int x, int y, const QString& text, const GlyphFills::PathOf& path);
   // Records that a drawing call may have touched `area` (in pixels, any size).
   void MarkDrawn(const QRectF& area);
   // The pixel value a fill of `color` writes: transparent for white on a transparent background.
@@ -109,11 +110,14 @@ class ImageCanvas final : public Canvas {
   Background background_;
   Storage storage_;
 
-  QImage image_;
-  PalettedBitmap paletted_;
-  bool palettedPass_ = false;
+  // A paletted pass is drawn when its pixels or its picture are first asked for, and may turn to
+  // RGB32 then: these change in const calls.
+  mutable QImage image_;
+  mutable PalettedBitmap paletted_;  // the colour table, and the pixels when they are asked for
+  mutable PalettedPass pass_;
+  mutable bool palettedPass_ = false;
   // Passes still to draw on RGB32 after a pass ran out of colours.
-  int rgb32PassesLeft_ = 0;
+  mutable int rgb32PassesLeft_ = 0;
   // All zero, the bitmap's size: where glyph pictures for the paletted bitmap are taken.
   QImage blankPremultiplied_;
   mutable QImage convertedPixels_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/paletted_bitmap.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -29,19 +30,26 @@ QRgb SourceOver(QRgb pixel, QRgb below) {
 
 void PalettedBitmap::Resize(int width, int height) {
   ResetColours();
-  if (width <= 0 || height <= 0) {
-    indices_ = QImage();
-    return;
+  const QSize size(std::max(width, 0), std::max(height, 0));
+  if (size == size_) return;
+  size_ = size;
+  indices_ = QImage();
+}
+
+QImage& PalettedBitmap::Indices() {
+  if (indices_.isNull() && !size_.isEmpty()) {
+    indices_ = QImage(size_, QImage::Format_Grayscale8);
+    if (indices_.isNull()) {
+      throw std::runtime_error("Not enough memory for a bitmap of " +
+                               std::to_string(size_.width()) + " x " +
+                               std::to_string(size_.height()) + " pixels");
+    }
   }
-  if (indices_.width() == width && indices_.height() == height) return;
-  indices_ = QImage(width, height, QImage::Format_Grayscale8);
-  if (indices_.isNull()) {
-    throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels");
-  }
+  return indices_;
 }
 
 void PalettedBitmap::ResetColours() {
+  ++generation_;
   slots_.fill(0);
   std::fill(blends_.begin(), blends_.end(), Blend{});
   count_ = 0;
@@ -63,6 +71,34 @@ std::optional<std::uint8_t> PalettedBitmap::IndexOf(QRgb rgb) {
   }
 }
 
+std::optional<std::uint8_t> PalettedBitmap::Find(QRgb rgb) const {
+  rgb |= 0xFF000000u;
+  for (size_t slot = SlotOf(rgb);; slot = (slot + 1) % slots_.size()) {
+    const int stored = slots_[slot];
+    if (stored == 0) return std::nullopt;
+    if (colours_[static_cast<size_t>(stored - 1)] == rgb)
+      return static_cast<std::uint8_t>(stored - 1);
+  }
+}
+
+std::optional<std::uint8_t> PalettedBitmap::FindOver(std::uint8_t below, QRgb pixel,
+                                                     BlendCache& cache) const {
+  if (cache.generation != generation_) {
+    cache.keys.assign(kBlendCacheSize, ~std::uint64_t{0});
+    cache.indices.assign(kBlendCacheSize, 0);
+    cache.generation = generation_;
+  }
+  const std::uint64_t key = (std::uint64_t{below} << 32) | pixel;
+  const auto entry = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);
+  if (cache.keys[entry] == key) return cache.indices[entry];
+  const std::optional<std::uint8_t> index = Find(SourceOver(pixel, colours_[below]));
+  if (index) {
+    cache.keys[entry] = key;
+    cache.indices[entry] = *index;
+  }
+  return index;
+}
+
 std::optional<std::uint8_t> PalettedBitmap::BlendAndKeep(std::uint64_t key, std::uint8_t below,
                                                          QRgb pixel) {
   const std::optional<std::uint8_t> index = IndexOf(SourceOver(pixel, colours_[below]));
@@ -70,7 +106,8 @@ std::optional<std::uint8_t> PalettedBitmap::BlendAndKeep(std::uint64_t key, std:
   return index;
 }
 
-void PalettedBitmap::ToRgb32(QImage& image) const {
+void PalettedBitmap::ToRgb32(QImage& image) {
+  Indices();
   if (image.size() != indices_.size() || image.format() != QImage::Format_RGB32) {
     image = QImage(indices_.size(), QImage::Format_RGB32);
   }

@@ -11,13 +11,14 @@ namespace sealmaker::gfx {
 
 // A working bitmap of few colours, one byte a pixel: each byte indexes a table of at most 256
 // opaque colours. A seal in one colour over white uses white, its colour and the antialiased
-// blends between them, so its bitmap is a quarter of the size of the same bitmap in RGB32, and a
-// quarter of the memory to clear and to filter each pass. The bytes are held as a Grayscale8
-// image for its rows; QPainter does not draw into it (it fills 8-bit formats span by span through
-// its thread pool), the canvas writes the indices itself.
+// blends between them, so its bitmap is a quarter of the size of the same bitmap in RGB32. The
+// bytes are held as a Grayscale8 image for its rows, made when first asked for: a pass drawn band
+// by band (PalettedPass) needs the table alone. QPainter does not draw into it (it fills 8-bit
+// formats span by span through its thread pool); the canvas writes the indices itself.
 //
-// The table only grows during a pass; a drawing that needs a 257th colour cannot be held, and the
-// caller turns to an RGB32 bitmap instead (ToRgb32).
+// The table only grows until it is reset; a drawing that needs a 257th colour cannot be held, and
+// the caller resets the table or turns to an RGB32 bitmap instead. Each reset starts a new
+// generation, so that indices remembered elsewhere can tell they are stale.
 class PalettedBitmap {
  public:
   static constexpr int kMaxColours = 256;
@@ -26,12 +27,12 @@ class PalettedBitmap {
 
   // A new size; the pixels are undefined until written, the table holds white alone.
   void Resize(int width, int height);
-  bool IsNull() const { return indices_.isNull(); }
   // Empties the table but for white. Pixels of other indices mean nothing until written again.
   void ResetColours();
+  std::uint64_t Generation() const { return generation_; }
 
-  QImage& Indices() { return indices_; }
-  const QImage& Indices() const { return indices_; }
+  // The pixels, made (undefined) when first asked for.
+  QImage& Indices();
   const std::array<QRgb, kMaxColours>& Colours() const { return colours_; }
   int ColourCount() const { return count_; }
 
@@ -47,8 +48,18 @@ class PalettedBitmap {
     return BlendAndKeep(key, below, pixel);
   }
 
+  // Lookups that never add a colour, for threads that draw at once with a table made ready
+  // before: none when the colour is not in the table. `cache` is the thread's own.
+  struct BlendCache {
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint8_t> indices;
+    std::uint64_t generation = ~std::uint64_t{0};
+  };
+  std::optional<std::uint8_t> Find(QRgb rgb) const;
+  std::optional<std::uint8_t> FindOver(std::uint8_t below, QRgb pixel, BlendCache& cache) const;
+
   // Every pixel's colour, into `image` (made RGB32 of the same size).
-  void ToRgb32(QImage& image) const;
+  void ToRgb32(QImage& image);
 
  private:
   // A few recent blends, so that a glyph's edge pixels need no search of the table each.
@@ -59,7 +70,9 @@ class PalettedBitmap {
   static constexpr int kBlendCacheSize = 4096;  // the hash's top 12 bits pick the entry
   std::optional<std::uint8_t> BlendAndKeep(std::uint64_t key, std::uint8_t below, QRgb pixel);
 
+  QSize size_;
   QImage indices_;
+  std::uint64_t generation_ = 0;
   std::array<QRgb, kMaxColours> colours_{};
   int count_ = 0;
   // Open addressing over the table's colours: a slot holds index + 1, 0 when empty.

@@ -42,6 +42,27 @@ std::vector<ShapeRuns::Run> TakeRuns(QImage& blank, const DrawnTiles& reach) {
   return runs;
 }
 
+// `runs` sorted row after row and left to right, runs of one colour that meet joined: the tiles
+// cut them, and a pass drawn band by band takes them in row order.
+ShapeRuns::Runs InRowOrder(ShapeRuns::Runs runs) {
+  std::sort(runs.begin(), runs.end(), [](const ShapeRuns::Run& a, const ShapeRuns::Run& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  ShapeRuns::Runs joined;
+  joined.reserve(runs.size());
+  for (const ShapeRuns::Run& run : runs) {
+    if (!joined.empty()) {
+      ShapeRuns::Run& last = joined.back();
+      if (last.y == run.y && last.x + last.length == run.x && last.colour == run.colour) {
+        last.length += run.length;
+        continue;
+      }
+    }
+    joined.push_back(run);
+  }
+  return joined;
+}
+
 }  // namespace
 
 void ShapeRuns::StartPass(QSize bitmapSize) {
@@ -51,7 +72,7 @@ void ShapeRuns::StartPass(QSize bitmapSize) {
   bitmapSize_ = bitmapSize;
   for (auto it = kept_.begin(); it != kept_.end();) {
     if (resized || it->lastPass < pass_ - 1) {
-      keptRuns_ -= static_cast<std::int64_t>(it->runs.size());
+      keptRuns_ -= static_cast<std::int64_t>(it->runs->size());
       it = kept_.erase(it);
     } else {
       ++it;
@@ -59,29 +80,35 @@ void ShapeRuns::StartPass(QSize bitmapSize) {
   }
 }
 
-const std::vector<ShapeRuns::Run>& ShapeRuns::Get(const QByteArray& key, QImage& blank,
-                                                  const DrawnTiles& reach, const Paint& paint) {
+std::shared_ptr<const ShapeRuns::Runs> ShapeRuns::Get(const QByteArray& key, QImage& blank,
+                                                      const MarkReach& markReach,
+                                                      const Paint& paint) {
   return Get(key, [&] {
     {
       QPainter painter(&blank);
       painter.setRenderHint(QPainter::Antialiasing, false);
       paint(painter, QColor(Qt::black));
     }
+    DrawnTiles reach;
+    reach.ResetBlank(blank.width(), blank.height());
+    markReach(reach);
     return TakeRuns(blank, reach);
   });
 }
 
-const std::vector<ShapeRuns::Run>& ShapeRuns::Get(const QByteArray& key, const MakeRuns& make) {
+std::shared_ptr<const ShapeRuns::Runs> ShapeRuns::Get(const QByteArray& key, const MakeRuns& make) {
   const auto found = kept_.find(key);
   if (found != kept_.end()) {
     found->lastPass = pass_;
     return found->runs;
   }
-  unkept_ = make();
-  const auto count = static_cast<std::int64_t>(unkept_.size());
-  if (keptRuns_ + count > kMaxKeptRuns) return unkept_;
-  keptRuns_ += count;
-  return kept_.insert(key, {std::move(unkept_), pass_})->runs;
+  auto runs = std::make_shared<const Runs>(InRowOrder(make()));
+  const auto count = static_cast<std::int64_t>(runs->size());
+  if (keptRuns_ + count <= kMaxKeptRuns) {
+    keptRuns_ += count;
+    kept_.insert(key, {runs, pass_});
+  }
+  return runs;
 }
 
 }  // namespace sealmaker::gfx

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sealmaker::gfx {
@@ -29,23 +30,26 @@ class ShapeRuns {
     QRgb colour = 0;  // for runs of a picture; a shape's runs take the pen's colour
   };
   using Paint = std::function<void(QPainter& painter, const QColor& opaque)>;
-  using MakeRuns = std::function<std::vector<Run>()>;
+  using Runs = std::vector<Run>;
+  using MakeRuns = std::function<Runs()>;
+  // Marks on blank tiles every tile a shape may cover.
+  using MarkReach = std::function<void(DrawnTiles& reach)>;
 
   // A new pass begins on a bitmap of `bitmapSize`: shapes the pass before did not draw are
   // dropped, and all of them when the size has changed.
   void StartPass(QSize bitmapSize);
-  // The runs of the shape `key` names. When they are not kept, `paint` draws the shape in the
-  // opaque colour it is given with a painter on `blank` (ARGB32_Premultiplied, every pixel zero,
-  // and so again afterwards), and the tiles of `reach` that are not blank, which hold every pixel
+  // The runs of the shape `key` names, row after row. When they are not kept, `paint` draws the
+  // shape in the opaque colour it is given with a painter on `blank` (ARGB32_Premultiplied, every
+  // pixel zero, and so again afterwards), and the tiles `markReach` marks, which hold every pixel
   // the shape can cover, are searched for it.
-  const std::vector<Run>& Get(const QByteArray& key, QImage& blank, const DrawnTiles& reach,
-                              const Paint& paint);
-  // The runs `key` names; `make` works them out when they are not kept.
-  const std::vector<Run>& Get(const QByteArray& key, const MakeRuns& make);
+  std::shared_ptr<const Runs> Get(const QByteArray& key, QImage& blank, const MarkReach& markReach,
+                                  const Paint& paint);
+  // The runs `key` names, row after row; `make` works them out when they are not kept.
+  std::shared_ptr<const Runs> Get(const QByteArray& key, const MakeRuns& make);
 
  private:
   struct Kept {
-    std::vector<Run> runs;
+    std::shared_ptr<const Runs> runs;
     int lastPass = 0;
   };
 
@@ -53,7 +57,6 @@ class ShapeRuns {
   std::int64_t keptRuns_ = 0;
   int pass_ = 0;
   QSize bitmapSize_;
-  std::vector<Run> unkept_;
 };
 
 }  // namespace sealmaker::gfx

@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gfx/paletted_pass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <type_traits>
+
+#include "gfx/row_bands.h"
+
+namespace sealmaker::gfx {
+namespace {
+
+constexpr std::uint8_t kWhiteIndex = PalettedBitmap::kWhiteIndex;
+
+QRgb Opaque(QRgb colour) {
+  return colour | 0xFF000000u;
+}
+
+// Whether the `length` indices from `row` on are all white.
+bool AllWhite(const uchar* row, size_t length) {
+  static_assert(kWhiteIndex == 0, "white is the zero index");
+  std::uint64_t ink = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + i, sizeof word);
+    ink |= word;
+  }
+  for (; i < length; ++i)
+    ink |= row[i];
+  return ink == 0;
+}
+
+}  // namespace
+
+// The table as a thread that draws alone sees it: colours are added when new.
+class PalettedPass::Adding {
+ public:
+  explicit Adding(PalettedBitmap& table) : table_(table) {}
+  std::optional<std::uint8_t> IndexOf(QRgb colour) const { return table_.IndexOf(colour); }
+  std::optional<std::uint8_t> Over(std::uint8_t below, QRgb pixel) const {
+    return table_.Over(below, pixel);
+  }
+  const PalettedBitmap& Table() const { return table_; }
+
+ private:
+  PalettedBitmap& table_;
+};
+
+// The table as each of two threads that draw at once sees it: colours are only found.
+class PalettedPass::Finding {
+ public:
+  Finding(const PalettedBitmap& table, PalettedBitmap::BlendCache& blends)
+      : table_(table), blends_(blends) {}
+  std::optional<std::uint8_t> IndexOf(QRgb colour) const { return table_.Find(colour); }
+  std::optional<std::uint8_t> Over(std::uint8_t below, QRgb pixel) const {
+    return table_.FindOver(below, pixel, blends_);
+  }
+
+ private:
+  const PalettedBitmap& table_;
+  PalettedBitmap::BlendCache& blends_;
+};
+
+void PalettedPass::Start(int width, int height) {
+  steps_.clear();
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    for (Worker& worker : workers_) {
+      worker.strip.assign(static_cast<size_t>(width) * kBandRows, kWhiteIndex);
+      worker.drawnColumns.assign(static_cast<size_t>((width + kColumnTile - 1) / kColumnTile), 0);
+    }
+  }
+}
+
+void PalettedPass::AddRect(const QRect& area, QRgb colour) {
+  if (area.isEmpty()) return;
+  // A white rectangle over a bitmap nothing was drawn on yet changes nothing.
+  if (steps_.empty() && Opaque(colour) == 0xFFFFFFFFu) return;
+  steps_.push_back({Kind::kRect, area, Opaque(colour), {}, {}});
+}
+
+void PalettedPass::AddRuns(std::shared_ptr<const Runs> runs, QRgb colour) {
+  if (runs->empty()) return;
+  steps_.push_back({Kind::kRuns, {}, Opaque(colour), std::move(runs), {}});
+}
+
+void PalettedPass::AddColouredRuns(std::shared_ptr<const Runs> runs) {
+  if (runs->empty()) return;
+  steps_.push_back({Kind::kColouredRuns, {}, 0, std::move(runs), {}});
+}
+
+void PalettedPass::AddGlyph(std::shared_ptr<GlyphPicture> picture) {
+  if (picture->runs.empty()) return;
+  steps_.push_back({Kind::kGlyph, {}, 0, {}, std::move(picture)});
+}
+
+template <typename DrawBands>
+bool PalettedPass::WithRoomInTable(PalettedBitmap& table, const DrawBands& drawBands) {
+  for (bool retried = false;; retried = true) {
+    const bool tableFresh = table.ColourCount() == 1;
+    if (drawBands()) return true;
+    // Colours of earlier passes may have filled the table: a fresh table may hold this pass.
+    if (tableFresh || retried) return false;
+    table.ResetColours();
+  }
+}
+
+void PalettedPass::UseTable(const PalettedBitmap& table) {
+  for (const Step& step : steps_) {
+    GlyphPicture* picture = step.glyph.get();
+    if (picture == nullptr || picture->tableGeneration == table.Generation()) continue;
+    std::fill(picture->laidOver.begin(), picture->laidOver.end(), GlyphPicture::kNotLaidOver);
+    picture->tableGeneration = table.Generation();
+  }
+  if (blocksGeneration_ != table.Generation()) {
+    blocks_.Forget();
+    blocksGeneration_ = table.Generation();
+  }
+  blocks_.TakeColours(table.Colours(), table.ColourCount());
+}
+
+bool PalettedPass::DrawFiltered(PalettedBitmap& table, int columns, int rows, QImage& destination) {
+  const int workingRows = std::min(3 * rows, height_);
+  const int outputColumns = std::min(columns, width_ / 3);
+  // Output pictures of at least this many pixels are drawn by two threads.
+  constexpr std::int64_t kTogetherPixels = 500 * 500;
+  // Raw rows, taken here: QImage's non-const accessors are not for two threads at once.
+  const Output output{destination.bits(), destination.bytesPerLine(), outputColumns};
+  if (std::int64_t{columns} * rows >= kTogetherPixels &&
+      DrawFilteredTogether(table, workingRows, output)) {
+    return true;
+  }
+  const int bands = (workingRows + kBandRows - 1) / kBandRows;
+  Worker& worker = workers_[0];
+  return WithRoomInTable(table, [&] {
+    UseTable(table);
+    StartAt(worker, 0);
+    return DrawBandsFiltered(worker, Adding(table), 0, bands, 1, workingRows, output);
+  });
+}
+
+bool PalettedPass::DrawFilteredTogether(const PalettedBitmap& table, int workingRows,
+                                        const Output& output) {
+  UseTable(table);
+  const int bands = (workingRows + kBandRows - 1) / kBandRows;
+  std::atomic<bool> lacking{false};
+  // Each thread takes every other band, the same ones each pass, so that each finds the
+  // pictures' rows and the output rows of its bands where it left them.
+  ForRowBands(2, true, [&](int first, int) {
+    Worker& worker = workers_[static_cast<size_t>(first)];
+    StartAt(worker, 0);
+    if (!DrawBandsFiltered(worker, Finding(table, worker.blends), first, bands, 2, workingRows,
+                           output)) {
+      lacking.store(true, std::memory_order_relaxed);
+    }
+  });
+  return !lacking.load();
+}
+
+void PalettedPass::StartAt(Worker& worker, int y) const {
+  worker.next.resize(steps_.size());
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    const Step& step = steps_[i];
+    size_t& next = worker.next[i];
+    if (step.kind == Kind::kGlyph) {
+      const auto& rows = step.glyph->rows;
+      next = static_cast<size_t>(
+          std::partition_point(rows.begin(), rows.end(),
+                               [y](const GlyphPicture::Row& row) { return row.start.y() < y; }) -
+          rows.begin());
+    } else if (step.runs) {
+      const Runs& runs = *step.runs;
+      next = static_cast<size_t>(
+          std::partition_point(runs.begin(), runs.end(),
+                               [y](const ShapeRuns::Run& run) { return run.y < y; }) -
+          runs.begin());
+    }
+  }
+}
+
+template <typename Lookup>
+bool PalettedPass::DrawBandsFiltered(Worker& worker, const Lookup& lookup, int firstBand,
+                                     int endBand, int step, int workingRows, const Output& output) {
+  for (int index = firstBand; index < endBand; index += step) {
+    const int top = index * kBandRows;
+    const Band band{worker.strip.data(), width_, top, std::min(top + kBandRows, workingRows),
+                    worker.drawnColumns.data()};
+    if (!DrawBand(worker, lookup, band)) {
+      std::fill(worker.strip.begin(), worker.strip.end(), kWhiteIndex);
+      std::fill(worker.drawnColumns.begin(), worker.drawnColumns.end(), 0);
+      return false;
+    }
+    if constexpr (std::is_same_v<Lookup, Adding>) {
+      // The band may have added colours to the table.
+      blocks_.TakeColours(lookup.Table().Colours(), lookup.Table().ColourCount());
+    }
+    FilterAndClear(worker, band, output);
+  }
+  return true;
+}
+
+bool PalettedPass::DrawWhole(PalettedBitmap& table) {
+  QImage& indices = table.Indices();
+  Worker& worker = workers_[0];
+  return WithRoomInTable(table, [&] {
+    UseTable(table);
+    StartAt(worker, 0);
+    for (int y = 0; y < indices.height(); ++y)
+      std::memset(indices.scanLine(y), kWhiteIndex, static_cast<size_t>(indices.width()));
+    return DrawBand(worker, Adding(table),
+                    {indices.bits(), indices.bytesPerLine(), 0, indices.height(), nullptr});
+  });
+}
+
+template <typename Lookup>
+bool PalettedPass::DrawBand(Worker& worker, const Lookup& lookup, const Band& band) {
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    const Step& step = steps_[i];
+    switch (step.kind) {
+      case Kind::kRect: {
+        const int top = std::max(step.rect.top(), band.top);
+        const int bottom = std::min(step.rect.bottom() + 1, band.bottom);
+        if (top >= bottom) break;
+        const std::optional<std::uint8_t> index = lookup.IndexOf(step.colour);
+        if (!index) return false;
+        for (int y = top; y < bottom; ++y) {
+          std::memset(band.bits + (y - band.top) * band.stride + step.rect.left(), *index,
+                      static_cast<size_t>(step.rect.width()));
+        }
+        band.MarkDrawn(step.rect.left(), step.rect.width());
+        break;
+      }
+      case Kind::kRuns:
+      case Kind::kColouredRuns:
+        if (!DrawRuns(step, worker.next[i], lookup, band)) return false;
+        break;
+      case Kind::kGlyph:
+        if (!DrawGlyph(step, worker.next[i], lookup, band)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+template <typename Lookup>
+bool PalettedPass::DrawRuns(const Step& step, size_t& next, const Lookup& lookup,
+                            const Band& band) {
+  const Runs& runs = *step.runs;
+  const ShapeRuns::Run* run = runs.data() + next;
+  const ShapeRuns::Run* const end = runs.data() + runs.size();
+  while (run != end && run->y < band.top)  // in bands another thread draws
+    ++run;
+  next = static_cast<size_t>(run - runs.data());
+  if (run == end || run->y >= band.bottom) return true;
+  const bool ownColours = step.kind == Kind::kColouredRuns;
+  QRgb colour = ownColours ? Opaque(run->colour) : step.colour;
+  std::optional<std::uint8_t> index = lookup.IndexOf(colour);
+  if (!index) return false;
+  for (; run != end && run->y < band.bottom; ++run) {
+    if (ownColours && Opaque(run->colour) != colour) {
+      colour = Opaque(run->colour);
+      index = lookup.IndexOf(colour);
+      if (!index) return false;
+    }
+    std::memset(band.bits + (run->y - band.top) * band.stride + run->x, *index,
+                static_cast<size_t>(run->length));
+    band.MarkDrawn(run->x, run->length);
+  }
+  next = static_cast<size_t>(run - runs.data());
+  return true;
+}
+
+template <typename Lookup>
+bool PalettedPass::DrawGlyph(const Step& step, size_t& next, const Lookup& lookup,
+                             const Band& band) {
+  GlyphPicture& picture = *step.glyph;
+  while (next < picture.rows.size() && picture.rows[next].start.y() < band.top)
+    ++next;  // in bands another thread draws
+  for (; next < picture.rows.size() && picture.rows[next].start.y() < band.bottom; ++next) {
+    const GlyphPicture::Row& glyphRow = picture.rows[next];
+    uchar* const row =
+        band.bits + (glyphRow.start.y() - band.top) * band.stride + glyphRow.start.x();
+    std::uint8_t* const lastBelow = picture.lastBelow.data() + glyphRow.offset;
+    std::uint8_t* const lastResult = picture.lastResult.data() + glyphRow.offset;
+    const auto length = static_cast<size_t>(glyphRow.length);
+    band.MarkDrawn(glyphRow.start.x(), glyphRow.length);
+    GlyphPicture::LaidOver& laidOver = picture.laidOver[next];
+    const bool overWhite = AllWhite(row, length);
+    if (laidOver == GlyphPicture::kOverWhite ? overWhite
+                                             : laidOver == GlyphPicture::kOverLastBelow &&
+                                                   std::memcmp(row, lastBelow, length) == 0) {
+      std::memcpy(row, lastResult, length);
+      continue;
+    }
+    if (!overWhite) std::memcpy(lastBelow, row, length);
+    laidOver = GlyphPicture::kNotLaidOver;
+    if (!BlendRow(picture, glyphRow, lookup, row)) return false;
+    std::memcpy(lastResult, row, length);
+    laidOver = overWhite ? GlyphPicture::kOverWhite : GlyphPicture::kOverLastBelow;
+  }
+  return true;
+}
+
+template <typename Lookup>
+bool PalettedPass::BlendRow(const GlyphPicture& picture, const GlyphPicture::Row& glyphRow,
+                            const Lookup& lookup, uchar* row) {
+  for (size_t r = glyphRow.firstRun; r < glyphRow.endRun; ++r) {
+    const GlyphPicture::Run& run = picture.runs[r];
+    const QRgb* pixels = picture.pixels.data() + run.firstPixel;
+    uchar* below = row + (run.start.x() - glyphRow.start.x());
+    if (run.opaque) {
+      // An opaque run replaces what lies below.
+      const std::optional<std::uint8_t> index = lookup.IndexOf(pixels[0]);
+      if (!index) return false;
+      std::memset(below, *index, static_cast<size_t>(run.length));
+      continue;
+    }
+    for (int i = 0; i < run.length; ++i) {
+      const std::optional<std::uint8_t> index = lookup.Over(below[i], pixels[i]);
+      if (!index) return false;
+      below[i] = *index;
+    }
+  }
+  return true;
+}
+
+void PalettedPass::FilterAndClear(Worker& worker, const Band& band, const Output& output) const {
+  const int outputRows = (band.bottom - band.top) / 3;
+  const int columns = output.columns;
+  const qsizetype outStride = output.stride;
+  uchar* const out = output.bits + qsizetype{band.top / 3} * outStride;
+  const int tiles = static_cast<int>(worker.drawnColumns.size());
+  const std::uint8_t* drawnColumns = worker.drawnColumns.data();
+  constexpr int kBlocksPerTile = kColumnTile / 3;
+  for (int tile = 0; tile < tiles;) {
+    const bool drawn = drawnColumns[tile] != 0;
+    int end = tile + 1;
+    while (end < tiles && (drawnColumns[end] != 0) == drawn)
+      ++end;
+    const int first = std::min(tile * kBlocksPerTile, columns);
+    const int last = std::min(end * kBlocksPerTile, columns);
+    for (int row = 0; row < outputRows; ++row) {
+      uchar* outRow = out + row * outStride;
+      if (!drawn) {
+        std::memset(outRow + 3 * first, 0xFF, 3 * static_cast<size_t>(last - first));
+        continue;
+      }
+      blocks_.Reduce(band.bits + 3 * row * band.stride, band.stride, first, last, outRow);
+    }
+    if (drawn) {
+      // White again for the next band, past the filtered columns too.
+      const int left = tile * kColumnTile;
+      const int right = std::min(end * kColumnTile, width_);
+      for (int y = 0; y < band.bottom - band.top; ++y) {
+        std::memset(band.bits + y * band.stride + left, kWhiteIndex,
+                    static_cast<size_t>(right - left));
+      }
+    }
+    tile = end;
+  }
+  std::fill(worker.drawnColumns.begin(), worker.drawnColumns.end(), 0);
+}
+
+void PalettedPass::DrawRgb32(QImage& image) const {
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  auto fill = [&](int y, int x, int length, QRgb colour) {
+    auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+    std::fill(row, row + length, Opaque(colour));
+  };
+  for (const Step& step : steps_) {
+    switch (step.kind) {
+      case Kind::kRect:
+        for (int y = step.rect.top(); y <= step.rect.bottom(); ++y)
+          fill(y, step.rect.left(), step.rect.width(), step.colour);
+        break;
+      case Kind::kRuns:
+      case Kind::kColouredRuns:
+        for (const ShapeRuns::Run& run : *step.runs)
+          fill(run.y, run.x, run.length, step.kind == Kind::kRuns ? step.colour : run.colour);
+        break;
+      case Kind::kGlyph:
+        GlyphFills::LayOver(*step.glyph, image);
+        break;
+    }
+  }
+}
+
+}  // namespace sealmaker::gfx
