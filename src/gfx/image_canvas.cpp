@@ -89,7 +89,8 @@ QImage ZeroedPremultiplied(int width, int height) {
 
 void ImageCanvas::MarkDrawn(const QRectF& area) {
   lastBackgroundFrame_.reset();
-  drawn_.MarkDrawn(area);
+  // A paletted pass's tiles are found from what it recorded, when asked for.
+  if (!palettedPass_) drawn_.MarkDrawn(area);
 }
 
 void ImageCanvas::OnResize(int width, int height) {
@@ -143,12 +144,26 @@ void ImageCanvas::StartPass(int width, int height) {
     }
   }
   // The pass is recorded from a white bitmap and drawn when its picture is wanted.
-  drawn_.ResetBlank(width, height);
+  drawnOfPass_ = false;
   pass_.Start(width, height);
+}
+
+const DrawnTiles* ImageCanvas::DrawnArea() const {
+  if (palettedPass_) {
+    if (!drawnOfPass_) {
+      drawn_.ResetBlank(Width(), Height());
+      stepsMarked_ = 0;
+      drawnOfPass_ = true;
+    }
+    pass_.MarkInk(drawn_, stepsMarked_);
+    stepsMarked_ = pass_.StepCount();
+  }
+  return &drawn_;
 }
 
 void ImageCanvas::TurnToRgb32() const {
   if (!palettedPass_) return;
+  DrawnArea();
   image_ = QImage(Width(), Height(), QImage::Format_RGB32);
   if (image_.isNull()) ThrowOutOfMemory(Width(), Height());
   image_.fill(BackgroundValue());
@@ -212,7 +227,6 @@ void ImageCanvas::FillRect(const Rect& r) {
     if (area.isEmpty()) return;
     if (palettedPass_) {
       pass_.AddRect(area, rgb);
-      MarkBlank(area, covered);
     } else {
       FillBackground(area, covered);
     }
@@ -308,9 +322,11 @@ void ImageCanvas::Ellipse(const Rect& r) {
   // right column and bottom row, as the wide strokes do.
   if (PenWidth() <= 1) rect.adjust(0, 0, -1, -1);
   if (BrushClear()) {
-    drawn_.MarkEllipseOutline(rect, PenWidth());
+    if (!palettedPass_) drawn_.MarkEllipseOutline(rect, PenWidth());
     lastBackgroundFrame_.reset();
   } else {
+    // A filled ellipse is drawn in RGB32 only; no round seal fills one.
+    TurnToRgb32();
     MarkDrawn(Grown(rect, std::max(PenWidth(), 1) / 2.0 + kEdgeReach));
   }
   if (palettedPass_ && BrushClear()) {
@@ -327,8 +343,6 @@ void ImageCanvas::Ellipse(const Rect& r) {
         });
     return;
   }
-  // A filled ellipse is drawn in RGB32 only; no round seal fills one.
-  TurnToRgb32();
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(StrokePen(PenWidth(), ToQColor(PenColor())));
@@ -432,11 +446,7 @@ void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const GlyphFills
   const GlyphFills::Key key{text, Font(), QPoint(x, y), TextColor()};
   lastBackgroundFrame_.reset();
   if (palettedPass_) {
-    std::shared_ptr<GlyphPicture> picture =
-        glyphFills_.PictureOf(blankPremultiplied_, key, pathOf, ToQColor(TextColor()));
-    for (const QRect& part : picture->inked)
-      drawn_.MarkDrawn(part);
-    pass_.AddGlyph(std::move(picture));
+    pass_.AddGlyph(glyphFills_.PictureOf(blankPremultiplied_, key, pathOf, ToQColor(TextColor())));
     return;
   }
   const QPainterPath path = pathOf();
@@ -451,12 +461,15 @@ void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const GlyphFills
 
 void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
   if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
-  const QPainterPath path = GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path);
-  const QRectF reachArea =
-      Grown(path.controlPointRect(), std::max(PenWidth(), 1) / 2.0 + kEdgeReach);
-  MarkDrawn(reachArea);
   const int width = PenWidth();
+  // The placed outline, only when it is drawn: a paletted pass takes the kept runs.
+  auto pathOf = [&] { return GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path); };
+  auto reachOf = [&](const QPainterPath& path) {
+    return Grown(path.controlPointRect(), std::max(width, 1) / 2.0 + kEdgeReach);
+  };
   if (BrushClear()) {
+    if (!palettedPass_) MarkDrawn(reachOf(pathOf()));
+    lastBackgroundFrame_.reset();
     const LogFont& f = Font();
     const QByteArray key = QByteArrayLiteral("outline ") + ch.toUtf8() + ' ' + f.faceName + ' ' +
                            QByteArray::number(f.height) + ' ' + QByteArray::number(f.width) + ' ' +
@@ -464,14 +477,16 @@ void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
                            ' ' + QByteArray::number(f.italic) + ' ' + QByteArray::number(x) + ' ' +
                            QByteArray::number(y) + ' ' + QByteArray::number(width);
     DrawShape(
-        key, [&](DrawnTiles& reach) { reach.MarkDrawn(reachArea); },
+        key, [&](DrawnTiles& reach) { reach.MarkDrawn(reachOf(pathOf())); },
         [&](QPainter& painter, const QColor& opaque) {
-          painter.strokePath(path, StrokePen(width, opaque));
+          painter.strokePath(pathOf(), StrokePen(width, opaque));
         });
     return;
   }
   // A filled outline is drawn in RGB32 only; no round seal fills one.
   TurnToRgb32();
+  const QPainterPath path = pathOf();
+  MarkDrawn(reachOf(path));
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   SetFillMode(painter);
@@ -496,9 +511,9 @@ void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
   cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
   cells = transform.map(cells);
   if (!BrushClear()) {
-    MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
     // Opaque cells are drawn in RGB32 only; no round seal draws them.
     TurnToRgb32();
+    MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
     // The cell background is painted whole, without smoothing its edges.
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -517,9 +532,9 @@ void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
   const int left = (r.left + r.right - textWidth) / 2;
   const QRect cell(left, r.top, textWidth, TextHeight(text));
   if (!BrushClear()) {
-    MarkDrawn(Grown(QRectF(cell), kEdgeReach));
     // The cell is filled with smoothing on, in RGB32 only; no round seal fills one.
     TurnToRgb32();
+    MarkDrawn(Grown(QRectF(cell), kEdgeReach));
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     SetFillMode(painter);
@@ -625,18 +640,8 @@ void ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& v
       QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + ' ' +
       QByteArray::number(pixels.bytesPerLine()) + ' ' +
       QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
-  std::shared_ptr<const ShapeRuns::Runs> runs =
-      shapes_.Get(name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); });
-  QRect rowInked;  // of the runs of one row, marked drawn together
-  for (const ShapeRuns::Run& run : *runs) {
-    if (!rowInked.isEmpty() && rowInked.top() != run.y) {
-      drawn_.MarkDrawn(rowInked);
-      rowInked = QRect();
-    }
-    rowInked |= QRect(run.x, run.y, run.length, 1);
-  }
-  drawn_.MarkDrawn(rowInked);
-  pass_.AddColouredRuns(std::move(runs));
+  pass_.AddColouredRuns(shapes_.Get(
+      name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); }));
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {

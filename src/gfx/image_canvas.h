@@ -69,7 +69,8 @@ class ImageCanvas final : public Canvas {
   void OpaqueTextOut(int x, int y, const QString& text) override;
   void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
-  const DrawnTiles* DrawnArea() const override { return &drawn_; }
+  // Of a paletted pass, found from what it recorded.
+  const DrawnTiles* DrawnArea() const override;
 
  protected:
   void OnResize(int width, int height) override;
@@ -121,7 +122,10 @@ class ImageCanvas final : public Canvas {
   // All zero, the bitmap's size: where glyph pictures for the paletted bitmap are taken.
   QImage blankPremultiplied_;
   mutable QImage convertedPixels_;
-  DrawnTiles drawn_;
+  mutable DrawnTiles drawn_;
+  // Whether drawn_ holds the tiles of the paletted pass's first stepsMarked_ steps.
+  mutable bool drawnOfPass_ = false;
+  mutable size_t stepsMarked_ = 0;
   // The last call when it was a background FrameRect: a FillRect of its inside that follows
   // completes it, so the tiles under the frame count as covered too.
   std::optional<Rect> lastBackgroundFrame_;

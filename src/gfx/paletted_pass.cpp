@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "gfx/drawn_tiles.h"
 #include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
@@ -31,6 +32,22 @@ bool AllWhite(const uchar* row, size_t length) {
   for (; i < length; ++i)
     ink |= row[i];
   return ink == 0;
+}
+
+// The end of the run of flags equal to flags[from] from `from` on, before `end`. Flags are 0 or 1;
+// long runs are passed eight at a time.
+int EndOfRun(const std::uint8_t* flags, int from, int end) {
+  const std::uint8_t value = flags[from];
+  const std::uint64_t same = value * 0x0101010101010101ull;
+  int x = from + 1;
+  for (; x + 8 <= end; x += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, flags + x, sizeof word);
+    if (word != same) break;
+  }
+  while (x < end && flags[x] == value)
+    ++x;
+  return x;
 }
 
 }  // namespace
@@ -71,7 +88,7 @@ void PalettedPass::Start(int width, int height) {
     height_ = height;
     for (Worker& worker : workers_) {
       worker.strip.assign(static_cast<size_t>(width) * kBandRows, kWhiteIndex);
-      worker.drawnColumns.assign(static_cast<size_t>((width + kColumnTile - 1) / kColumnTile), 0);
+      worker.drawnColumns.assign(static_cast<size_t>(ColumnTiles() * kBandRows / 3), 0);
     }
   }
 }
@@ -187,8 +204,9 @@ bool PalettedPass::DrawBandsFiltered(Worker& worker, const Lookup& lookup, int f
                                      int endBand, int step, int workingRows, const Output& output) {
   for (int index = firstBand; index < endBand; index += step) {
     const int top = index * kBandRows;
-    const Band band{worker.strip.data(), width_, top, std::min(top + kBandRows, workingRows),
-                    worker.drawnColumns.data()};
+    const Band band{
+        worker.strip.data(),        width_,       top, std::min(top + kBandRows, workingRows),
+        worker.drawnColumns.data(), ColumnTiles()};
     if (!DrawBand(worker, lookup, band)) {
       std::fill(worker.strip.begin(), worker.strip.end(), kWhiteIndex);
       std::fill(worker.drawnColumns.begin(), worker.drawnColumns.end(), 0);
@@ -198,7 +216,7 @@ bool PalettedPass::DrawBandsFiltered(Worker& worker, const Lookup& lookup, int f
       // The band may have added colours to the table.
       blocks_.TakeColours(lookup.Table().Colours(), lookup.Table().ColourCount());
     }
-    FilterAndClear(worker, band, output);
+    FilterAndClear(band, output);
   }
   return true;
 }
@@ -212,7 +230,7 @@ bool PalettedPass::DrawWhole(PalettedBitmap& table) {
     for (int y = 0; y < indices.height(); ++y)
       std::memset(indices.scanLine(y), kWhiteIndex, static_cast<size_t>(indices.width()));
     return DrawBand(worker, Adding(table),
-                    {indices.bits(), indices.bytesPerLine(), 0, indices.height(), nullptr});
+                    {indices.bits(), indices.bytesPerLine(), 0, indices.height(), nullptr, 0});
   });
 }
 
@@ -230,8 +248,8 @@ bool PalettedPass::DrawBand(Worker& worker, const Lookup& lookup, const Band& ba
         for (int y = top; y < bottom; ++y) {
           std::memset(band.bits + (y - band.top) * band.stride + step.rect.left(), *index,
                       static_cast<size_t>(step.rect.width()));
+          band.MarkDrawn(y, step.rect.left(), step.rect.width());
         }
-        band.MarkDrawn(step.rect.left(), step.rect.width());
         break;
       }
       case Kind::kRuns:
@@ -268,7 +286,7 @@ bool PalettedPass::DrawRuns(const Step& step, size_t& next, const Lookup& lookup
     }
     std::memset(band.bits + (run->y - band.top) * band.stride + run->x, *index,
                 static_cast<size_t>(run->length));
-    band.MarkDrawn(run->x, run->length);
+    band.MarkDrawn(run->y, run->x, run->length);
   }
   next = static_cast<size_t>(run - runs.data());
   return true;
@@ -287,7 +305,7 @@ bool PalettedPass::DrawGlyph(const Step& step, size_t& next, const Lookup& looku
     std::uint8_t* const lastBelow = picture.lastBelow.data() + glyphRow.offset;
     std::uint8_t* const lastResult = picture.lastResult.data() + glyphRow.offset;
     const auto length = static_cast<size_t>(glyphRow.length);
-    band.MarkDrawn(glyphRow.start.x(), glyphRow.length);
+    band.MarkDrawn(glyphRow.start.y(), glyphRow.start.x(), glyphRow.length);
     GlyphPicture::LaidOver& laidOver = picture.laidOver[next];
     const bool overWhite = AllWhite(row, length);
     if (laidOver == GlyphPicture::kOverWhite ? overWhite
@@ -328,41 +346,34 @@ bool PalettedPass::BlendRow(const GlyphPicture& picture, const GlyphPicture::Row
   return true;
 }
 
-void PalettedPass::FilterAndClear(Worker& worker, const Band& band, const Output& output) const {
-  const int outputRows = (band.bottom - band.top) / 3;
+void PalettedPass::FilterAndClear(const Band& band, const Output& output) const {
   const int columns = output.columns;
-  const qsizetype outStride = output.stride;
-  uchar* const out = output.bits + qsizetype{band.top / 3} * outStride;
-  const int tiles = static_cast<int>(worker.drawnColumns.size());
-  const std::uint8_t* drawnColumns = worker.drawnColumns.data();
+  const int tiles = band.columnTiles;
   constexpr int kBlocksPerTile = kColumnTile / 3;
-  for (int tile = 0; tile < tiles;) {
-    const bool drawn = drawnColumns[tile] != 0;
-    int end = tile + 1;
-    while (end < tiles && (drawnColumns[end] != 0) == drawn)
-      ++end;
-    const int first = std::min(tile * kBlocksPerTile, columns);
-    const int last = std::min(end * kBlocksPerTile, columns);
-    for (int row = 0; row < outputRows; ++row) {
-      uchar* outRow = out + row * outStride;
+  for (int row = 0; row < (band.bottom - band.top) / 3; ++row) {
+    uchar* const out = output.bits + qsizetype{band.top / 3 + row} * output.stride;
+    uchar* const rows = band.bits + 3 * row * band.stride;
+    std::uint8_t* const drawnColumns = band.drawnColumns + row * tiles;
+    for (int tile = 0; tile < tiles;) {
+      const bool drawn = drawnColumns[tile] != 0;
+      const int end = EndOfRun(drawnColumns, tile, tiles);
+      const int first = std::min(tile * kBlocksPerTile, columns);
+      const int last = std::min(end * kBlocksPerTile, columns);
       if (!drawn) {
-        std::memset(outRow + 3 * first, 0xFF, 3 * static_cast<size_t>(last - first));
+        std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(last - first));
+        tile = end;
         continue;
       }
-      blocks_.Reduce(band.bits + 3 * row * band.stride, band.stride, first, last, outRow);
-    }
-    if (drawn) {
+      blocks_.Reduce(rows, band.stride, first, last, out);
       // White again for the next band, past the filtered columns too.
       const int left = tile * kColumnTile;
       const int right = std::min(end * kColumnTile, width_);
-      for (int y = 0; y < band.bottom - band.top; ++y) {
-        std::memset(band.bits + y * band.stride + left, kWhiteIndex,
-                    static_cast<size_t>(right - left));
-      }
+      for (int y = 0; y < 3; ++y)
+        std::memset(rows + y * band.stride + left, kWhiteIndex, static_cast<size_t>(right - left));
+      std::fill(drawnColumns + tile, drawnColumns + end, 0);
+      tile = end;
     }
-    tile = end;
   }
-  std::fill(worker.drawnColumns.begin(), worker.drawnColumns.end(), 0);
 }
 
 void PalettedPass::DrawRgb32(QImage& image) const {
@@ -385,6 +396,26 @@ void PalettedPass::DrawRgb32(QImage& image) const {
         break;
       case Kind::kGlyph:
         GlyphFills::LayOver(*step.glyph, image);
+        break;
+    }
+  }
+}
+
+void PalettedPass::MarkInk(DrawnTiles& tiles, size_t firstStep) const {
+  for (size_t i = firstStep; i < steps_.size(); ++i) {
+    const Step& step = steps_[i];
+    switch (step.kind) {
+      case Kind::kRect:
+        tiles.MarkDrawn(step.rect);
+        break;
+      case Kind::kRuns:
+      case Kind::kColouredRuns:
+        for (const ShapeRuns::Run& run : *step.runs)
+          tiles.MarkDrawn(QRect(run.x, run.y, run.length, 1));
+        break;
+      case Kind::kGlyph:
+        for (const QRect& part : step.glyph->inked)
+          tiles.MarkDrawn(part);
         break;
     }
   }

@@ -15,6 +15,8 @@
 
 namespace sealmaker::gfx {
 
+class DrawnTiles;
+
 // A pass of the paletted canvas as the list of what it draws, in order: rectangles of one colour,
 // runs of pixels (ShapeRuns) and glyph pictures (GlyphPicture), the last two kept from pass to
 // pass. Nothing is drawn while the pass is recorded. When its picture is wanted, the list is
@@ -40,7 +42,7 @@ class PalettedPass {
 
   // A new pass over a bitmap of `width` x `height`, all white.
   void Start(int width, int height);
-  bool Empty() const { return steps_.empty(); }
+  size_t StepCount() const { return steps_.size(); }
 
   // `area` (inside the bitmap) filled with the opaque `colour`.
   void AddRect(const QRect& area, QRgb colour);
@@ -58,6 +60,8 @@ class PalettedPass {
   bool DrawWhole(PalettedBitmap& table);
   // Draws the pass over `image` (RGB32, the bitmap's size, white), colour by colour.
   void DrawRgb32(QImage& image) const;
+  // Marks drawn every tile of `tiles` that the steps from `firstStep` on draw on.
+  void MarkInk(DrawnTiles& tiles, size_t firstStep) const;
 
  private:
   enum class Kind { kRect, kRuns, kColouredRuns, kGlyph };
@@ -72,22 +76,25 @@ class PalettedPass {
   // each step's runs, and its blends.
   struct Worker {
     std::vector<std::uint8_t> strip;  // kBandRows rows of the bitmap's width, white between bands
-    std::vector<std::uint8_t> drawnColumns;
+    std::vector<std::uint8_t> drawnColumns;  // for each three rows of the band, kColumns flags
     std::vector<size_t> next;  // for each step, its first run or glyph row not drawn yet
     PalettedBitmap::BlendCache blends;
   };
-  // Where the rows [top, bottom) of the bitmap are written, and which column tiles were drawn on.
+  // Where the rows [top, bottom) of the bitmap are written, and which column tiles of each three
+  // rows (one output row) were drawn on.
   struct Band {
     uchar* bits;  // row `top`
     qsizetype stride;
     int top;
     int bottom;
     std::uint8_t* drawnColumns;  // null when not needed
-    void MarkDrawn(int x, int length) const {
+    int columnTiles;
+    void MarkDrawn(int y, int x, int length) const {
       if (drawnColumns == nullptr) return;
+      std::uint8_t* flags = drawnColumns + (y - top) / 3 * columnTiles;
       const int last = (x + length - 1) / kColumnTile;
       for (int column = x / kColumnTile; column <= last; ++column)
-        drawnColumns[column] = 1;
+        flags[column] = 1;
     }
   };
   // The rows of the picture the bands are filtered into.
@@ -126,8 +133,9 @@ class PalettedPass {
   // Forgets what glyph rows remember of a table of another generation than `table`'s, and makes
   // the filter's colours `table`'s.
   void UseTable(const PalettedBitmap& table);
-  // The strip's drawn column tiles reduced into output rows, then made white again.
-  void FilterAndClear(Worker& worker, const Band& band, const Output& output) const;
+  // The band's drawn column tiles reduced into output rows, then made white again.
+  void FilterAndClear(const Band& band, const Output& output) const;
+  int ColumnTiles() const { return (width_ + kColumnTile - 1) / kColumnTile; }
 
   int width_ = 0;
   int height_ = 0;
