@@ -156,7 +156,9 @@ bool PalettedPass::DrawFiltered(PalettedBitmap& table, int columns, int rows, QI
   return WithRoomInTable(table, [&] {
     UseTable(table);
     StartAt(worker, 0);
-    return DrawBandsFiltered(worker, Adding(table), 0, bands, 1, workingRows, output);
+    int next = 0;
+    return DrawBandsFiltered(
+        worker, Adding(table), [&] { return next < bands ? next++ : -1; }, workingRows, output);
   });
 }
 
@@ -165,12 +167,18 @@ bool PalettedPass::DrawFilteredTogether(const PalettedBitmap& table, int working
   UseTable(table);
   const int bands = (workingRows + kBandRows - 1) / kBandRows;
   std::atomic<bool> lacking{false};
-  // Each thread takes every other band, the same ones each pass, so that each finds the
-  // pictures' rows and the output rows of its bands where it left them.
+  // Each thread takes the next band in turn, so a helper that starts late takes fewer and
+  // neither waits for the other at the end; each takes them downward, its places in the steps
+  // only moving on.
+  std::atomic<int> nextBand{0};
+  auto takeBand = [&] {
+    const int band = nextBand.fetch_add(1, std::memory_order_relaxed);
+    return band < bands && !lacking.load(std::memory_order_relaxed) ? band : -1;
+  };
   ForRowBands(2, true, [&](int first, int) {
     Worker& worker = workers_[static_cast<size_t>(first)];
     StartAt(worker, 0);
-    if (!DrawBandsFiltered(worker, Finding(table, worker.blends), first, bands, 2, workingRows,
+    if (!DrawBandsFiltered(worker, Finding(table, worker.blends), takeBand, workingRows,
                            output)) {
       lacking.store(true, std::memory_order_relaxed);
     }
@@ -199,10 +207,10 @@ void PalettedPass::StartAt(Worker& worker, int y) const {
   }
 }
 
-template <typename Lookup>
-bool PalettedPass::DrawBandsFiltered(Worker& worker, const Lookup& lookup, int firstBand,
-                                     int endBand, int step, int workingRows, const Output& output) {
-  for (int index = firstBand; index < endBand; index += step) {
+template <typename Lookup, typename TakeBand>
+bool PalettedPass::DrawBandsFiltered(Worker& worker, const Lookup& lookup, const TakeBand& takeBand,
+                                     int workingRows, const Output& output) {
+  for (int index = takeBand(); index >= 0; index = takeBand()) {
     const int top = index * kBandRows;
     const Band band{
         worker.strip.data(),        width_,       top, std::min(top + kBandRows, workingRows),

@@ -111,10 +111,11 @@ class PalettedPass {
   // when the pass alone needs more colours.
   template <typename DrawBands>
   bool WithRoomInTable(PalettedBitmap& table, const DrawBands& drawBands);
-  // Every `step`th band from `firstBand` up to `endBand` of the working rows [0, workingRows),
-  // filtered into `output` by `worker`, with colours from `lookup`; false when it lacks one.
-  template <typename Lookup>
-  bool DrawBandsFiltered(Worker& worker, const Lookup& lookup, int firstBand, int endBand, int step,
+  // The bands takeBand() gives (-1 when there are no more, ascending) of the working rows
+  // [0, workingRows), filtered into `output` by `worker`, with colours from `lookup`; false when
+  // it lacks one.
+  template <typename Lookup, typename TakeBand>
+  bool DrawBandsFiltered(Worker& worker, const Lookup& lookup, const TakeBand& takeBand,
                          int workingRows, const Output& output);
   // Both threads draw bands in turn, finding colours only; false when one lacked a colour.
   bool DrawFilteredTogether(const PalettedBitmap& table, int workingRows, const Output& output);
