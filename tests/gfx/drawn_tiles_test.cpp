@@ -447,5 +447,56 @@ TEST(PalettedStorage, PassesThatRunOutOfColoursAndComeBackGiveTheBytesOfRgb32) {
   }
 }
 
+// A paletted pass large enough that two threads draw its bands, which only look colours up: passes
+// that repeat the one before (glyph rows copied from what they gave), glyphs moved onto the ring
+// and across band edges (new blends the table lacks, drawn again by one thread), seal colours that
+// fill the table over several passes (reset and drawn again) and a picture of too many colours
+// (drawn on RGB32) must each give the bytes of a fresh RGB32 canvas.
+TEST(PalettedStorage, LargePassesDrawnByTwoThreadsGiveTheBytesOfRgb32) {
+  constexpr int kSide = 1800;  // a 600-pixel picture: two threads
+  struct Pass {
+    ColorRef colour;
+    int shift;       // of the glyphs, rightward and downward
+    bool gradient;   // a picture of 4096 colours in the middle
+  };
+  auto draw = [](ImageCanvas& canvas, const Pass& pass) {
+    StartBlank(canvas, kSide, kSide);
+    canvas.SetPenColor(pass.colour);
+    canvas.SetPenWidth(60);
+    canvas.Ellipse({40, 40, kSide - 40, kSide - 40});
+    canvas.SetTextColor(pass.colour);
+    for (int i = 0; i < 10; ++i) {
+      SelectFont(canvas, 180 + 10 * i, -60, 3600 - 360 * i);
+      canvas.TextOut(80 + 150 * i + pass.shift, 47 + 150 * i + pass.shift,
+                     QString(QChar(0x6F84 + i)));
+    }
+    SelectFont(canvas, 120, -50, 0);
+    canvas.DrawTextCentered({0, 1500, kSide, 1620}, QStringLiteral("附文二十"));
+    if (pass.gradient) {
+      QImage picture(64, 64, QImage::Format_RGB32);
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x)
+          picture.setPixel(x, y, qRgb(4 * x, 4 * y, 128));
+      }
+      canvas.TransparentBlt({700, 700, 1100, 1100}, picture, kWhite);
+    }
+  };
+  const std::vector<Pass> passes = {
+      {kRed, 0, false},     {kRed, 0, false},       {kRed, 0, false},   {kRed, 0, false},
+      {kRed, -60, false},   {kRed, -60, false},     {0xFF0000, 0, false}, {0x008000, 0, false},
+      {0x800080, 0, false}, {0x800080, 0, false},   {kRed, 0, true},    {kRed, 0, false},
+  };
+  ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
+  for (size_t i = 0; i < passes.size(); ++i) {
+    ImageCanvas fresh;
+    draw(kept, passes[i]);
+    draw(fresh, passes[i]);
+    ASSERT_EQ(Filtered(kept), Filtered(fresh)) << "pass " << i;
+    if (i % 4 == 3) {
+      ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "pass " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sealmaker::gfx
