@@ -35,7 +35,7 @@ void RenderPass(benchmark::State& state, const char* mm, const char* dpi, bool e
   }
   state.counters["working_px"] = renderer.Canvas().Width();
   state.counters["output_px"] = renderer.FSealPxWidth();
-  // The share of the working bitmap that the clear and the box filter still have to touch.
+  // The share of the working bitmap's tiles that the pass draws on; the rest it never touches.
   if (const gfx::DrawnTiles* drawn = renderer.Canvas().DrawnArea()) {
     int blank = 0;
     for (int row = 0; row < drawn->Rows(); ++row) {
@@ -136,8 +136,9 @@ void BM_FreshRender(benchmark::State& state) {
   }
 }
 
-// The paletted filter over the working bitmap of the default seal at `dpi`, as the pass leaves it.
-void BM_BoxFilterPaletted(benchmark::State& state) {
+// The paletted pass of the default seal at `dpi`, as a keystroke's pass records it, drawn band by
+// band and filtered: the part of the pass after the drawing calls.
+void BM_PalettedPassFiltered(benchmark::State& state) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
   settings.dpi = QString::number(state.range(0));
   RoundSealRenderer renderer(PatternLibrary::Shared());
@@ -162,7 +163,7 @@ BENCHMARK(BM_FreshRender)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoxFilterPaletted)->Arg(96)->Arg(190)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PalettedPassFiltered)->Arg(96)->Arg(190)->Arg(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sealmaker::seal

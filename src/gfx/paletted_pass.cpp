@@ -155,7 +155,7 @@ bool PalettedPass::DrawFiltered(PalettedBitmap& table, int columns, int rows, QI
   Worker& worker = workers_[0];
   return WithRoomInTable(table, [&] {
     UseTable(table);
-    StartAt(worker, 0);
+    StartOver(worker);
     int next = 0;
     return DrawBandsFiltered(
         worker, Adding(table), [&] { return next < bands ? next++ : -1; }, workingRows, output);
@@ -177,34 +177,16 @@ bool PalettedPass::DrawFilteredTogether(const PalettedBitmap& table, int working
   };
   ForRowBands(2, true, [&](int first, int) {
     Worker& worker = workers_[static_cast<size_t>(first)];
-    StartAt(worker, 0);
-    if (!DrawBandsFiltered(worker, Finding(table, worker.blends), takeBand, workingRows,
-                           output)) {
+    StartOver(worker);
+    if (!DrawBandsFiltered(worker, Finding(table, worker.blends), takeBand, workingRows, output)) {
       lacking.store(true, std::memory_order_relaxed);
     }
   });
   return !lacking.load();
 }
 
-void PalettedPass::StartAt(Worker& worker, int y) const {
-  worker.next.resize(steps_.size());
-  for (size_t i = 0; i < steps_.size(); ++i) {
-    const Step& step = steps_[i];
-    size_t& next = worker.next[i];
-    if (step.kind == Kind::kGlyph) {
-      const auto& rows = step.glyph->rows;
-      next = static_cast<size_t>(
-          std::partition_point(rows.begin(), rows.end(),
-                               [y](const GlyphPicture::Row& row) { return row.start.y() < y; }) -
-          rows.begin());
-    } else if (step.runs) {
-      const Runs& runs = *step.runs;
-      next = static_cast<size_t>(
-          std::partition_point(runs.begin(), runs.end(),
-                               [y](const ShapeRuns::Run& run) { return run.y < y; }) -
-          runs.begin());
-    }
-  }
+void PalettedPass::StartOver(Worker& worker) const {
+  worker.next.assign(steps_.size(), 0);
 }
 
 template <typename Lookup, typename TakeBand>
@@ -234,7 +216,7 @@ bool PalettedPass::DrawWhole(PalettedBitmap& table) {
   Worker& worker = workers_[0];
   return WithRoomInTable(table, [&] {
     UseTable(table);
-    StartAt(worker, 0);
+    StartOver(worker);
     for (int y = 0; y < indices.height(); ++y)
       std::memset(indices.scanLine(y), kWhiteIndex, static_cast<size_t>(indices.width()));
     return DrawBand(worker, Adding(table),

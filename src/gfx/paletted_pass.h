@@ -76,7 +76,7 @@ class PalettedPass {
   // each step's runs, and its blends.
   struct Worker {
     std::vector<std::uint8_t> strip;  // kBandRows rows of the bitmap's width, white between bands
-    std::vector<std::uint8_t> drawnColumns;  // for each three rows of the band, kColumns flags
+    std::vector<std::uint8_t> drawnColumns;  // for each three rows of the band, a flag a tile
     std::vector<size_t> next;  // for each step, its first run or glyph row not drawn yet
     PalettedBitmap::BlendCache blends;
   };
@@ -119,8 +119,8 @@ class PalettedPass {
                          int workingRows, const Output& output);
   // Both threads draw bands in turn, finding colours only; false when one lacked a colour.
   bool DrawFilteredTogether(const PalettedBitmap& table, int workingRows, const Output& output);
-  // Sets `worker`'s place in every step to the first run or row at or below `y`.
-  void StartAt(Worker& worker, int y) const;
+  // Sets `worker`'s place in every step to its first run or glyph row.
+  void StartOver(Worker& worker) const;
   template <typename Lookup>
   bool DrawBand(Worker& worker, const Lookup& lookup, const Band& band);
   template <typename Lookup>

@@ -456,8 +456,8 @@ TEST(PalettedStorage, LargePassesDrawnByTwoThreadsGiveTheBytesOfRgb32) {
   constexpr int kSide = 1800;  // a 600-pixel picture: two threads
   struct Pass {
     ColorRef colour;
-    int shift;       // of the glyphs, rightward and downward
-    bool gradient;   // a picture of 4096 colours in the middle
+    int shift;      // of the glyphs, rightward and downward
+    bool gradient;  // a picture of 4096 colours in the middle
   };
   auto draw = [](ImageCanvas& canvas, const Pass& pass) {
     StartBlank(canvas, kSide, kSide);
@@ -482,9 +482,9 @@ TEST(PalettedStorage, LargePassesDrawnByTwoThreadsGiveTheBytesOfRgb32) {
     }
   };
   const std::vector<Pass> passes = {
-      {kRed, 0, false},     {kRed, 0, false},       {kRed, 0, false},   {kRed, 0, false},
-      {kRed, -60, false},   {kRed, -60, false},     {0xFF0000, 0, false}, {0x008000, 0, false},
-      {0x800080, 0, false}, {0x800080, 0, false},   {kRed, 0, true},    {kRed, 0, false},
+      {kRed, 0, false},     {kRed, 0, false},     {kRed, 0, false},     {kRed, 0, false},
+      {kRed, -60, false},   {kRed, -60, false},   {0xFF0000, 0, false}, {0x008000, 0, false},
+      {0x800080, 0, false}, {0x800080, 0, false}, {kRed, 0, true},      {kRed, 0, false},
   };
   ImageCanvas kept(ImageCanvas::Background::kOpaque, ImageCanvas::Storage::kPalettedWhenPossible);
   for (size_t i = 0; i < passes.size(); ++i) {
