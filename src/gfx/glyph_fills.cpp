@@ -109,6 +109,7 @@ bool GlyphFills::DrawnLastPass(const Key& key) {
 void GlyphFills::Keep(const Key& key, const std::shared_ptr<GlyphPicture>& picture) {
   const std::int64_t bytes = picture->Bytes();
   if (pictureBytes_ + bytes > kMaxPictureBytes) return;
+  picture->Remember();
   picture->lastPass = pass_;
   pictureBytes_ += bytes;
   pictures_.insert(key, picture);
@@ -215,7 +216,6 @@ GlyphPicture GlyphFills::CompactPicture(const QImage& image, const QRect& area, 
     EndRow(picture, firstRun);
   }
   picture.inked = InkedTileParts(picture.runs, area.translated(shift));
-  picture.laidOver.resize(picture.rows.size());
   return picture;
 }
 
@@ -224,10 +224,8 @@ void GlyphFills::EndRow(GlyphPicture& picture, size_t firstRun) {
   const GlyphPicture::Run& first = picture.runs[firstRun];
   const GlyphPicture::Run& last = picture.runs.back();
   const int length = last.start.x() + last.length - first.start.x();
-  const size_t offset = picture.lastBelow.size();
-  picture.rows.push_back({first.start, length, firstRun, picture.runs.size(), offset});
-  picture.lastBelow.resize(offset + static_cast<size_t>(length));
-  picture.lastResult.resize(offset + static_cast<size_t>(length));
+  picture.rows.push_back({first.start, length, firstRun, picture.runs.size(), picture.rowPixels});
+  picture.rowPixels += static_cast<size_t>(length);
 }
 
 void GlyphFills::LayOver(const GlyphPicture& picture, QImage& image) {
@@ -247,8 +245,14 @@ void GlyphFills::LayOver(const GlyphPicture& picture, QImage& image) {
 
 std::int64_t GlyphPicture::Bytes() const {
   return static_cast<std::int64_t>(pixels.size() * sizeof(QRgb) + runs.size() * sizeof(Run) +
-                                   rows.size() * (sizeof(Row) + 1) + lastBelow.size() +
-                                   lastResult.size());
+                                   rows.size() * (sizeof(Row) + 1) + 2 * rowPixels);
+}
+
+void GlyphPicture::Remember() {
+  laidOver.assign(rows.size(), kNotLaidOver);
+  lastBelow.resize(rowPixels);
+  lastResult.resize(rowPixels);
+  tableGeneration = 0;
 }
 
 }  // namespace sealmaker::gfx

@@ -44,7 +44,8 @@ struct GlyphPicture {
   std::vector<QRgb> pixels;  // premultiplied, run after run
   std::vector<Row> rows;     // top to bottom
   std::vector<QRect> inked;  // the parts of the bitmap's tiles with a pixel that is not zero
-  // The last lay-over of each row on a paletted bitmap whose colour table was of generation
+  // For a kept picture (Remember()), the last lay-over of each row on a paletted bitmap whose
+  // colour table was of generation
   // `tableGeneration`: what lay below (`laidOver`: white, or the indices kept in `lastBelow`) and
   // the indices it gave, `offset` on. Laid over the same indices again, a row gives the same
   // indices, which are copied without blending a pixel: most glyphs lie where they lay the pass
@@ -52,10 +53,15 @@ struct GlyphPicture {
   enum LaidOver : std::uint8_t { kNotLaidOver, kOverWhite, kOverLastBelow };
   std::vector<std::uint8_t> lastBelow;
   std::vector<std::uint8_t> lastResult;
-  std::vector<LaidOver> laidOver;  // for each row
+  std::vector<LaidOver> laidOver;  // for each row; empty while the picture does not remember
+  size_t rowPixels = 0;            // of all rows
   std::uint64_t tableGeneration = 0;
   int lastPass = 0;
   std::int64_t Bytes() const;
+  bool Remembers() const { return !laidOver.empty(); }
+  // Makes room to remember each row's last lay-over: a picture laid over in one pass only
+  // would gain nothing from it.
+  void Remember();
 };
 
 // Antialiased glyph fills in a solid colour, remembered from pass to pass: a keystroke redraws

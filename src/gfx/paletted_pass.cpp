@@ -292,10 +292,14 @@ bool PalettedPass::DrawGlyph(const Step& step, size_t& next, const Lookup& looku
     const GlyphPicture::Row& glyphRow = picture.rows[next];
     uchar* const row =
         band.bits + (glyphRow.start.y() - band.top) * band.stride + glyphRow.start.x();
+    band.MarkDrawn(glyphRow.start.y(), glyphRow.start.x(), glyphRow.length);
+    if (!picture.Remembers()) {
+      if (!BlendRow(picture, glyphRow, lookup, row)) return false;
+      continue;
+    }
     std::uint8_t* const lastBelow = picture.lastBelow.data() + glyphRow.offset;
     std::uint8_t* const lastResult = picture.lastResult.data() + glyphRow.offset;
     const auto length = static_cast<size_t>(glyphRow.length);
-    band.MarkDrawn(glyphRow.start.y(), glyphRow.start.x(), glyphRow.length);
     GlyphPicture::LaidOver& laidOver = picture.laidOver[next];
     const bool overWhite = AllWhite(row, length);
     if (laidOver == GlyphPicture::kOverWhite ? overWhite
