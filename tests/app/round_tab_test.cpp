@@ -2,6 +2,9 @@
 // The real window on the offscreen platform, driven through its controls.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +23,9 @@
 #include "gfx/font_faces.h"
 #include "picture/seal_picture_files.h"
 #include "scripted_dialogs.h"
+#include "seal/patterns/pattern_library.h"
 #include "seal/round/measures.h"
+#include "seal/round/round_seal_renderer.h"
 
 namespace sealmaker::app {
 namespace {
@@ -279,6 +284,40 @@ TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
   // The next render brings the 24-bit preview back.
   Get<QLineEdit>("EdtRider1")->setText(QStringLiteral("x"));
   EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 24);
+}
+
+// Typed at a print size, where the kept renderer draws its passes paletted, in bands, on two
+// threads and from what the passes before remembered: what 保存签章 writes after each edit must
+// be the GIF a fresh renderer draws from the same settings, as the command line writes it.
+TEST_F(RoundTab, EditsAtAPrintSizeSaveWhatAFreshRendererDraws) {
+  Get<QLineEdit>("SpinEdit13")->setText(QStringLiteral("200"));
+  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("100"));  // 787 pixels a side
+  Get<QLineEdit>("SpinEdit5")->setText(QStringLiteral("100"));
+  auto* text = Get<QLineEdit>("EdtSignTitle");
+  const std::vector<std::function<void()>> edits = {
+      [&] { text->insert(QStringLiteral("股")); },  // as an input method commits a character
+      [&] { text->insert(QStringLiteral("份")); },
+      [&] { QTest::keyClick(text, Qt::Key_Backspace); },
+      [&] { Get<QCheckBox>("TntCheckBox1")->setChecked(true); },  // the comparison line
+      [&] { QTest::keyClicks(Get<QLineEdit>("EdtRider1"), QStringLiteral("AB")); },
+      [&] { Get<QLineEdit>("SpinEdit6")->setText(QStringLiteral("9")); },
+      [&] { Get<QLineEdit>("SpinEdit6")->setText(QStringLiteral("4")); },
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    edits[i]();
+    const QString path = Path("edit.gif");
+    dialogs_.answers = {path};
+    Tab().BtnSaveClick();
+    ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+    seal::RoundSealRenderer fresh(seal::PatternLibrary::Shared());
+    const seal::RoundSealSettings settings = Tab().ReadSettings();
+    fresh.RenderRoundSeal(settings);
+    ASSERT_EQ(fresh.FSealPxWidth(), 787);
+    const picture::Bytes expected = picture::EncodeRoundSealGif(fresh.Preview());
+    EXPECT_EQ(FileBytes(path), QByteArray(reinterpret_cast<const char*>(expected.data()),
+                                          static_cast<qsizetype>(expected.size())))
+        << "after edit " << i;
+  }
 }
 
 TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
