@@ -11,17 +11,14 @@ constexpr char16_t kComma = u',';
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kCarriageReturn = u'\r';
 
-CsvError ErrorAt(int line, const char* what) {
-  return CsvError(
-      QStringLiteral("CSV line %1: %2").arg(line).arg(QLatin1StringView(what)).toStdString());
-}
+CsvError ErrorAt(int line, CsvErrorCode code) { return CsvError(code, {QString::number(line)}); }
 
 QString DecodeUtf8(QByteArrayView bytes) {
   // The decoder drops the byte-order mark by itself; fromUtf8 would keep it as U+FEFF in the
   // first name of the first row, where it would no longer match a setting.
   QStringDecoder decoder(QStringDecoder::Utf8);
   QString text = decoder(bytes);
-  if (decoder.hasError()) throw CsvError("the CSV file is not UTF-8 text");
+  if (decoder.hasError()) throw CsvError(CsvErrorCode::kNotUtf8);
   return text;
 }
 
@@ -48,12 +45,12 @@ std::optional<QStringList> CsvRowReader::NextRow() {
     const QChar c = text_[i];
     if (c == kQuote) {
       if (!field.isEmpty())
-        throw ErrorAt(line, "a quote inside a field that does not start with one");
+        throw ErrorAt(line, CsvErrorCode::kQuoteInsideField);
       const int openedOn = line;
       rowHasContent = true;
       ++i;
       for (;;) {
-        if (i >= size) throw ErrorAt(openedOn, "a quoted field has no closing quote");
+        if (i >= size) throw ErrorAt(openedOn, CsvErrorCode::kUnclosedQuote);
         const QChar q = text_[i];
         if (q == kQuote) {
           if (i + 1 < size && text_[i + 1] == kQuote) {
@@ -71,7 +68,7 @@ std::optional<QStringList> CsvRowReader::NextRow() {
       // After the closing quote only a separator or the end of the row may follow.
       if (i < size && text_[i] != kComma && text_[i] != kLineFeed &&
           !(text_[i] == kCarriageReturn && i + 1 < size && text_[i + 1] == kLineFeed)) {
-        throw ErrorAt(line, "text after a closing quote");
+        throw ErrorAt(line, CsvErrorCode::kTextAfterClosingQuote);
       }
       continue;
     }

@@ -5,16 +5,21 @@
 #include <QList>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
+
+#include "text/coded_error.h"
 
 namespace sealmaker::text {
 
-// A CSV text that cannot be read. what() is the message (UTF-8), naming the line where the
-// problem starts.
-class CsvError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// What makes a CSV text unreadable; the message names the line where the problem starts.
+#define SEALMAKER_CSV_ERRORS(X)                                                              \
+  X(kNotUtf8, "the CSV file is not UTF-8 text")                                              \
+  X(kQuoteInsideField, "CSV line %1: a quote inside a field that does not start with one")   \
+  X(kUnclosedQuote, "CSV line %1: a quoted field has no closing quote")                      \
+  X(kTextAfterClosingQuote, "CSV line %1: text after a closing quote")
+SEALMAKER_ERROR_CODES(CsvErrorCode, SEALMAKER_CSV_ERRORS)
+
+// A CSV text that cannot be read.
+using CsvError = CodedErrorOf<CsvErrorCode>;
 
 // The rows of a CSV file in the form of RFC 4180: UTF-8, with or without a byte-order mark;
 // fields separated by commas; a field in double quotes may hold commas, line breaks and doubled
