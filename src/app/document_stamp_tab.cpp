@@ -26,6 +26,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/event_boundary.h"
 #include "app/stamp_page_view.h"
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
@@ -327,11 +328,7 @@ void DocumentStampTab::Wire() {
 }
 
 void DocumentStampTab::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    dialogs_.ShowMessage(QString::fromUtf8(e.what()));
-  }
+  RunGuarded(dialogs_, handler);
 }
 
 void DocumentStampTab::showEvent(QShowEvent* event) {

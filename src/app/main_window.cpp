@@ -31,6 +31,7 @@
 #include "template/template_error.h"
 #include "template/template_file.h"
 
+#include "app/event_boundary.h"
 #include "app/square_seal_tab.h"
 #include "app/window_messages.h"
 #include "seal/square/square_seal_settings.h"
@@ -284,11 +285,7 @@ void TFrmCorvelin::SetDesignControlsEnabled(bool enabled) {
 namespace sealmaker::app {
 
 void TFrmCorvelin::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowError(*dialogs_, error);
-  }
+  RunGuarded(*dialogs_, handler);
 }
 
 QString TFrmCorvelin::TemplateSaveFolder() const {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/draggable_ruler.h"
+#include "app/event_boundary.h"
 #include "app/seal_saving.h"
 #include "app/window_messages.h"
 #include "controls/character_limit_validator.h"
@@ -524,11 +525,7 @@ void RoundSealTab::Wire() {
 }
 
 void RoundSealTab::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowError(dialogs_, error);
-  }
+  RunGuarded(dialogs_, handler);
 }
 
 void RoundSealTab::CombFontChange(QWidget* sender) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/event_boundary.h"
 #include "app/seal_saving.h"
 #include "app/window_messages.h"
 #include "controls/character_limit_validator.h"
@@ -212,14 +213,16 @@ void SquareSealTab::ConnectControls() {
 }
 
 void SquareSealTab::RunEvent(const std::function<void()>& event) {
-  try {
-    event();
-  } catch (const std::exception& error) {
+  // The panel shows what the composer holds before a message about it is shown.
+  RunGuarded(dialogs_, [&] {
+    try {
+      event();
+    } catch (...) {
+      RefreshPanel();
+      throw;
+    }
     RefreshPanel();
-    ShowError(dialogs_, error);
-    return;
-  }
-  RefreshPanel();
+  });
 }
 
 void SquareSealTab::OnControlChanged(const QString& name, const QString& value) {

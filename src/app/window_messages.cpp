@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/error_wording.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_settings.h"
 
@@ -164,7 +165,7 @@ QString WindowMessageText(const QString& message) {
 }
 
 void ShowError(WindowDialogs& dialogs, const std::exception& error) {
-  dialogs.ShowMessage(WindowMessageText(QString::fromUtf8(error.what())));
+  dialogs.ShowMessage(WindowErrorText(error));
 }
 
 bool InstallQtTranslations(const QLocale& locale) {

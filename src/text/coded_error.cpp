@@ -30,7 +30,8 @@ QString FillPlaceholders(const QString& format, const QStringList& values) {
 
 int PlaceholderCount(const QString& format) {
   int highest = 0;
-  for (qsizetype i = 0; i < format.size(); ++i) highest = std::max(highest, PlaceholderAt(format, i));
+  for (qsizetype i = 0; i < format.size(); ++i)
+    highest = std::max(highest, PlaceholderAt(format, i));
   return highest;
 }
 

@@ -62,8 +62,7 @@ class CodedErrorOf : public CodedError {
 
   explicit CodedErrorOf(CodeEnum code, QStringList values = {},
                         std::shared_ptr<const CodedError> cause = {})
-      : CodedError(ErrorFormat(code), std::move(values), std::move(cause)),
-        code_(code) {}
+      : CodedError(ErrorFormat(code), std::move(values), std::move(cause)), code_(code) {}
 
   CodeEnum ErrorCode() const { return code_; }
 
@@ -81,14 +80,14 @@ class CodedErrorOf : public CodedError {
 
 // Declares `enum class EnumName` with the codes of LIST, its ErrorFormat and its AllCodes, in the
 // namespace where it stands.
-#define SEALMAKER_ERROR_CODES(EnumName, LIST)                                         \
-  enum class EnumName { LIST(SEALMAKER_ERROR_ENUMERATOR_) };                          \
-  constexpr const char* ErrorFormat(EnumName code) {                                  \
-    using Enum = EnumName;                                                            \
-    switch (code) { LIST(SEALMAKER_ERROR_FORMAT_CASE_) }                              \
-    return "";                                                                        \
-  }                                                                                   \
-  constexpr auto AllCodes(EnumName) {                                                 \
-    using Enum = EnumName;                                                            \
-    return std::to_array<EnumName>({LIST(SEALMAKER_ERROR_LIST_ENTRY_)});              \
+#define SEALMAKER_ERROR_CODES(EnumName, LIST)                            \
+  enum class EnumName { LIST(SEALMAKER_ERROR_ENUMERATOR_) };             \
+  constexpr const char* ErrorFormat(EnumName code) {                     \
+    using Enum = EnumName;                                               \
+    switch (code) { LIST(SEALMAKER_ERROR_FORMAT_CASE_) }                 \
+    return "";                                                           \
+  }                                                                      \
+  constexpr auto AllCodes(EnumName) {                                    \
+    using Enum = EnumName;                                               \
+    return std::to_array<EnumName>({LIST(SEALMAKER_ERROR_LIST_ENTRY_)}); \
   }
