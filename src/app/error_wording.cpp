@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/error_wording.h"
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 #include "app/window_messages.h"
 
 namespace sealmaker::app {
 namespace {
 
-// `error` in its code's wording, when it is an error of `Error`'s layer.
-template <typename Error>
-std::optional<QString> WordedAs(const std::exception& error) {
-  const auto* coded = dynamic_cast<const Error*>(&error);
-  if (coded == nullptr) return std::nullopt;
-  return FillPlaceholders(QString::fromUtf8(ChineseWording(coded->ErrorCode())), coded->Values());
+std::vector<LayerWording>& LayerWordings() {
+  static std::vector<LayerWording> wordings = {&WordedAs<text::CsvError>};
+  return wordings;
 }
 
 std::optional<QString> Worded(const std::exception& error) {
-  for (auto worded : {&WordedAs<text::CsvError>}) {
+  for (LayerWording worded : LayerWordings()) {
     if (std::optional<QString> text = worded(error)) return text;
   }
   return std::nullopt;
@@ -38,6 +36,13 @@ const char* ChineseWording(text::CsvErrorCode code) {
       return "CSV 第 %1 行：结束引号后还有文字";
   }
   return "";
+}
+
+void AddLayerWording(LayerWording wording) {
+  std::vector<LayerWording>& wordings = LayerWordings();
+  if (std::find(wordings.begin(), wordings.end(), wording) == wordings.end()) {
+    wordings.push_back(wording);
+  }
 }
 
 QString WindowErrorText(const std::exception& error) {
