@@ -5,6 +5,7 @@
 #include "picture/picture_limits.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -62,7 +63,7 @@ Bitmap FromTrueColorImage(const QImage& image) {
   for (int y = 0; y < rgb.height(); ++y) {
     const std::uint8_t* source = rgb.constScanLine(y);
     std::uint8_t* target = bitmap.ScanLine(y);
-    for (int x = 0; x < rgb.width(); ++x) {
+    for (std::ptrdiff_t x = 0; x < rgb.width(); ++x) {
       target[3 * x] = source[3 * x + 2];
       target[3 * x + 1] = source[3 * x + 1];
       target[3 * x + 2] = source[3 * x];
@@ -106,7 +107,7 @@ QImage Bitmap::ToQImage() const {
     for (int y = 0; y < height_; ++y) {
       const std::uint8_t* source = ScanLine(y);
       std::uint8_t* target = image.scanLine(y);
-      for (int x = 0; x < width_; ++x) {
+      for (std::ptrdiff_t x = 0; x < width_; ++x) {
         target[3 * x] = source[3 * x + 2];
         target[3 * x + 1] = source[3 * x + 1];
         target[3 * x + 2] = source[3 * x];
@@ -171,12 +172,12 @@ void Bitmap::SetPixelIndex(int x, int y, int index) {
 
 RgbColor Bitmap::PixelColor(int x, int y) const {
   if (IsIndexed()) return colorTable_[static_cast<std::size_t>(PixelIndex(x, y))];
-  const std::uint8_t* pixel = ScanLine(y) + 3 * x;
+  const std::uint8_t* pixel = ScanLine(y) + 3 * std::ptrdiff_t{x};
   return {pixel[2], pixel[1], pixel[0]};
 }
 
 void Bitmap::SetPixelColor(int x, int y, RgbColor color) {
-  std::uint8_t* pixel = ScanLine(y) + 3 * x;
+  std::uint8_t* pixel = ScanLine(y) + 3 * std::ptrdiff_t{x};
   pixel[0] = color.blue;
   pixel[1] = color.green;
   pixel[2] = color.red;

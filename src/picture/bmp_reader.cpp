@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace sealmaker::picture {
@@ -190,13 +191,15 @@ void BmpReader::ReadUncompressedRows(Bitmap& picture) const {
           color = TableColor(row[x]);
           break;
         case 16:
-          color = MaskedColor(row[2 * x] | (std::uint32_t{row[2 * x + 1]} << 8));
+          color = MaskedColor(row[2 * std::ptrdiff_t{x}] |
+                              (std::uint32_t{row[2 * std::ptrdiff_t{x} + 1]} << 8));
           break;
         case 24:
-          color = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+          color = {row[3 * std::ptrdiff_t{x} + 2], row[3 * std::ptrdiff_t{x} + 1],
+                   row[3 * std::ptrdiff_t{x}]};
           break;
         default:
-          color = MaskedColor(ReadU32LE(ByteView(row + 4 * x, 4), 0));
+          color = MaskedColor(ReadU32LE(ByteView(row + 4 * std::ptrdiff_t{x}, 4), 0));
       }
       picture.SetPixelColor(x, y, color);
     }

@@ -2,6 +2,7 @@
 #include "picture/histogram_reducer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace sealmaker::picture {
@@ -48,7 +49,7 @@ bool HistogramReducer::CountColors(const PixelRows& pixels) {
   for (int r = 0; r < pixels.height; ++r) {
     const std::uint8_t* row = pixels.rows + static_cast<std::size_t>(r) * pixels.stride;
     for (int x = 0; x < pixels.width; ++x) {
-      const std::uint32_t key = PixelKey(row + 3 * x) & mask;
+      const std::uint32_t key = PixelKey(row + 3 * std::ptrdiff_t{x}) & mask;
       if (key == runKey) {
         ++runLength;
         continue;
@@ -127,7 +128,7 @@ void HistogramReducer::MapPixels(const PixelRows& pixels, std::uint8_t* indexRow
     std::uint8_t* indexRow = indexRows + static_cast<std::size_t>(r) * indexStride;
     for (int x = 0; x < pixels.width; ++x) {
       // Read the pixel before its index is written: the two may share the buffer.
-      const std::uint32_t key = PixelKey(row + 3 * x) & mask;
+      const std::uint32_t key = PixelKey(row + 3 * std::ptrdiff_t{x}) & mask;
       if (key != lastKey) {
         lastIndex = entries_[slots_[FindSlot(ColorOfKey(key))]].paletteIndex;
         lastKey = key;

@@ -73,7 +73,7 @@ void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, Bitma
   if (info.out_color_space == JCS_CMYK) {
     // Adobe's files store CMYK inverted (0 = full ink); others store it plainly.
     const bool inverted = info.saw_Adobe_marker != 0;
-    for (int x = 0; x < width; ++x) {
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
       const std::uint8_t* ink = row + 4 * x;
       const int k = inverted ? ink[3] : 255 - ink[3];
       auto channel = [&](int c) { return Scale(inverted ? ink[c] : 255 - ink[c], k); };
@@ -83,7 +83,7 @@ void StoreRow(const jpeg_decompress_struct& info, const std::uint8_t* row, Bitma
     }
     return;
   }
-  for (int x = 0; x < width; ++x) {
+  for (std::ptrdiff_t x = 0; x < width; ++x) {
     target[3 * x] = row[3 * x + 2];
     target[3 * x + 1] = row[3 * x + 1];
     target[3 * x + 2] = row[3 * x];
