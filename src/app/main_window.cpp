@@ -24,7 +24,7 @@
 #include "gfx/font_faces.h"
 #include "pdf/pdf_features.h"
 #include "picture/file_io.h"
-#include "seal/export/seal_export.h"
+#include "seal/export/output_formats.h"
 #include "template/round_template.h"
 #include "template/seal_json.h"
 #include "template/square_template.h"
@@ -300,7 +300,7 @@ QString TFrmCorvelin::TemplateSaveFolder() const {
 std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   FileDialogRequest request;
   request.caption = saving ? QStringLiteral("保存模板") : QStringLiteral("选择模板");
-  request.filter = QStringLiteral("模板文件(*.tpl)|*.tpl|JSON(*.json)|*.json");
+  request.filter = seal::DialogFilter(seal::DialogFormats(seal::FormatDialog::kTemplate));
   QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
   request.initialName = remembered;
   request.initialFolder = saving ? TemplateSaveFolder() : lastTemplateFolder_;
@@ -325,11 +325,19 @@ std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
 // chosen; another name takes the chosen type: JSON its extension, a template ".tpl" when the name
 // has none.
 QString TFrmCorvelin::NameOfType(const QString& fileName, int filterIndex) {
-  const QString suffix = QFileInfo(fileName).suffix().toLower();
-  const bool json = suffix == u"json" || (suffix != u"tpl" && filterIndex == 1);
-  lastTemplateType_ = json ? 1 : 0;
-  if (json) return suffix == u"json" ? fileName : fileName + QStringLiteral(".json");
-  return suffix.isEmpty() ? fileName + QStringLiteral(".tpl") : fileName;
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::DialogFormats(seal::FormatDialog::kTemplate);
+  const qsizetype typed = formats.indexOf(seal::OutputFormatOfPath(fileName));
+  const qsizetype chosen =
+      typed >= 0 ? typed : (filterIndex >= 0 && filterIndex < formats.size() ? filterIndex : 0);
+  lastTemplateType_ = static_cast<int>(chosen);
+  if (typed >= 0) return fileName;
+  const QString extension = u'.' + QLatin1StringView(formats[chosen]->extension);
+  // "保存模板" has always written a template under any name it is given.
+  if (!templates::IsSealJsonFile(extension) && !QFileInfo(fileName).suffix().isEmpty()) {
+    return fileName;
+  }
+  return fileName + extension;
 }
 
 void TFrmCorvelin::SaveRoundTemplate() {
@@ -459,42 +467,33 @@ templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::
 }
 
 void TFrmCorvelin::ExportSeal(bool roundSeal) {
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::DialogFormats(seal::FormatDialog::kExport);
   FileDialogRequest request;
   request.caption = QStringLiteral("导出");
-  request.filter = QStringLiteral("PNG图像(*.png)|*.png|SVG图像(*.svg)|*.svg");
+  request.filter = seal::DialogFilter(formats);
   request.initialFilter = lastExportType_;
   request.initialName = roundTab_->SealName();
   request.confirmOverwrite = true;
   const std::optional<WindowDialogs::Choice> choice = dialogs_->AskSaveFileAndType(request);
   if (!choice || choice->fileName.trimmed().isEmpty()) return;
-  // A name typed with ".svg" or ".png" is written in that format whatever type is chosen, so the
-  // bytes always match the name; any other name takes the chosen type and its extension.
+  // A name typed with the extension of a format the dialog offers is written in that format
+  // whatever type is chosen, so the bytes always match the name; any other name takes the
+  // chosen type and its extension.
   QString name = choice->fileName;
-  const QString suffix = QFileInfo(name).suffix().toLower();
-  bool svg = choice->filterIndex == 1;
-  if (suffix == u"svg" || suffix == u"png") {
-    svg = suffix == u"svg";
-  } else {
-    name += svg ? u".svg" : u".png";
+  qsizetype chosen = formats.indexOf(seal::OutputFormatOfPath(name));
+  if (chosen < 0) {
+    chosen =
+        choice->filterIndex >= 0 && choice->filterIndex < formats.size() ? choice->filterIndex : 0;
+    name += u'.' + QLatin1StringView(formats[chosen]->extension);
   }
-  lastExportType_ = svg ? 1 : 0;
-  QByteArray document;
-  picture::Bytes bytes;
-  if (roundSeal) {
-    const seal::RoundSealSettings settings = roundTab_->ReadSettings();
-    if (svg) {
-      document = seal::RoundSealSvg(settings);
-    } else {
-      bytes = seal::EncodePng(seal::TransparentRoundSeal(settings),
-                              settings.Spin(&seal::RoundSealSettings::dpi));
-    }
-  } else if (svg) {
-    document = seal::SquareSealSvg(squareTab_->Composer());
-  } else {
-    bytes =
-        seal::EncodePng(seal::TransparentSquareSeal(squareTab_->Composer()), seal::kSquareSealDpi);
-  }
-  if (svg) bytes.assign(document.begin(), document.end());
+  lastExportType_ = static_cast<int>(chosen);
+  // Exported seals go to other programs, which place them over a page: without background.
+  const picture::Bytes bytes =
+      roundSeal ? seal::RoundSealBytes(*formats[chosen], roundTab_->ReadSettings(),
+                                       seal::Background::kTransparent)
+                : seal::SquareSealBytes(*formats[chosen], squareTab_->Composer(),
+                                        seal::Background::kTransparent);
   picture::WriteFileAtomically(name, bytes);
   dialogs_->ReportSaved(name);
 }
