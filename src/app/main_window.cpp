@@ -26,6 +26,7 @@
 #include "picture/file_io.h"
 #include "seal/export/output_formats.h"
 #include "template/round_template.h"
+#include "template/seal_file_tab.h"
 #include "template/seal_json.h"
 #include "template/square_template.h"
 #include "template/template_error.h"
@@ -434,23 +435,20 @@ void TFrmCorvelin::OpenFile(const QString& path) {
   });
 }
 
-// A PDF by its header, which readers find within the first kilobyte; a JSON seal file by its
-// extension and its "seal" key; a template by its lines, which name no tab: the square tab's are
-// 15, the round tab's 55, and any other count goes to the first tab, which reports what is
-// wrong with it.
+// A PDF by its header, which readers find within the first kilobyte; a seal file by what it says
+// of its tab (templates::SealFileTab): a JSON seal file by its "seal" key, a template by its
+// number of lines. A file that does not say goes to the first tab, which reports what is wrong
+// with it.
 TFrmCorvelin::FileKind TFrmCorvelin::KindOfFile(const QString& path) {
   QFile file(path);
   if (file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-")) {
     return FileKind::kDocument;
   }
-  if (templates::IsSealJsonFile(path)) {
-    return templates::SealJsonTab(templates::ReadSealJsonFile(path)) == templates::SealTab::kSquare
-               ? FileKind::kSquareSeal
-               : FileKind::kRoundSeal;
-  }
-  constexpr int kSquareTemplateLines = 15;
-  return templates::ReadTemplateFile(path).size() == kSquareTemplateLines ? FileKind::kSquareSeal
-                                                                          : FileKind::kRoundSeal;
+  const bool json = templates::IsSealJsonFile(path);
+  const QByteArray bytes =
+      json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path);
+  return templates::SealFileTab(bytes, json) == templates::SealTab::kSquare ? FileKind::kSquareSeal
+                                                                            : FileKind::kRoundSeal;
 }
 
 // A JSON seal file that holds what the tab does not take fails with the reason.

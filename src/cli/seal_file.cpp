@@ -7,6 +7,7 @@
 
 #include "gfx/font_faces.h"
 #include "template/round_template.h"
+#include "template/seal_file_tab.h"
 #include "template/seal_json.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
@@ -67,14 +68,9 @@ SealFileBytes ReadSealFile(const QString& path) {
 }
 
 std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file) {
-  if (file.json) {
-    return ParseJsonSealFile(file,
-                             [](QByteArrayView bytes) { return templates::SealJsonTab(bytes); });
-  }
-  const qsizetype lines = TemplateLines(file).value_or(QStringList()).size();
-  if (lines == templates::kRoundTemplateLineCount) return templates::SealTab::kRound;
-  if (lines == templates::kSquareTemplateLineCount) return templates::SealTab::kSquare;
-  return std::nullopt;
+  if (file.path.isEmpty()) return std::nullopt;
+  return ParseJsonSealFile(
+      file, [&file](QByteArrayView bytes) { return templates::SealFileTab(bytes, file.json); });
 }
 
 seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file) {

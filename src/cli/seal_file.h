@@ -44,8 +44,8 @@ struct SealFileBytes {
 // SEAL.tpl: no such file", or the reader's reason ("Cannot open file ... Permission denied").
 SealFileBytes ReadSealFile(const QString& path);
 
-// The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"
-// key; no value when the file does not say.
+// The tab a -t file is for, as templates::SealFileTab finds it; no value without a file or when
+// the file does not say.
 std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file);
 
 // The round tab's settings a -t file gives: the defaults (no file), a template's lines applied
