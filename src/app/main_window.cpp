@@ -31,9 +31,12 @@
 #include "template/square_template.h"
 #include "template/template_error.h"
 #include "template/template_file.h"
+#include "template/template_keeping.h"
 
+#include "app/error_wording.h"
 #include "app/event_boundary.h"
 #include "app/square_seal_tab.h"
+#include "app/template_keep_wording.h"
 #include "app/window_messages.h"
 #include "seal/square/square_seal_settings.h"
 
@@ -95,6 +98,23 @@ QString WindowTemplateText(Make make) {
   }
 }
 
+// The question "保存模板" asks when the template would lose `lost`: what it cannot keep, in the
+// window's wording of the command line's refusal, and whether to save a JSON seal file instead.
+QString TemplateLossQuestion(const QList<templates::LostSetting>& lost) {
+  return WindowErrorText(templates::TemplateLossError(lost)) +
+         QStringLiteral("。\n是否改为保存JSON印章文件？");
+}
+
+// The JSON seal file's name for the template name `name`: its ".tpl" replaced, any other name
+// with ".json" added (as the save dialog adds it to a name of JSON type).
+QString JsonNameOf(const QString& name) {
+  const QString json = QStringLiteral(".json");
+  if (QFileInfo(name).suffix().compare(u"tpl", Qt::CaseInsensitive) == 0) {
+    return name.chopped(4) + json;
+  }
+  return name + json;
+}
+
 }  // namespace
 
 TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(parent) {
@@ -105,6 +125,9 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   savingDialogs_ = std::make_unique<SaveFolderDialogs>(
       *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
   dialogs_ = savingDialogs_.get();
+  // The template layer's refusal is worded here, where the window starts: it is shown as the
+  // question of "保存模板".
+  AddLayerWording(&WordedAs<templates::TemplateKeepError>);
   setObjectName(QStringLiteral("FrmCorvelin"));
   setWindowTitle(QStringLiteral("vadodudid(V3.0)"));
   QCoreApplication::setApplicationName(QStringLiteral("vadodudid"));
@@ -342,14 +365,33 @@ QString TFrmCorvelin::NameOfType(const QString& fileName, int filterIndex) {
 }
 
 void TFrmCorvelin::SaveRoundTemplate() {
-  const auto name = AskTemplateName(true);
-  if (!name) return;
   const seal::RoundSealSettings settings = roundTab_->ReadSettings();
+  SaveSettings(
+      templates::SettingsTemplatesLose(settings), [&] { return templates::SealJsonText(settings); },
+      [&] { return templates::RoundTemplateText(settings); });
+}
+
+// A template keeps only the settings that have a line in it. One that would lose a setting is
+// not written: the question names what it cannot keep and offers the JSON seal file, whose name
+// the save dialog then shows, so that the user sees where it goes and is asked before a file of
+// that name is replaced. Where the template loses nothing it is written as it always was.
+void TFrmCorvelin::SaveSettings(const QList<templates::LostSetting>& lost,
+                                const std::function<QByteArray()>& jsonText,
+                                const std::function<QString()>& templateText) {
+  std::optional<QString> name = AskTemplateName(true);
+  while (name && !templates::IsSealJsonFile(*name) && !lost.isEmpty()) {
+    if (!dialogs_->AskYesNo(TemplateLossQuestion(lost))) return;
+    lastSavedTemplate_ = JsonNameOf(*name);
+    lastTemplateType_ =
+        static_cast<int>(seal::DialogFormats(seal::FormatDialog::kTemplate)
+                             .indexOf(seal::OutputFormatOfPath(lastSavedTemplate_)));
+    name = AskTemplateName(true);
+  }
+  if (!name) return;
   if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
+    templates::SaveSettingsFile(*name, jsonText());
   } else {
-    templates::SaveTemplateFile(
-        *name, WindowTemplateText([&] { return templates::RoundTemplateText(settings); }));
+    templates::SaveTemplateFile(*name, WindowTemplateText(templateText));
   }
   dialogs_->ReportSaved(*name);
 }
@@ -372,16 +414,10 @@ void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
-  const auto name = AskTemplateName(true);
-  if (!name) return;
   const seal::SquareSealSettings& settings = squareTab_->Composer().Settings();
-  if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
-  } else {
-    templates::SaveTemplateFile(
-        *name, WindowTemplateText([&] { return templates::SquareTemplateText(settings); }));
-  }
-  dialogs_->ReportSaved(*name);
+  SaveSettings(
+      templates::SettingsTemplatesLose(settings), [&] { return templates::SealJsonText(settings); },
+      [&] { return templates::SquareTemplateText(settings); });
 }
 
 void TFrmCorvelin::OpenSquareTemplate() {
