@@ -30,6 +30,7 @@
 #include "template/setting_names.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
+#include "template/template_keeping.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"
 
@@ -269,11 +270,13 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   if (seal.tab == templates::SealTab::kRound) {
     const seal::RoundSealSettings settings =
         RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
+    if (!json) templates::RequireKeptByTemplates(settings);
     bytes = json ? templates::SealJsonText(settings)
                  : templates::EncodeTemplateFile(templates::RoundTemplateText(settings));
   } else {
     seal::SquareSealComposer composer(gfx::DefaultSealFace());
     ApplySquareArguments(composer, seal);
+    if (!json) templates::RequireKeptByTemplates(composer.Settings());
     bytes = json
                 ? templates::SealJsonText(composer.Settings())
                 : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
