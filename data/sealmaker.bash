@@ -20,6 +20,14 @@ _sealmaker_setting_names() {
   "$1" settings "$2" 2>/dev/null | cut -f1 | grep -E '^[A-Za-z][A-Za-z0-9_-]*$'
 }
 
+# The formats --format takes for command $2, as its help names them from the program's table of
+# formats: the usage's "[--format png|gif]", or an option's "... format: pdf, the only one".
+_sealmaker_formats() {
+  "$1" help "$2" 2>/dev/null |
+    sed -n -e 's/.*\[--format \([a-z|]*\)\].*/\1/p' \
+      -e 's/^ *--format <FORMAT> .*: \([a-z]*\), the only one$/\1/p' | tr '|' '\n'
+}
+
 # The named values of setting $3 ("red", "arc", "star"): its last column without ranges.
 _sealmaker_setting_values() {
   "$1" settings "$2" 2>/dev/null | awk -F '\t' -v name="$3" '$1 == name { print $5 }' |
@@ -87,14 +95,8 @@ _sealmaker() {
       return
       ;;
     --format)
-      local formats
-      case $command in
-        render) formats="png gif bmp svg" ;;
-        template) formats="tpl json" ;;
-        stamp) formats="pdf" ;;
-        patterns) formats="png" ;;
-      esac
-      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "$(_sealmaker_formats "${COMP_WORDS[0]}" "$command")" \
+        -- "$cur")
       return
       ;;
     --set)

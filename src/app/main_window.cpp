@@ -24,15 +24,19 @@
 #include "gfx/font_faces.h"
 #include "pdf/pdf_features.h"
 #include "picture/file_io.h"
-#include "seal/export/seal_export.h"
+#include "seal/export/output_formats.h"
 #include "template/round_template.h"
+#include "template/seal_file_tab.h"
 #include "template/seal_json.h"
 #include "template/square_template.h"
 #include "template/template_error.h"
 #include "template/template_file.h"
+#include "template/template_keeping.h"
 
+#include "app/error_wording.h"
 #include "app/event_boundary.h"
 #include "app/square_seal_tab.h"
+#include "app/template_keep_wording.h"
 #include "app/window_messages.h"
 #include "seal/square/square_seal_settings.h"
 
@@ -94,6 +98,23 @@ QString WindowTemplateText(Make make) {
   }
 }
 
+// The question "保存模板" asks when the template would lose `lost`: what it cannot keep, in the
+// window's wording of the command line's refusal, and whether to save a JSON seal file instead.
+QString TemplateLossQuestion(const QList<templates::LostSetting>& lost) {
+  return WindowErrorText(templates::TemplateLossError(lost)) +
+         QStringLiteral("。\n是否改为保存JSON印章文件？");
+}
+
+// The JSON seal file's name for the template name `name`: its ".tpl" replaced, any other name
+// with ".json" added (as the save dialog adds it to a name of JSON type).
+QString JsonNameOf(const QString& name) {
+  const QString json = QStringLiteral(".json");
+  if (QFileInfo(name).suffix().compare(u"tpl", Qt::CaseInsensitive) == 0) {
+    return name.chopped(4) + json;
+  }
+  return name + json;
+}
+
 }  // namespace
 
 TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(parent) {
@@ -104,6 +125,9 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   savingDialogs_ = std::make_unique<SaveFolderDialogs>(
       *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
   dialogs_ = savingDialogs_.get();
+  // The template layer's refusal is worded here, where the window starts: it is shown as the
+  // question of "保存模板".
+  AddLayerWording(&WordedAs<templates::TemplateKeepError>);
   setObjectName(QStringLiteral("FrmCorvelin"));
   setWindowTitle(QStringLiteral("vadodudid(V3.0)"));
   QCoreApplication::setApplicationName(QStringLiteral("vadodudid"));
@@ -300,7 +324,7 @@ QString TFrmCorvelin::TemplateSaveFolder() const {
 std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   FileDialogRequest request;
   request.caption = saving ? QStringLiteral("保存模板") : QStringLiteral("选择模板");
-  request.filter = QStringLiteral("模板文件(*.tpl)|*.tpl|JSON(*.json)|*.json");
+  request.filter = seal::DialogFilter(seal::DialogFormats(seal::FormatDialog::kTemplate));
   QString& remembered = saving ? lastSavedTemplate_ : lastOpenedTemplate_;
   request.initialName = remembered;
   request.initialFolder = saving ? TemplateSaveFolder() : lastTemplateFolder_;
@@ -325,22 +349,49 @@ std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
 // chosen; another name takes the chosen type: JSON its extension, a template ".tpl" when the name
 // has none.
 QString TFrmCorvelin::NameOfType(const QString& fileName, int filterIndex) {
-  const QString suffix = QFileInfo(fileName).suffix().toLower();
-  const bool json = suffix == u"json" || (suffix != u"tpl" && filterIndex == 1);
-  lastTemplateType_ = json ? 1 : 0;
-  if (json) return suffix == u"json" ? fileName : fileName + QStringLiteral(".json");
-  return suffix.isEmpty() ? fileName + QStringLiteral(".tpl") : fileName;
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::DialogFormats(seal::FormatDialog::kTemplate);
+  const qsizetype typed = formats.indexOf(seal::OutputFormatOfPath(fileName));
+  const qsizetype chosen =
+      typed >= 0 ? typed : (filterIndex >= 0 && filterIndex < formats.size() ? filterIndex : 0);
+  lastTemplateType_ = static_cast<int>(chosen);
+  if (typed >= 0) return fileName;
+  const QString extension = u'.' + QLatin1StringView(formats[chosen]->extension);
+  // "保存模板" has always written a template under any name it is given.
+  if (!templates::IsSealJsonFile(extension) && !QFileInfo(fileName).suffix().isEmpty()) {
+    return fileName;
+  }
+  return fileName + extension;
 }
 
 void TFrmCorvelin::SaveRoundTemplate() {
-  const auto name = AskTemplateName(true);
-  if (!name) return;
   const seal::RoundSealSettings settings = roundTab_->ReadSettings();
+  SaveSettings(
+      templates::SettingsTemplatesLose(settings), [&] { return templates::SealJsonText(settings); },
+      [&] { return templates::RoundTemplateText(settings); });
+}
+
+// A template keeps only the settings that have a line in it. One that would lose a setting is
+// not written: the question names what it cannot keep and offers the JSON seal file, whose name
+// the save dialog then shows, so that the user sees where it goes and is asked before a file of
+// that name is replaced. Where the template loses nothing it is written as it always was.
+void TFrmCorvelin::SaveSettings(const QList<templates::LostSetting>& lost,
+                                const std::function<QByteArray()>& jsonText,
+                                const std::function<QString()>& templateText) {
+  std::optional<QString> name = AskTemplateName(true);
+  while (name && !templates::IsSealJsonFile(*name) && !lost.isEmpty()) {
+    if (!dialogs_->AskYesNo(TemplateLossQuestion(lost))) return;
+    lastSavedTemplate_ = JsonNameOf(*name);
+    lastTemplateType_ =
+        static_cast<int>(seal::DialogFormats(seal::FormatDialog::kTemplate)
+                             .indexOf(seal::OutputFormatOfPath(lastSavedTemplate_)));
+    name = AskTemplateName(true);
+  }
+  if (!name) return;
   if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
+    templates::SaveSettingsFile(*name, jsonText());
   } else {
-    templates::SaveTemplateFile(
-        *name, WindowTemplateText([&] { return templates::RoundTemplateText(settings); }));
+    templates::SaveTemplateFile(*name, WindowTemplateText(templateText));
   }
   dialogs_->ReportSaved(*name);
 }
@@ -363,16 +414,10 @@ void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
-  const auto name = AskTemplateName(true);
-  if (!name) return;
   const seal::SquareSealSettings& settings = squareTab_->Composer().Settings();
-  if (templates::IsSealJsonFile(*name)) {
-    templates::SaveSettingsFile(*name, templates::SealJsonText(settings));
-  } else {
-    templates::SaveTemplateFile(
-        *name, WindowTemplateText([&] { return templates::SquareTemplateText(settings); }));
-  }
-  dialogs_->ReportSaved(*name);
+  SaveSettings(
+      templates::SettingsTemplatesLose(settings), [&] { return templates::SealJsonText(settings); },
+      [&] { return templates::SquareTemplateText(settings); });
 }
 
 void TFrmCorvelin::OpenSquareTemplate() {
@@ -426,23 +471,20 @@ void TFrmCorvelin::OpenFile(const QString& path) {
   });
 }
 
-// A PDF by its header, which readers find within the first kilobyte; a JSON seal file by its
-// extension and its "seal" key; a template by its lines, which name no tab: the square tab's are
-// 15, the round tab's 55, and any other count goes to the first tab, which reports what is
-// wrong with it.
+// A PDF by its header, which readers find within the first kilobyte; a seal file by what it says
+// of its tab (templates::SealFileTab): a JSON seal file by its "seal" key, a template by its
+// number of lines. A file that does not say goes to the first tab, which reports what is wrong
+// with it.
 TFrmCorvelin::FileKind TFrmCorvelin::KindOfFile(const QString& path) {
   QFile file(path);
   if (file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-")) {
     return FileKind::kDocument;
   }
-  if (templates::IsSealJsonFile(path)) {
-    return templates::SealJsonTab(templates::ReadSealJsonFile(path)) == templates::SealTab::kSquare
-               ? FileKind::kSquareSeal
-               : FileKind::kRoundSeal;
-  }
-  constexpr int kSquareTemplateLines = 15;
-  return templates::ReadTemplateFile(path).size() == kSquareTemplateLines ? FileKind::kSquareSeal
-                                                                          : FileKind::kRoundSeal;
+  const bool json = templates::IsSealJsonFile(path);
+  const QByteArray bytes =
+      json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path);
+  return templates::SealFileTab(bytes, json) == templates::SealTab::kSquare ? FileKind::kSquareSeal
+                                                                            : FileKind::kRoundSeal;
 }
 
 // A JSON seal file that holds what the tab does not take fails with the reason.
@@ -459,42 +501,33 @@ templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::
 }
 
 void TFrmCorvelin::ExportSeal(bool roundSeal) {
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::DialogFormats(seal::FormatDialog::kExport);
   FileDialogRequest request;
   request.caption = QStringLiteral("导出");
-  request.filter = QStringLiteral("PNG图像(*.png)|*.png|SVG图像(*.svg)|*.svg");
+  request.filter = seal::DialogFilter(formats);
   request.initialFilter = lastExportType_;
   request.initialName = roundTab_->SealName();
   request.confirmOverwrite = true;
   const std::optional<WindowDialogs::Choice> choice = dialogs_->AskSaveFileAndType(request);
   if (!choice || choice->fileName.trimmed().isEmpty()) return;
-  // A name typed with ".svg" or ".png" is written in that format whatever type is chosen, so the
-  // bytes always match the name; any other name takes the chosen type and its extension.
+  // A name typed with the extension of a format the dialog offers is written in that format
+  // whatever type is chosen, so the bytes always match the name; any other name takes the
+  // chosen type and its extension.
   QString name = choice->fileName;
-  const QString suffix = QFileInfo(name).suffix().toLower();
-  bool svg = choice->filterIndex == 1;
-  if (suffix == u"svg" || suffix == u"png") {
-    svg = suffix == u"svg";
-  } else {
-    name += svg ? u".svg" : u".png";
+  qsizetype chosen = formats.indexOf(seal::OutputFormatOfPath(name));
+  if (chosen < 0) {
+    chosen =
+        choice->filterIndex >= 0 && choice->filterIndex < formats.size() ? choice->filterIndex : 0;
+    name += u'.' + QLatin1StringView(formats[chosen]->extension);
   }
-  lastExportType_ = svg ? 1 : 0;
-  QByteArray document;
-  picture::Bytes bytes;
-  if (roundSeal) {
-    const seal::RoundSealSettings settings = roundTab_->ReadSettings();
-    if (svg) {
-      document = seal::RoundSealSvg(settings);
-    } else {
-      bytes = seal::EncodePng(seal::TransparentRoundSeal(settings),
-                              settings.Spin(&seal::RoundSealSettings::dpi));
-    }
-  } else if (svg) {
-    document = seal::SquareSealSvg(squareTab_->Composer());
-  } else {
-    bytes =
-        seal::EncodePng(seal::TransparentSquareSeal(squareTab_->Composer()), seal::kSquareSealDpi);
-  }
-  if (svg) bytes.assign(document.begin(), document.end());
+  lastExportType_ = static_cast<int>(chosen);
+  // Exported seals go to other programs, which place them over a page: without background.
+  const picture::Bytes bytes =
+      roundSeal ? seal::RoundSealBytes(*formats[chosen], roundTab_->ReadSettings(),
+                                       seal::Background::kTransparent)
+                : seal::SquareSealBytes(*formats[chosen], squareTab_->Composer(),
+                                        seal::Background::kTransparent);
   picture::WriteFileAtomically(name, bytes);
   dialogs_->ReportSaved(name);
 }

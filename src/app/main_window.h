@@ -9,6 +9,7 @@
 #include "app/save_folder_dialogs.h"
 #include "app/window_dialogs.h"
 #include "template/seal_json.h"
+#include "template/template_keeping.h"
 
 class QLabel;
 class QCloseEvent;
@@ -74,6 +75,11 @@ class TFrmCorvelin : public QWidget {
   static templates::SealJson ParseJsonFile(const QString& name, templates::SealTab tab);
   QString TemplateSaveFolder() const;
   void SaveRoundTemplate();
+  // Saves the tab's settings as the template or JSON seal file the dialog names: `jsonText` and
+  // `templateText` make them; `lost`: what a template of them would lose.
+  void SaveSettings(const QList<templates::LostSetting>& lost,
+                    const std::function<QByteArray()>& jsonText,
+                    const std::function<QString()>& templateText);
   void OpenRoundTemplate();
   void SaveSquareTemplate();
   void OpenSquareTemplate();

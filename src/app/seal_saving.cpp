@@ -2,6 +2,7 @@
 #include "app/seal_saving.h"
 
 #include "picture/file_io.h"
+#include "seal/export/output_formats.h"
 
 namespace sealmaker::app {
 namespace {
@@ -22,8 +23,10 @@ QString TrimControlCharacters(const QString& name) {
 FileDialogRequest SealPictureDialog(const QString& initialName) {
   FileDialogRequest request;
   request.caption = QStringLiteral("保存签章");
-  request.filter = QStringLiteral("GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp");
-  request.defaultSuffix = QStringLiteral("gif");
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::DialogFormats(seal::FormatDialog::kSaveSeal);
+  request.filter = seal::DialogFilter(formats);
+  request.defaultSuffix = QString::fromLatin1(formats.first()->extension);
   request.initialName = initialName;
   request.confirmOverwrite = true;
   return request;

@@ -125,19 +125,20 @@ class SealMaker {
  public:
   virtual ~SealMaker() = default;
   virtual picture::Bytes Make(const QList<templates::ControlValue>& values,
-                              SealFile kind) const = 0;
+                              const SealOutput& output) const = 0;
 };
 
 class RoundSealMaker : public SealMaker {
  public:
   explicit RoundSealMaker(const SealFileBytes& sealFile) : base_(RoundSealFromFile(sealFile)) {}
 
-  picture::Bytes Make(const QList<templates::ControlValue>& values, SealFile kind) const override {
+  picture::Bytes Make(const QList<templates::ControlValue>& values,
+                      const SealOutput& output) const override {
     seal::RoundSealSettings settings = base_;
     for (const templates::ControlValue& value : values) {
       seal::ApplySettingText(settings, *seal::FindRoundSetting(value.control), value.text);
     }
-    return RoundSealFileBytes(settings, kind);
+    return RoundSealFileBytes(settings, output);
   }
 
  private:
@@ -152,12 +153,13 @@ class SquareSealMaker : public SealMaker {
     NewComposer();
   }
 
-  picture::Bytes Make(const QList<templates::ControlValue>& values, SealFile kind) const override {
+  picture::Bytes Make(const QList<templates::ControlValue>& values,
+                      const SealOutput& output) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
     for (const templates::ControlValue& value : values) {
       SetSquareControl(*composer, value.control, value.text);
     }
-    return SquareSealFileBytes(*composer, kind);
+    return SquareSealFileBytes(*composer, output);
   }
 
  private:
@@ -229,7 +231,7 @@ int SealWorkers(qsizetype rows) {
 
 PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStringList& names,
                     const QStringList& values, qsizetype number, const OutputPattern& pattern,
-                    SealFile kind, bool onWorker) {
+                    const SealOutput& sealOutput, bool onWorker) {
   PendingRow row;
   row.number = number;
   try {
@@ -245,8 +247,9 @@ PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStrin
       controls.append(ResolveAssignment(tab, names[i], values[i]));
     }
     row.output = OutputName(pattern, byName);
-    row.bytes = std::async(onWorker ? std::launch::async : std::launch::deferred,
-                           [&maker, controls, kind] { return maker.Make(controls, kind); });
+    row.bytes =
+        std::async(onWorker ? std::launch::async : std::launch::deferred,
+                   [&maker, controls, sealOutput] { return maker.Make(controls, sealOutput); });
   } catch (const std::exception& e) {
     row.refusal = QString::fromUtf8(e.what());
   }
@@ -282,7 +285,7 @@ bool FinishRow(PendingRow& row, qsizetype total, const OutputPattern& pattern,
 // files are those of making them one after the other.
 bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
               const QStringList& names, qsizetype total, const OutputPattern& pattern,
-              SealFile kind, bool quiet, QTextStream& err) {
+              const SealOutput& sealOutput, bool quiet, QTextStream& err) {
   const int workers = SealWorkers(total);
   QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
   std::deque<PendingRow> pending;
@@ -293,7 +296,7 @@ bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader
   };
   for (qsizetype n = 1; n <= total; ++n) {
     const QStringList values = reader.NextRow().value_or(QStringList());
-    pending.push_back(StartRow(tab, maker, names, values, n, pattern, kind, workers > 1));
+    pending.push_back(StartRow(tab, maker, names, values, n, pattern, sealOutput, workers > 1));
     if (std::ssize(pending) >= workers) finishFirst();
   }
   while (!pending.empty())
@@ -321,10 +324,11 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
   if (IsStandardStream(request.outputPattern)) {
     throw UsageError("a batch writes one file per row, which standard output (-o -) cannot take");
   }
-  const SealFile kind = SealFileForOutput(
-      request.outputPattern, QString(),
-      request.tab == templates::SealTab::kRound ? SealShape::kRound : SealShape::kSquare,
-      request.transparent);
+  const SealOutput sealOutput =
+      SealOutputFor(request.outputPattern, QString(),
+                    request.tab == templates::SealTab::kRound ? seal::SealShape::kRound
+                                                              : seal::SealShape::kSquare,
+                    request.transparent);
   const OutputPattern pattern = ParseOutputPattern(request.outputPattern);
   try {
     CheckOutputFolder(request.outputPattern);
@@ -342,7 +346,8 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();
     CheckColumns(request.tab, names, pattern);
-    return MakeRows(request.tab, *maker, reader, names, total, pattern, kind, request.quiet, err)
+    return MakeRows(request.tab, *maker, reader, names, total, pattern, sealOutput, request.quiet,
+                    err)
                ? kExitDone
                : kExitError;
   } catch (const std::exception& e) {

@@ -5,15 +5,18 @@
 #include <QStringList>
 
 #include "cli/seal_file.h"
+#include "seal/export/output_formats.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"
 
 namespace sealmaker::cli {
 namespace {
 
-// Every format a command writes; each command takes some of them.
+// Every format a command writes, as the output-format table lists them; each command takes some
+// of them.
 const QStringList& KnownFormats() {
-  static const QStringList formats = {"png", "svg", "gif", "bmp", "pdf", "tpl", "json"};
+  static const QStringList formats =
+      seal::Extensions(seal::OutputFormatsWhere([](const seal::OutputFormatRow&) { return true; }));
   return formats;
 }
 

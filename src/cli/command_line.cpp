@@ -20,7 +20,7 @@
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
-#include "seal/export/seal_export.h"
+#include "seal/export/output_formats.h"
 #include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
@@ -30,55 +30,116 @@
 #include "template/setting_names.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
+#include "template/template_keeping.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"
 
 namespace sealmaker::cli {
 namespace {
 
+// A list of formats as the help writes it: "png|gif" after `prefix` ("OUT.") for each.
+QString Choices(const QList<const seal::OutputFormatRow*>& formats, const QString& prefix = {}) {
+  QStringList choices;
+  for (const QString& extension : seal::Extensions(formats))
+    choices.append(prefix + extension);
+  return choices.join(u'|');
+}
+
+// ".png, .gif, .bmp (round) or .svg": the formats seals are written in, each that only the round
+// seal is written in marked so.
+QStringList SealExtensionsByShape() {
+  QStringList named;
+  for (const seal::OutputFormatRow* format : seal::AnySealFormats()) {
+    named.append(
+        u'.' + QLatin1StringView(format->extension) +
+        (format->DrawsSeal(seal::SealShape::kSquare) ? QString() : QStringLiteral(" (round)")));
+  }
+  return named;
+}
+
 // Each command's usage, as its help starts and as a mistake in it is answered; "\n" starts a
 // further line, which is indented under the command.
-const char kRenderUsage[] =
-    "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
-    "  [--format png|gif|bmp|svg] [--transparent]";
-const char kTemplateUsage[] =
-    "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]...\n"
-    "  -o OUT.tpl|OUT.json [--format tpl|json]";
-const char kBatchUsage[] =
-    "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
-    "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]";
-const char kConvertUsage[] = "sealmaker convert IN.gif|IN.jpg|IN.bmp OUT.gif|OUT.png|OUT.bmp";
-const char kSettingsUsage[] = "sealmaker settings round|square";
-const char kPatternsUsage[] = "sealmaker patterns [--color red|blue|green|purple] -o SHEET.png|-";
-const char kHelpUsage[] = "sealmaker help [COMMAND]";
+QString RenderUsage() {
+  return QStringLiteral(
+             "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
+             "  [--format %1] [--transparent]")
+      .arg(Choices(seal::AnySealFormats()));
+}
+QString TemplateUsage() {
+  const QList<const seal::OutputFormatRow*> formats =
+      seal::FormatsOfKind(seal::OutputKind::kSettings);
+  return QStringLiteral(
+             "sealmaker template round|square [-t SEAL] [--set NAME=VALUE]...\n"
+             "  -o %1 [--format %2]")
+      .arg(Choices(formats, QStringLiteral("OUT.")), Choices(formats));
+}
+QString BatchUsage() {
+  return QStringLiteral(
+      "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
+      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]");
+}
+QString ConvertUsage() {
+  return QStringLiteral("sealmaker convert IN.gif|IN.jpg|IN.bmp %1")
+      .arg(Choices(seal::ConvertFormats(), QStringLiteral("OUT.")));
+}
+QString SettingsUsage() {
+  return QStringLiteral("sealmaker settings round|square");
+}
+QString PatternsUsage() {
+  return QStringLiteral("sealmaker patterns [--color red|blue|green|purple] -o SHEET.png|-");
+}
+QString HelpUsage() {
+  return QStringLiteral("sealmaker help [COMMAND]");
+}
+QString StampUsage() {
+  return QString::fromUtf8(kStampUsage);
+}
+QString VerifyUsage() {
+  return QString::fromUtf8(kVerifyUsage);
+}
 // Without a command that the program knows.
 const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
-const char kHelp[] =
-    "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"
-    "Draws official seals. Without a command it opens the window, with the FILE\n"
-    "given: a template (.tpl) or JSON seal file on its tab, a PDF document on the\n"
-    "document tab. With a command it runs headless.\n"
-    "\n"
-    "Commands:\n"
-    "  render     draw one seal as .png, .gif, .bmp (round) or .svg\n"
-    "  template   write a seal's settings as a template (.tpl) or a JSON seal file\n"
-    "  batch      draw one seal per row of a CSV file\n"
-    "  stamp      stamp a seal on the pages of a PDF document\n"
-    "  convert    convert a GIF, JPEG or BMP picture to .gif, .png or .bmp\n"
-    "  settings   list a tab's settings: name, control, caption, default, values\n"
-    "  patterns   draw the sheet of centre pictures in one colour\n"
-    "  verify     list a PDF's signatures and whether each holds\n"
-    "  help       show a command's options: sealmaker help COMMAND\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help  this help\n"
-    "  --version   the program's version\n"
-    "\n"
-    "Settings take readable names (--set dpi=150, --set color=blue) or the window's\n"
-    "control names (--set SpinEdit13=150); `sealmaker settings round` lists them. A\n"
-    "seal file given with -t is a template (.tpl) or a JSON object of readable names\n"
-    "(.json). A file name of - is standard input or output (-o - --format png).\n";
+QString ProgramHelp() {
+  return QStringLiteral(
+             "Usage: sealmaker [FILE | COMMAND [OPTIONS]]\n"
+             "Draws official seals. Without a command it opens the window, with the FILE\n"
+             "given: a template (.tpl) or JSON seal file on its tab, a PDF document on the\n"
+             "document tab. With a command it runs headless.\n"
+             "\n"
+             "Commands:\n"
+             "  render     draw one seal as %1\n"
+             "  template   write a seal's settings as a template (.tpl) or a JSON seal file\n"
+             "  batch      draw one seal per row of a CSV file\n"
+             "  stamp      stamp a seal on the pages of a PDF document\n"
+             "  convert    convert a GIF, JPEG or BMP picture to %2\n"
+             "  settings   list a tab's settings: name, control, caption, default, values\n"
+             "  patterns   draw the sheet of centre pictures in one colour\n"
+             "  verify     list a PDF's signatures and whether each holds\n"
+             "  help       show a command's options: sealmaker help COMMAND\n"
+             "\n"
+             "Options:\n"
+             "  -h, --help  this help\n"
+             "  --version   the program's version\n"
+             "\n"
+             "Settings take readable names (--set dpi=150, --set color=blue) or the window's\n"
+             "control names (--set SpinEdit13=150); `sealmaker settings round` lists them. A\n"
+             "seal file given with -t is a template (.tpl) or a JSON object of readable names\n"
+             "(.json). A file name of - is standard input or output (-o - --format png).\n")
+      .arg(text::Alternatives(SealExtensionsByShape()),
+           text::Alternatives(seal::Extensions(seal::ConvertFormats(), true)));
+}
+
+// What render's help says each format's file of a seal is: ".png the preview ..., .gif ...".
+QString SealFileDescriptions() {
+  QStringList described;
+  const QStringList extensions = SealExtensionsByShape();
+  const QList<const seal::OutputFormatRow*> formats = seal::AnySealFormats();
+  for (qsizetype i = 0; i < formats.size(); ++i) {
+    described.append(extensions[i] + u' ' + QString::fromUtf8(formats[i]->sealDescription));
+  }
+  return described.join(QStringLiteral(", "));
+}
 
 const QString kSealFileDescription =
     QStringLiteral("the seal to start from: a template (.tpl) or a JSON seal file (.json)");
@@ -105,8 +166,8 @@ struct SealArguments {
 // What render and template differ in among the options they share.
 struct SealCommand {
   const char* name;
-  const char* formats;  // what --format takes, as help shows it
-  bool transparent;     // whether --transparent is taken
+  QList<const seal::OutputFormatRow*> formats;  // what --format takes
+  bool transparent;                             // whether --transparent is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
@@ -125,7 +186,7 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
   const QCommandLineOption formatOption(
       "format",
       QStringLiteral("the output's format where its name gives none: %1")
-          .arg(QString::fromUtf8(command.formats)),
+          .arg(text::Alternatives(seal::Extensions(command.formats))),
       "FORMAT");
   const QCommandLineOption transparentOption("transparent", "a .png without background");
   options.Add({outputOption, templateOption, setOption, formatOption});
@@ -146,16 +207,16 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
 // The seal's file bytes in the format --format or the output's extension picks.
 picture::Bytes SealBytes(const SealArguments& seal) {
   if (seal.tab == templates::SealTab::kRound) {
-    const SealFile kind =
-        SealFileForOutput(seal.output, seal.format, SealShape::kRound, seal.transparent);
+    const SealOutput output =
+        SealOutputFor(seal.output, seal.format, seal::SealShape::kRound, seal.transparent);
     return RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
-                              kind);
+                              output);
   }
-  const SealFile kind =
-      SealFileForOutput(seal.output, seal.format, SealShape::kSquare, seal.transparent);
+  const SealOutput output =
+      SealOutputFor(seal.output, seal.format, seal::SealShape::kSquare, seal.transparent);
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   ApplySquareArguments(composer, seal);
-  return SquareSealFileBytes(composer, kind);
+  return SquareSealFileBytes(composer, output);
 }
 
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without
@@ -163,15 +224,13 @@ picture::Bytes SealBytes(const SealArguments& seal) {
 // or the vector drawing.
 int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      QString::fromUtf8(kRenderUsage),
-      QStringLiteral(
-          "Draws one seal: the tab's defaults, then the seal file, then each --set in order. The "
-          "output's extension (or --format) picks the file: .png the preview as the window shows "
-          "it (without background with --transparent), .gif the file of \"保存签章\", .bmp "
-          "(round) its 1-bit BMP of \"BMP格式\", .svg the seal as vector drawing at its size in "
-          "millimetres. -o - writes the file to standard output; --format says which."));
+      RenderUsage(),
+      QStringLiteral("Draws one seal: the tab's defaults, then the seal file, then each --set in "
+                     "order. The output's extension (or --format) picks the file: %1. -o - writes "
+                     "the file to standard output; --format says which.")
+          .arg(SealFileDescriptions()));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, {"render", "png, gif, bmp or svg", true}, seal,
+  if (!ParseSealArguments(arguments, options, {"render", seal::AnySealFormats(), true}, seal,
                           out)) {
     return kExitDone;
   }
@@ -183,21 +242,27 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
 // without --format; anything else is a template, as "保存模板" writes any name.
 bool WritesJson(const SealArguments& seal) {
   const QString format = OutputFormat(seal.output, seal.format);
-  if (!seal.format.isEmpty() && format != u"tpl" && format != u"json") {
-    throw UsageError("template writes tpl or json, not " + format.toStdString());
+  const QList<const seal::OutputFormatRow*> settingsFormats =
+      seal::FormatsOfKind(seal::OutputKind::kSettings);
+  if (!seal.format.isEmpty() && !seal::Extensions(settingsFormats).contains(format)) {
+    throw UsageError("template writes " +
+                     text::Alternatives(seal::Extensions(settingsFormats)).toStdString() +
+                     ", not " + format.toStdString());
   }
-  return format == u"json";
+  return templates::IsSealJsonFile(u'.' + format);
 }
 
 // A template file (.tpl, or any other name) as "保存模板" writes it, or a JSON seal file (.json).
 int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      QString::fromUtf8(kTemplateUsage),
+      TemplateUsage(),
       QStringLiteral("Writes a seal's settings: a .json output (or --format json) as a JSON seal "
                      "file of every setting by its readable name, any other as the template "
                      "\"保存模板\" writes. -o - writes to standard output."));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, {"template", "tpl or json", false}, seal, out)) {
+  if (!ParseSealArguments(arguments, options,
+                          {"template", seal::FormatsOfKind(seal::OutputKind::kSettings), false},
+                          seal, out)) {
     return kExitDone;
   }
   const bool json = WritesJson(seal);
@@ -205,11 +270,13 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   if (seal.tab == templates::SealTab::kRound) {
     const seal::RoundSealSettings settings =
         RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
+    if (!json) templates::RequireKeptByTemplates(settings);
     bytes = json ? templates::SealJsonText(settings)
                  : templates::EncodeTemplateFile(templates::RoundTemplateText(settings));
   } else {
     seal::SquareSealComposer composer(gfx::DefaultSealFace());
     ApplySquareArguments(composer, seal);
+    if (!json) templates::RequireKeptByTemplates(composer.Settings());
     bytes = json
                 ? templates::SealJsonText(composer.Settings())
                 : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
@@ -220,7 +287,7 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
 
 int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
-      QString::fromUtf8(kBatchUsage),
+      BatchUsage(),
       QStringLiteral(
           "Draws one seal per row of a CSV file (- reads it from standard input). Its first row "
           "names settings (as --set does); each row below draws a seal from the seal file and "
@@ -251,7 +318,7 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      QString::fromUtf8(kConvertUsage),
+      ConvertUsage(),
       QStringLiteral("Converts a picture as \"导入图片\" reads it to the format the output's "
                      "extension picks."));
   options.AddPositional(QStringLiteral("IN"), QStringLiteral("the picture"));
@@ -259,10 +326,13 @@ int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = options.Parser().positionalArguments();
   if (positional.size() != 2) throw UsageError("convert takes IN OUT");
-  if (!picture::OutputFormatForPath(positional[1])) {
-    throw UsageError("the output's extension picks the format: .gif, .png or .bmp");
+  const seal::OutputFormatRow* format = seal::OutputFormatOfPath(positional[1]);
+  if (format == nullptr || !format->picture) {
+    throw UsageError(
+        "the output's extension picks the format: " +
+        text::Alternatives(seal::Extensions(seal::ConvertFormats(), true)).toStdString());
   }
-  picture::ConvertPictureFile(positional[0], positional[1]);
+  seal::ConvertPictureFile(positional[0], positional[1]);
   return kExitDone;
 }
 
@@ -279,7 +349,7 @@ void ListSettings(QTextStream& out, templates::SealTab tab, const Settings& defa
 
 int Settings(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions options(
-      QString::fromUtf8(kSettingsUsage),
+      SettingsUsage(),
       QStringLiteral("Lists the tab's settings, one per line, tab-separated: the readable name, "
                      "the window's control names, their captions, the default and the allowed "
                      "values. --set, the batch CSV and JSON seal files take either name."));
@@ -309,7 +379,7 @@ seal::PatternColor PatternColorNamed(const QString& name) {
 }
 
 int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  CommandOptions options(QString::fromUtf8(kPatternsUsage),
+  CommandOptions options(PatternsUsage(),
                          QStringLiteral("Draws the 25 centre pictures of one colour's list on "
                                         "one sheet, numbered as the pattern setting takes them."));
   const QCommandLineOption outputOption({"o", "output"},
@@ -329,7 +399,7 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
     throw UsageError("the sheet is written as .png");
   }
   const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
-  WriteOutput(output, seal::EncodePng(seal::MakePatternSheet(color)));
+  WriteOutput(output, picture::EncodePng(seal::MakePatternSheet(color)));
   return kExitDone;
 }
 
@@ -348,20 +418,20 @@ int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 struct Command {
   const char16_t* name;
-  const char* usage;
+  QString (*usage)();
   CommandFunction run;
 };
 
 constexpr Command kCommands[] = {
-    {u"render", kRenderUsage, Render},
-    {u"template", kTemplateUsage, WriteTemplate},
-    {u"batch", kBatchUsage, Batch},
-    {u"stamp", kStampUsage, Stamp},
-    {u"convert", kConvertUsage, Convert},
-    {u"settings", kSettingsUsage, Settings},
-    {u"patterns", kPatternsUsage, Patterns},
-    {u"verify", kVerifyUsage, Verify},
-    {u"help", kHelpUsage, Help},
+    {u"render", RenderUsage, Render},
+    {u"template", TemplateUsage, WriteTemplate},
+    {u"batch", BatchUsage, Batch},
+    {u"stamp", StampUsage, Stamp},
+    {u"convert", ConvertUsage, Convert},
+    {u"settings", SettingsUsage, Settings},
+    {u"patterns", PatternsUsage, Patterns},
+    {u"verify", VerifyUsage, Verify},
+    {u"help", HelpUsage, Help},
 };
 
 const Command* FindCommand(const QString& name) {
@@ -398,7 +468,7 @@ int PrintText(QTextStream& out, const QString& text) {
 int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--help")} ||
       arguments == QStringList{QStringLiteral("-h")}) {
-    return PrintText(out, QString::fromUtf8(kHelp));
+    return PrintText(out, ProgramHelp());
   }
   if (arguments.size() > 1) throw UsageError("help takes one command, as: sealmaker help render");
   const Command* command = FindCommand(arguments[0]);
@@ -416,7 +486,7 @@ namespace {
 
 int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QString first = arguments.value(0);
-  if (first == u"--help" || first == u"-h") return PrintText(out, QString::fromUtf8(kHelp));
+  if (first == u"--help" || first == u"-h") return PrintText(out, ProgramHelp());
   if (first == u"--version") {
     return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
   }
@@ -435,7 +505,7 @@ void PrintUsageError(QTextStream& err, const UsageError& error, const QStringLis
   const Command* command = FindCommand(arguments.value(0));
   err << "sealmaker: " << QString::fromUtf8(error.what()) << '\n'
       << UsageText(QStringLiteral("usage: "),
-                   QString::fromUtf8(command != nullptr ? command->usage : kProgramUsage))
+                   command != nullptr ? command->usage() : QString::fromUtf8(kProgramUsage))
       << "see: sealmaker help"
       << (command != nullptr && command->run != Help ? u' ' + QString::fromUtf16(command->name)
                                                      : QString())

@@ -6,30 +6,16 @@
 #include "cli/command_files.h"
 
 #include "gfx/font_faces.h"
-#include "picture/seal_picture_files.h"
-#include "seal/export/seal_export.h"
-#include "seal/patterns/pattern_library.h"
-#include "seal/round/round_seal_renderer.h"
 #include "template/round_template.h"
+#include "template/seal_file_tab.h"
 #include "template/seal_json.h"
 #include "template/square_template.h"
 #include "template/template_file.h"
 #include "text/excerpt.h"
+#include "text/name_choices.h"
 
 namespace sealmaker::cli {
 namespace {
-
-picture::Bytes DocumentBytes(const QByteArray& document) {
-  return picture::Bytes(document.begin(), document.end());
-}
-
-// The preview of one pass of a fresh renderer: a renderer carries state from pass to pass, and
-// a file must be the same whatever was drawn before it.
-QImage RoundSealPreview(const seal::RoundSealSettings& settings) {
-  seal::RoundSealRenderer renderer(seal::PatternLibrary::Shared());
-  renderer.RenderRoundSeal(settings);
-  return renderer.Preview();
-}
 
 // Runs `read` on the bytes of a JSON seal file; what `read` refuses fails as
 // "seal.json: <reason>".
@@ -82,14 +68,9 @@ SealFileBytes ReadSealFile(const QString& path) {
 }
 
 std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file) {
-  if (file.json) {
-    return ParseJsonSealFile(file,
-                             [](QByteArrayView bytes) { return templates::SealJsonTab(bytes); });
-  }
-  const qsizetype lines = TemplateLines(file).value_or(QStringList()).size();
-  if (lines == templates::kRoundTemplateLineCount) return templates::SealTab::kRound;
-  if (lines == templates::kSquareTemplateLineCount) return templates::SealTab::kSquare;
-  return std::nullopt;
+  if (file.path.isEmpty()) return std::nullopt;
+  return ParseJsonSealFile(
+      file, [&file](QByteArrayView bytes) { return templates::SealFileTab(bytes, file.json); });
 }
 
 seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file) {
@@ -177,60 +158,42 @@ void StartSquareSealWith(seal::SquareSealComposer& composer, const SealFileBytes
   }
 }
 
-SealFile SealFileForOutput(const QString& output, const QString& format, SealShape shape,
-                           bool transparent) {
+SealOutput SealOutputFor(const QString& output, const QString& format, seal::SealShape shape,
+                         bool transparent) {
   const QString kind = OutputFormat(output, format);
-  const bool round = shape == SealShape::kRound;
-  const std::string formats = round ? "png, gif, bmp or svg" : "png, gif or svg";
+  const bool round = shape == seal::SealShape::kRound;
+  const QList<const seal::OutputFormatRow*> formats = seal::SealFormats(shape);
+  const std::string named = text::Alternatives(seal::Extensions(formats)).toStdString();
   if (kind.isEmpty() && IsStandardStream(output)) {
-    throw UsageError("-o - (standard output) needs --format " + formats);
+    throw UsageError("-o - (standard output) needs --format " + named);
   }
-  if (transparent && kind != u"png") throw UsageError("--transparent takes a .png output");
-  if (kind == u"png") return transparent ? SealFile::kTransparentPng : SealFile::kPng;
-  if (kind == u"gif") return SealFile::kGif;
-  if (kind == u"svg") return SealFile::kSvg;
-  if (kind == u"bmp" && round) return SealFile::kBmp;
+  const seal::OutputFormatRow* chosen = seal::FindOutputFormat(kind);
+  if (transparent && (chosen == nullptr || !chosen->takesTransparent)) {
+    const QList<const seal::OutputFormatRow*> transparentFormats = seal::OutputFormatsWhere(
+        [](const seal::OutputFormatRow& row) { return row.takesTransparent; });
+    throw UsageError("--transparent takes a " +
+                     text::Alternatives(seal::Extensions(transparentFormats, true)).toStdString() +
+                     " output");
+  }
+  if (chosen != nullptr && chosen->DrawsSeal(shape)) {
+    return {chosen, transparent ? seal::Background::kTransparent : seal::Background::kWhite};
+  }
   if (!format.isEmpty()) {
     throw UsageError("the " + std::string(round ? "round" : "square") + " seal is written as " +
-                     formats + ", not " + kind.toStdString());
+                     named + ", not " + kind.toStdString());
   }
-  throw UsageError(round ? "the output's extension picks the format: .png, .gif, .bmp or .svg"
-                         : "the output's extension picks the format: .png, .gif or .svg");
+  throw UsageError("the output's extension picks the format: " +
+                   text::Alternatives(seal::Extensions(formats, true)).toStdString());
 }
 
-picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings, SealFile kind) {
-  switch (kind) {
-    case SealFile::kSvg:
-      return DocumentBytes(seal::RoundSealSvg(settings));
-    case SealFile::kTransparentPng:
-      // The same pass on a transparent working bitmap.
-      return seal::EncodePng(seal::TransparentRoundSeal(settings),
-                             settings.Spin(&seal::RoundSealSettings::dpi));
-    case SealFile::kGif:
-      return picture::EncodeRoundSealGif(RoundSealPreview(settings));
-    case SealFile::kBmp:
-      return picture::EncodeRoundSealBmp(RoundSealPreview(settings),
-                                         seal::RoundSealRenderer::SealColor(settings));
-    case SealFile::kPng:
-      break;
-  }
-  return seal::EncodePng(RoundSealPreview(settings));
+picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings,
+                                  const SealOutput& output) {
+  return seal::RoundSealBytes(*output.format, settings, output.background);
 }
 
-picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer, SealFile kind) {
-  switch (kind) {
-    case SealFile::kSvg:
-      return DocumentBytes(seal::SquareSealSvg(composer));
-    case SealFile::kTransparentPng:
-      return seal::EncodePng(seal::TransparentSquareSeal(composer), seal::kSquareSealDpi);
-    case SealFile::kGif:
-      return picture::EncodeSquareSealGif(composer.Picture());
-    case SealFile::kBmp:
-      throw UsageError("the square seal is not written as .bmp");
-    case SealFile::kPng:
-      break;
-  }
-  return seal::EncodePng(composer.Picture());
+picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer,
+                                   const SealOutput& output) {
+  return seal::SquareSealBytes(*output.format, composer, output.background);
 }
 
 }  // namespace sealmaker::cli

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "picture/byte_buffer.h"
+#include "seal/export/output_formats.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "template/seal_json.h"
@@ -43,8 +44,8 @@ struct SealFileBytes {
 // SEAL.tpl: no such file", or the reader's reason ("Cannot open file ... Permission denied").
 SealFileBytes ReadSealFile(const QString& path);
 
-// The tab a -t file is for: a template's by its number of lines, a JSON seal file's by its "seal"
-// key; no value when the file does not say.
+// The tab a -t file is for, as templates::SealFileTab finds it; no value without a file or when
+// the file does not say.
 std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file);
 
 // The round tab's settings a -t file gives: the defaults (no file), a template's lines applied
@@ -89,28 +90,26 @@ seal::RoundSealSettings RoundSealFromArguments(const SealFileBytes& sealFile,
 void StartSquareSealWith(seal::SquareSealComposer& composer, const SealFileBytes& sealFile,
                          const QStringList& assignments);
 
-// What a command writes for one seal, picked by the output's extension and --transparent.
-enum class SealFile {
-  kPng,             // the preview as the window shows it
-  kTransparentPng,  // no background, with the seal's DPI
-  kGif,             // the file of "保存签章"
-  kBmp,             // the round seal's 1-bit BMP of "BMP格式"
-  kSvg,             // vector drawing, its size in millimetres
+// What a command writes for one seal: a format of the output-format table, and the background
+// --transparent asks for.
+struct SealOutput {
+  const seal::OutputFormatRow* format = nullptr;
+  seal::Background background = seal::Background::kWhite;
 };
 
-enum class SealShape { kRound, kSquare };
-
-// The file kind for `output`, picked by `format` (--format, empty when not given) or else by the
-// output's extension. Throws UsageError when they name none the seal can be written as (bmp is
-// the round seal's only), when "-" (standard output) comes without --format, or when
-// `transparent` goes with another than png.
-SealFile SealFileForOutput(const QString& output, const QString& format, SealShape shape,
-                           bool transparent);
+// The seal output for `output`, its format picked by `format` (--format, empty when not given)
+// or else by the output's extension. Throws UsageError when they name none the seal of `shape`
+// is written in (bmp is the round seal's only), when "-" (standard output) comes without
+// --format, or when `transparent` goes with a format that has no transparent seal (all but png).
+SealOutput SealOutputFor(const QString& output, const QString& format, seal::SealShape shape,
+                         bool transparent);
 
 // The bytes of one file of the round seal drawn from `settings`; each call draws afresh, so a
 // file is the same whatever was drawn before it.
-picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings, SealFile kind);
+picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings,
+                                  const SealOutput& output);
 // The bytes of one file of the square seal as `composer` holds it. Throws for an empty picture.
-picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer, SealFile kind);
+picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer,
+                                   const SealOutput& output);
 
 }  // namespace sealmaker::cli

@@ -9,20 +9,31 @@
 #include "picture/tgif_image.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace sealmaker::picture {
-namespace {
 
-Bytes EncodePng(const Bitmap& picture) {
-  QByteArray png;
-  QBuffer buffer(&png);
+Bytes EncodePng(QImage image, int dpi) {
+  if (dpi > 0) {
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!picture.ToQImage().save(&buffer, "PNG")) throw PictureError("PNG image encoding error");
-  return Bytes(png.begin(), png.end());
+  QImageWriter writer(&buffer, "png");
+  if (image.isNull() || !writer.write(image)) {
+    throw std::runtime_error(
+        QStringLiteral("cannot encode the picture as PNG: %1")
+            .arg(image.isNull() ? QStringLiteral("no picture") : writer.errorString())
+            .toStdString());
+  }
+  return Bytes(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 Bytes EncodeGif(Bitmap picture) {
   TGIFImage gif;
@@ -48,16 +59,6 @@ Bytes EncodeRoundSealBmp(const QImage& preview, Color sealColor) {
   return EncodeBmp(ConvertPreviewToOneBit(preview, sealColor));
 }
 
-std::optional<PictureFileFormat> OutputFormatForPath(const QString& path) {
-  const qsizetype dot = path.lastIndexOf(u'.');
-  if (dot < 0 || dot < path.lastIndexOf(u'/')) return std::nullopt;
-  const QString extension = path.mid(dot).toLower();
-  if (extension == u".gif") return PictureFileFormat::kGif;
-  if (extension == u".png") return PictureFileFormat::kPng;
-  if (extension == u".bmp") return PictureFileFormat::kBmp;
-  return std::nullopt;
-}
-
 Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
   // Taken by value and handed on: a converted picture is never held in more than two full-size
   // copies (the picture and its encoded rows).
@@ -66,25 +67,19 @@ Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
     return EncodeGif(std::move(picture));
   }
   if (picture.IsEmpty()) throw PictureError("No picture data to write");
-  if (format == PictureFileFormat::kPng) return EncodePng(picture);
+  if (format == PictureFileFormat::kPng) return EncodePng(picture.ToQImage());
   if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   return EncodeBmp(picture);
 }
 
-void ConvertPictureFile(const QString& input, const QString& output) {
-  const std::optional<PictureFileFormat> format = OutputFormatForPath(output);
-  if (!format) {
-    throw PictureError(
-        QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
-            .arg(output));
-  }
+void ConvertPictureFileTo(const QString& input, const QString& output, PictureFileFormat format) {
   std::optional<Bitmap> picture = ReadImportedPicture(input);
   if (!picture) {
     throw PictureError(
         QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
             .arg(input));
   }
-  const Bytes file = EncodePictureFile(std::move(*picture), *format);
+  const Bytes file = EncodePictureFile(std::move(*picture), format);
   WriteFileAtomically(output, file);
 }
 

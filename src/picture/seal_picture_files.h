@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QString>
-#include <optional>
 
 namespace sealmaker::picture {
 
@@ -34,18 +33,21 @@ Bitmap ConvertPreviewToOneBit(const QImage& preview, Color sealColor);
 // rows bottom row first.
 Bytes EncodeRoundSealBmp(const QImage& preview, Color sealColor);
 
-// Output formats of a converted picture, chosen by the file's extension.
-enum class PictureFileFormat { kGif, kPng, kBmp };
+// The program's one PNG encoder: a PNG of `image`; with `dpi` > 0 its pHYs chunk holds it, so
+// other programs place the picture at its size in millimetres. Throws std::runtime_error for a
+// null image.
+Bytes EncodePng(QImage image, int dpi = 0);
 
-// ".gif", ".png" or ".bmp", compared without regard to case; no value for anything else.
-std::optional<PictureFileFormat> OutputFormatForPath(const QString& path);
+// The encoders of a converted picture. Which one a file gets is the output-format table's choice
+// (seal/export/output_formats.h), by the file's extension.
+enum class PictureFileFormat { kGif, kPng, kBmp };
 
 // `picture` in `format`: GIF by the system's encoder (white transparent, as the round seal), PNG,
 // or a 24-bit BMP. An empty picture fails ("No GIF Data to write" for GIF).
 Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format);
 
-// Reads `input` as the import reads it (.gif first frame, .jpg, .bmp) and writes `output` (.gif,
-// .png, .bmp 24-bit) atomically. The output is encoded before its file is created.
-void ConvertPictureFile(const QString& input, const QString& output);
+// Reads `input` as the import reads it (.gif first frame, .jpg, .bmp) and writes it to `output`
+// in `format` atomically. The output is encoded before its file is created.
+void ConvertPictureFileTo(const QString& input, const QString& output, PictureFileFormat format);
 
 }  // namespace sealmaker::picture

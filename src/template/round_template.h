@@ -5,11 +5,12 @@
 #include <QStringList>
 
 #include "seal/round/round_seal_settings.h"
+#include "template/template_keeping.h"
 
 namespace sealmaker::templates {
 
-// A round template has one line per row of the round settings table that has a template line.
-inline constexpr int kRoundTemplateLineCount = 55;
+// A round template has one line per row of the round settings table that templates keep (55).
+inline const int kRoundTemplateLineCount = TemplateLineCount(seal::RoundSettingRows());
 
 // The round template text of `settings`: the 55 values in the table's line order, each as a
 // template line holds it (see TemplateLine), each followed by CR LF. The double ring's thickness

@@ -6,11 +6,12 @@
 
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
+#include "template/template_keeping.h"
 
 namespace sealmaker::templates {
 
-// A square template has one line per row of the square settings table.
-inline constexpr int kSquareTemplateLineCount = 15;
+// A square template has one line per row of the square settings table that templates keep (15).
+inline const int kSquareTemplateLineCount = TemplateLineCount(seal::SquareSettingRows());
 
 // The square template text of `settings`: the 15 values in the table's line order, each as a
 // template line holds it (see TemplateLine), each followed by CR LF. Throws

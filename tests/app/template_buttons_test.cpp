@@ -15,7 +15,9 @@
 #include "app/square_seal_tab.h"
 #include "scripted_dialogs.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/template_error.h"
+#include "template/template_file.h"
 
 namespace sealmaker::app {
 namespace {
@@ -152,6 +154,68 @@ TEST_F(TemplateButtons, ACharacterATemplateCannotHoldIsRefusedAndNothingWritten)
         QString::fromUtf8(FileBytes(Path("seal.json"))).contains(QString::fromUtf8(c.text)));
     window_.findChild<QLineEdit*>(QString::fromLatin1(c.edit))->setText(QStringLiteral("公司"));
   }
+}
+
+// A template keeps only the settings that have a line in it; the double ring's thickness
+// (SpinEdit25) has none. A change it keeps is saved as ever, without a question; a name of a JSON
+// seal file keeps everything, so it asks nothing either.
+TEST_F(TemplateButtons, WhatATemplateKeepsIsSavedWithoutAQuestion) {
+  Get<QLineEdit>("SpinEdit4")->setText(QStringLiteral("45"));
+  dialogs_.answers = {Path("kept.tpl")};
+  Click("TntButton1");
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
+  EXPECT_EQ(FileBytes(Path("kept.tpl")),
+            templates::EncodeTemplateFile(templates::RoundTemplateText(Round().ReadSettings())));
+
+  Get<QLineEdit>("SpinEdit25")->setText(QStringLiteral("9"));
+  dialogs_.answers = {Path("whole.json")};
+  Click("TntButton1");
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
+  EXPECT_EQ(FileBytes(Path("whole.json")), templates::SealJsonText(Round().ReadSettings()));
+}
+
+// A template that would lose a setting is not written: the window names what it cannot keep and
+// offers the JSON seal file. 否 writes nothing; 是 shows the save dialog again at the .json name
+// and writes the JSON seal file there, which opens to the same settings.
+TEST_F(TemplateButtons, ASettingATemplateCannotKeepOffersTheJsonSealFile) {
+  Get<QLineEdit>("SpinEdit25")->setText(QStringLiteral("9"));
+  const QString question = QStringLiteral(
+      "模板文件（.tpl）不能保存“厚度”的设置，这些设置只能保存在JSON印章文件（.json）中。\n"
+      "是否改为保存JSON印章文件？");
+
+  dialogs_.answers = {Path("seal.tpl")};
+  dialogs_.yesNoAnswers = {false};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.questions, QStringList{question});
+  EXPECT_EQ(dialogs_.requests.size(), 1u);
+  EXPECT_FALSE(QFile::exists(Path("seal.tpl")));
+  EXPECT_FALSE(QFile::exists(Path("seal.json")));
+
+  dialogs_.answers = {Path("seal.tpl"), Path("seal.json")};
+  dialogs_.yesNoAnswers = {true};
+  Click("TntButton1");
+  EXPECT_EQ(dialogs_.questions, (QStringList{question, question}));
+  ASSERT_EQ(dialogs_.requests.size(), 3u);
+  EXPECT_EQ(dialogs_.requests[2].initialName, Path("seal.json"));
+  EXPECT_EQ(dialogs_.requests[2].initialFilter, 1);  // the JSON seal file's entry
+  EXPECT_TRUE(dialogs_.requests[2].confirmOverwrite);
+  EXPECT_FALSE(QFile::exists(Path("seal.tpl")));
+  const seal::RoundSealSettings saved = Round().ReadSettings();
+  EXPECT_EQ(FileBytes(Path("seal.json")), templates::SealJsonText(saved));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(u'\n').toStdString();
+
+  Get<QLineEdit>("SpinEdit25")->setText(QStringLiteral("4"));
+  dialogs_.answers = {Path("seal.json")};
+  Click("TntButton2");
+  EXPECT_EQ(Get<QLineEdit>("SpinEdit25")->text(), QStringLiteral("9"));
+  EXPECT_EQ(templates::SealJsonText(Round().ReadSettings()), templates::SealJsonText(saved));
+
+  // The second dialog cancelled: nothing is written.
+  dialogs_.answers = {Path("other.tpl"), QString()};
+  dialogs_.yesNoAnswers = {true};
+  Click("TntButton1");
+  EXPECT_FALSE(QFile::exists(Path("other.tpl")));
+  EXPECT_FALSE(QFile::exists(Path("other.json")));
 }
 
 }  // namespace

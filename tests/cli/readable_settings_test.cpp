@@ -187,12 +187,16 @@ TEST_F(ReadableSettings, JsonSealFilesHoldEverySettingAndRoundTrip) {
   const struct {
     const char* tab;
     QStringList settings;
+    QString lostByTemplates;  // the settings a template cannot keep, as the refusal names them
   } cases[] = {
       {"round",
        {"--set", "color=purple", "--set", "pattern=railway", "--set", "rider3-mode=arc", "--set",
         "double-ring=true", "--set", "double-ring-thickness=7", "--set", "inner-text-offset=-1.5",
-        "--set", "text=印章\"引号\"\\"}},
-      {"square", {"--set", "text-weight=bold", "--set", "column-chars=1", "--set", "color=blue"}},
+        "--set", "text=印章\"引号\"\\"},
+       "double-ring-thickness"},
+      {"square",
+       {"--set", "text-weight=bold", "--set", "column-chars=1", "--set", "color=blue"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -209,8 +213,17 @@ TEST_F(ReadableSettings, JsonSealFilesHoldEverySettingAndRoundTrip) {
     ASSERT_EQ(Run({"template", tab, "-t", Path("a.json"), "-o", Path("b.json")}), kExitDone);
     EXPECT_EQ(Read("b.json"), json);
     ASSERT_EQ(Run(QStringList{"template", tab} + c.settings + QStringList{"-o", Path("a.tpl")}),
-              kExitDone);
-    EXPECT_TRUE(Read("a.tpl").startsWith("\xFF\xFE"));
+              c.lostByTemplates.isEmpty() ? kExitDone : kExitError);
+    if (c.lostByTemplates.isEmpty()) {
+      EXPECT_TRUE(Read("a.tpl").startsWith("\xFF\xFE"));
+    } else {
+      // A template would lose what only JSON seal files keep: refused, nothing written.
+      EXPECT_EQ(err_, QStringLiteral("sealmaker: a template (.tpl) cannot keep %1; write a JSON "
+                                     "seal file instead (--format json or an output ending in "
+                                     ".json)\n")
+                          .arg(c.lostByTemplates));
+      EXPECT_FALSE(QFile::exists(Path("a.tpl")));
+    }
   }
 }
 

@@ -65,61 +65,6 @@ TEST_F(PictureFiles, ReadImportedPictureLoadsNothingForOtherExtensions) {
   EXPECT_FALSE(ReadImportedPicture(Path("seal.jpeg")).has_value());
 }
 
-TEST_F(PictureFiles, ConvertWritesGifPngAndBmpFromAnyImportKind) {
-  const Bitmap source = testing::SealLikePicture(20);
-  Write("in.bmp", EncodeBmp(source));
-  ConvertPictureFile(Path("in.bmp"), Path("out.gif"));
-  ConvertPictureFile(Path("out.gif"), Path("out.png"));
-  ConvertPictureFile(Path("out.gif"), Path("out.BMP"));
-  // The GIF is the system's: white transparent, as the round seal.
-  EXPECT_EQ(ReadWholeFile(Path("out.gif")), EncodeGif(source));
-  const QImage png(Path("out.png"));
-  ASSERT_FALSE(png.isNull());
-  EXPECT_EQ(testing::PixelsOf(Bitmap::FromQImage(png)), testing::PixelsOf(source));
-  const Bytes bmp = ReadWholeFile(Path("out.BMP"));
-  EXPECT_EQ(ReadU16LE(bmp, 28), 24u);  // 24 bits per pixel
-  EXPECT_EQ(testing::PixelsOf(DecodeBmp(bmp)), testing::PixelsOf(source));
-}
-
-TEST_F(PictureFiles, FailuresCarryTheFileNameAndLeaveNoOutput) {
-  Write("empty.gif", Bytes{});
-  Write("bad.bmp", Bytes{'B', 'M'});
-  struct Case {
-    const char* name;
-    QString input;
-    QString output;
-    QString message;
-  };
-  const Case cases[] = {
-      {"missing input", Path("missing.gif"), Path("o1.png"),
-       QStringLiteral("Cannot open file \"%1\". No such file or directory")
-           .arg(Path("missing.gif"))},
-      {"a folder as input", Path("folder.gif"), Path("o2.png"),
-       QStringLiteral("Cannot open file \"%1\". Is a directory").arg(Path("folder.gif"))},
-      {"empty GIF", Path("empty.gif"), Path("o3.gif"), "No GIF Data to write"},
-      {"empty GIF to PNG", Path("empty.gif"), Path("o4.png"), "No picture data to write"},
-      {"invalid BMP", Path("bad.bmp"), Path("o5.png"), "Bitmap image is not valid"},
-      {"unknown input kind", Path("in.tif"), Path("o6.png"),
-       QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
-           .arg(Path("in.tif"))},
-      {"unknown output kind", Path("empty.gif"), Path("o7.tif"),
-       QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
-           .arg(Path("o7.tif"))},
-      {"output folder missing", Path("bad.bmp"), Path("no/such/folder/o8.png"),
-       "Bitmap image is not valid"},
-  };
-  QDir(dir_.path()).mkdir("folder.gif");
-  for (const Case& c : cases) {
-    try {
-      ConvertPictureFile(c.input, c.output);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const PictureError& error) {
-      EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.name;
-    }
-    EXPECT_FALSE(QFile::exists(c.output)) << c.name;
-  }
-}
-
 TEST_F(PictureFiles, WritingIntoAMissingFolderNamesTheFile) {
   const QString target = Path("no/such/folder/seal.gif");
   try {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seal/export/seal_export.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <memory>
 #include <stdexcept>
 
@@ -69,25 +67,6 @@ QByteArray SquareSealSvg(const SquareSealComposer& composer) {
   const QByteArray document = composer.SvgDrawing();
   if (document.isEmpty()) throw std::runtime_error("the square seal has no picture to draw");
   return document;
-}
-
-picture::Bytes EncodePng(QImage image, int dpi) {
-  if (dpi > 0) {
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (image.isNull() || !writer.write(image)) {
-    throw std::runtime_error(
-        QStringLiteral("cannot encode the picture as PNG: %1")
-            .arg(image.isNull() ? QStringLiteral("no picture") : writer.errorString())
-            .toStdString());
-  }
-  return picture::Bytes(bytes.begin(), bytes.end());
 }
 
 }  // namespace sealmaker::seal

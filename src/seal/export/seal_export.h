@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "picture/byte_buffer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 
@@ -28,9 +27,5 @@ QByteArray RoundSealSvg(const RoundSealSettings& settings);
 QImage TransparentSquareSeal(const SquareSealComposer& composer);
 // The square seal as SVG; throws std::runtime_error when the seal has no picture.
 QByteArray SquareSealSvg(const SquareSealComposer& composer);
-
-// A PNG of `image`; with `dpi` > 0 its pHYs chunk holds it, so other programs place the picture
-// at its size in millimetres. Throws std::runtime_error for a null image.
-picture::Bytes EncodePng(QImage image, int dpi = 0);
 
 }  // namespace sealmaker::seal

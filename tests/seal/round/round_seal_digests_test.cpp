@@ -24,6 +24,7 @@ namespace sealmaker::seal {
 namespace {
 
 using S = RoundSealSettings;
+using picture::EncodePng;
 using Controls = std::vector<std::pair<const char*, const char*>>;
 
 // The face the digests were made with; another face draws other glyphs.
