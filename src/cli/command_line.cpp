@@ -6,8 +6,6 @@
 #include "cli/command_options.h"
 #include "cli/help_text.h"
 #include "cli/seal_file.h"
-#include "cli/stamp_command.h"
-#include "cli/verify_command.h"
 #include "pdf/pdf_features.h"
 
 #include <QCommandLineParser>
@@ -356,11 +354,11 @@ constexpr Command kCommands[] = {
     {u"render", kRenderUsage, Render},
     {u"template", kTemplateUsage, WriteTemplate},
     {u"batch", kBatchUsage, Batch},
-    {u"stamp", kStampUsage, Stamp},
+    {u"stamp", pdf::kStampUsage, Stamp},
     {u"convert", kConvertUsage, Convert},
     {u"settings", kSettingsUsage, Settings},
     {u"patterns", kPatternsUsage, Patterns},
-    {u"verify", kVerifyUsage, Verify},
+    {u"verify", pdf::kVerifyUsage, Verify},
     {u"help", kHelpUsage, Help},
 };
 

@@ -25,9 +25,9 @@
 #include <chrono>
 #include <functional>
 
-#include "app/document_stamp_tab.h"
 #include "app/main_window.h"
 #include "app/stamp_page_view.h"
+#include "pdf/document_stamp_tab.h"
 #include "scripted_dialogs.h"
 #include "sign/test_pki.h"
 #include "support/pdf_fixtures.h"

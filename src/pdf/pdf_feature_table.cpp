@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pdf/pdf_features.h"
+#include "pdf/pdf_feature_table.h"
 
-#include "app/document_stamp_tab.h"
-#include "app/page_preview.h"
-#include "cli/stamp_command.h"
-#include "cli/verify_command.h"
+#include "pdf/document_stamp_tab.h"
+#include "pdf/page_preview.h"
+#include "pdf/stamp_command.h"
+#include "pdf/verify_command.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 

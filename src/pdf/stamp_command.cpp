@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/stamp_command.h"
+#include "pdf/stamp_command.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -12,11 +12,12 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
-#include "cli/sign_options.h"
 #include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
+#include "pdf/pdf_features.h"
+#include "pdf/sign_options.h"
 #include "picture/file_io.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
@@ -253,7 +254,7 @@ int Stamp(const StampOptions& options, QTextStream& err) {
 
 int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions command(
-      QString::fromUtf8(kStampUsage),
+      QString::fromUtf8(pdf::kStampUsage),
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
                      "as shown to the seal's centre. \"-\" reads the document from standard "

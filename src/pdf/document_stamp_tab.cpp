@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/document_stamp_tab.h"
+#include "pdf/document_stamp_tab.h"
 
 #include <sys/stat.h>
 

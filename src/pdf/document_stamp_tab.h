@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "app/document_tab.h"
-#include "app/page_preview.h"
 #include "app/window_dialogs.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
+#include "pdf/page_preview.h"
 
 class QCheckBox;
 class QDoubleSpinBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/page_preview.h"
+#include "pdf/page_preview.h"
 
 #include <poppler-qt6.h>
 #include <sys/resource.h>
