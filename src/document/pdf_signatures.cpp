@@ -183,7 +183,7 @@ void ReadSignedBytes(const QString& path, const PdfSignature& signature,
                      const std::function<void(QByteArrayView)>& sink) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw DocumentError(QFileInfo(path).fileName().toStdString() + " cannot be read");
+    throw DocumentError(DocumentErrorCode::kCannotRead, {QFileInfo(path).fileName()});
   }
   for (int range = 0; range < 4; range += 2) {
     file.seek(signature.byteRange[range]);

@@ -42,8 +42,12 @@ std::string Text(const QString& text) {
   return text.toStdString();
 }
 
-std::string Mm(double value) {
-  return QString::number(value, 'f', 1).toStdString();
+QString Mm(double value) {
+  return QString::number(value, 'f', 1);
+}
+
+QString PageNumber(int index) {
+  return QString::number(index + 1);
 }
 
 // Composed as a QByteArray: GCC 12 warns falsely (-Wrestrict, its bug 105651) on a string literal
@@ -242,8 +246,7 @@ struct PdfStamper::Document {
   void Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning,
             const QByteArray& password) {
     try {
-      if (!HasPdfHeader(*input))
-        throw DocumentError(name + " is not a readable PDF: it does not start with a PDF header");
+      if (!HasPdfHeader(*input)) throw DocumentError(DocumentErrorCode::kNoPdfHeader, {Name()});
       const CrossReferences sections = CheckCrossReferences(input, name, kDocumentLimits);
       const std::shared_ptr<InputSource>& mended = sections.input;
       original = input;
@@ -258,19 +261,16 @@ struct PdfStamper::Document {
       for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
         pages.push_back(page);
       }
-      if (pages.empty()) throw DocumentError(name + " has no pages");
+      if (pages.empty()) throw DocumentError(DocumentErrorCode::kNoPages, {Name()});
       signedDocument = document::CarriesSignature(pdf(), pages);
       originalObjects = static_cast<int>(pdf().getObjectCount());
       if (!allowUnsigning && signedDocument) {
-        throw SignedDocumentError(name +
-                                  " carries a digital signature; stamping would invalidate it");
+        throw SignedDocumentError(Name());
       }
       // A signed document is stamped by an update appended as plain objects; in an encrypted
       // one, readers would take them for encrypted ones.
       if (signedDocument && pdf().isEncrypted()) {
-        throw DocumentError(name +
-                            " is encrypted and carries a digital signature; stamping cannot "
-                            "append to such a document");
+        throw DocumentError(DocumentErrorCode::kEncryptedAndSigned, {Name()});
       }
       pdfA1 = DeclaresPdfA1(pdf());
       certification = CertificationLevel();
@@ -279,13 +279,13 @@ struct PdfStamper::Document {
       throw;
     } catch (const QPDFExc& e) {
       if (e.getErrorCode() == qpdf_e_password) {
-        throw PasswordError(password.isEmpty()
-                                ? name + " is encrypted with a password that it needs to be opened"
-                                : name + " is encrypted, and the password given does not open it");
+        throw PasswordError(password.isEmpty() ? DocumentErrorCode::kPasswordNeeded
+                                               : DocumentErrorCode::kWrongPassword,
+                            Name());
       }
       throw Damaged(e);
     } catch (const std::exception& e) {
-      throw DocumentError(name + " is not a readable PDF: " + e.what());
+      throw DocumentError(DocumentErrorCode::kUnreadable, {Name(), QString::fromUtf8(e.what())});
     }
     TakeWarnings();
   }
@@ -322,11 +322,13 @@ struct PdfStamper::Document {
     pdf().processInputSource(input, password.constData());
   }
 
+  QString Name() const { return QString::fromStdString(name); }
+
   DocumentError Damaged(const QPDFExc& e) const {
-    return DocumentError(
-        name + " is damaged: " + e.getMessageDetail() +
-        (e.getObject().empty() ? std::string() : std::string(" (").append(e.getObject()) + ')') +
-        "; a reader would have to rebuild the file to show it");
+    const QString detail = QString::fromStdString(e.getMessageDetail());
+    if (e.getObject().empty()) return DocumentError(DocumentErrorCode::kDamaged, {Name(), detail});
+    return DocumentError(DocumentErrorCode::kDamagedObject,
+                         {Name(), detail, QString::fromStdString(e.getObject())});
   }
 
   // The DocMDP level of a certifying signature: /Perms /DocMDP's reference to the DocMDP
@@ -382,23 +384,24 @@ struct PdfStamper::Document {
 
   void CheckPage(int index) const {
     if (index < 0 || index >= static_cast<int>(pages.size())) {
-      throw DocumentError("page " + std::to_string(index + 1) + " is out of range: " + name +
-                          " has " + std::to_string(pages.size()) + " page" +
-                          (pages.size() == 1 ? "" : "s"));
+      if (pages.size() == 1) {
+        throw DocumentError(DocumentErrorCode::kPageOutOfRangeOfOne, {Name(), PageNumber(index)});
+      }
+      throw DocumentError(DocumentErrorCode::kPageOutOfRange,
+                          {Name(), PageNumber(index), QString::number(pages.size())});
     }
   }
 
   QRectF MediaBox(int index) {
     const QRectF media = RectangleOf(pages[static_cast<std::size_t>(index)].getMediaBox());
     if (media.isEmpty()) {
-      throw DocumentError(name + " is damaged: page " + std::to_string(index + 1) + " has no size");
+      throw DocumentError(DocumentErrorCode::kPageWithoutSize, {Name(), PageNumber(index)});
     }
     const double largest = std::max({std::abs(media.left()), std::abs(media.right()),
                                      std::abs(media.top()), std::abs(media.bottom())});
     if (!(largest <= kLargestCoordinate)) {
-      throw DocumentError("page " + std::to_string(index + 1) + " of " + name +
-                          " reaches coordinates beyond " + std::to_string(int(kLargestCoordinate)) +
-                          " units, which no paper needs and no seal can be placed on");
+      throw DocumentError(DocumentErrorCode::kPageTooLarge,
+                          {Name(), PageNumber(index), QString::number(int(kLargestCoordinate))});
     }
     return media;
   }
@@ -421,10 +424,7 @@ struct PdfStamper::Document {
   QPDFObjectHandle SealForm(const SealPdf& seal) {
     if (sealForm.isInitialized() && seal.content == sealContent) return sealForm;
     if (pdfA1 && !seal.softMasks.empty()) {
-      throw DocumentError(name +
-                          " declares PDF/A-1, which allows no transparency, and this seal's "
-                          "centre picture leaves its white parts out through a transparency "
-                          "mask; choose no centre picture, or stamp a copy that is not PDF/A-1");
+      throw DocumentError(DocumentErrorCode::kPdfA1Transparency, {Name()});
     }
     QPDFObjectHandle extGStates = QPDFObjectHandle::newDictionary();
     for (const gfx::PdfSoftMask& mask : seal.softMasks) {
@@ -484,7 +484,6 @@ struct PdfStamper::Document {
     // Decoded once here, within the limit, so that writing cannot meet a surprise.
     Counter counter(kDocumentLimits.pageContentBytes);
     Unfinished counted(&counter);
-    const std::string what = "the content of page " + std::to_string(index + 1) + " of " + name;
     for (const QPDFObjectHandle& stream : streams) {
       bool filtered = false;
       bool decoded = false;
@@ -494,11 +493,14 @@ struct PdfStamper::Document {
       } catch (const std::length_error&) {
       }
       if (counter.Exceeded()) {
-        throw DocumentError(what + " expands to more than " +
-                            std::to_string(kDocumentLimits.pageContentBytes >> 20) +
-                            " MB, more than stamping takes");
+        throw DocumentError(
+            DocumentErrorCode::kPageContentTooLarge,
+            {Name(), PageNumber(index), QString::number(kDocumentLimits.pageContentBytes >> 20)});
       }
-      if (!decoded || !filtered) throw DocumentError(what + " cannot be decoded");
+      if (!decoded || !filtered) {
+        throw DocumentError(DocumentErrorCode::kPageContentUndecodable,
+                            {Name(), PageNumber(index)});
+      }
     }
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf());
     form.replaceStreamData(std::make_shared<JoinedContent>(streams),
@@ -562,10 +564,9 @@ struct PdfStamper::Document {
       return;
     }
     if (certification != 0) {
-      throw DocumentError(
-          name + " is certified by its author, who allows " +
-          (certification == 1 ? "no change to it" : "no change to its pages' content") +
-          "; a seal can only be added to it as a signature (--sign)");
+      throw DocumentError(certification == 1 ? DocumentErrorCode::kCertifiedNoChange
+                                             : DocumentErrorCode::kCertifiedNoPageChange,
+                          {Name()});
     }
     PageDrawing& drawing = DrawingOf(index);
     int suffix = 1;
@@ -588,9 +589,7 @@ struct PdfStamper::Document {
                                    std::abs(matrix.m21()), std::abs(matrix.m22())});
     const double shift = std::max(std::abs(matrix.dx()), std::abs(matrix.dy()));
     if (!(scale >= kSmallestScale && scale <= kLargestCoordinate && shift <= kLargestCoordinate)) {
-      throw DocumentError("page " + std::to_string(index + 1) + " of " + name +
-                          " measures its units (/UserUnit) so that the seal cannot be placed "
-                          "with the numbers a PDF holds");
+      throw DocumentError(DocumentErrorCode::kUnplaceableUnits, {Name(), PageNumber(index)});
     }
   }
 
@@ -640,7 +639,7 @@ struct PdfStamper::Document {
   // (clipped to `clip` when not empty) through `matrix`, over the rectangle it covers.
   void AddWidget(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip) {
     if (certification == 1) {
-      throw DocumentError(name + " is certified by its author, who allows no change to it");
+      throw DocumentError(DocumentErrorCode::kCertifiedNoWidget, {Name()});
     }
     QPDFObjectHandle field = SignatureField();
     const QRectF drawn = clip.isEmpty() ? BoxOf(form) : clip;
@@ -739,7 +738,7 @@ struct PdfStamper::Document {
     const std::string filled =
         "[0 " + TenDigits(gap) + ' ' + TenDigits(after) + ' ' + TenDigits(total - after) + ']';
     if (filled.size() != std::strlen(kByteRangePlaceholder)) {
-      throw DocumentError(name + " is too large to be signed here");
+      throw DocumentError(DocumentErrorCode::kTooLargeToSign, {Name()});
     }
     update.replace(ranges, filled.size(), filled);
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -752,7 +751,7 @@ struct PdfStamper::Document {
     const QByteArray value = signing->sign(hash.result());
     const QByteArray hex = value.toHex().toUpper();
     if (hex.size() > static_cast<qsizetype>(contentsEnd - contents - 2)) {
-      throw DocumentError("the signature is larger than the room kept for it");
+      throw DocumentError(DocumentErrorCode::kSignatureBeyondRoom);
     }
     update.replace(contents + 1, static_cast<std::size_t>(hex.size()), hex.toStdString());
   }
@@ -777,9 +776,7 @@ struct PdfStamper::Document {
   // The update that stamps the pages: each page that took a seal, with its new objects.
   std::string Update() {
     if (lastSection < 0) {
-      throw DocumentError(name +
-                          " cannot take an update: its last cross-reference section "
-                          "cannot be found");
+      throw DocumentError(DocumentErrorCode::kNoLastSection, {Name()});
     }
     const UpdateBase base = Base();
     if (signatureField.isInitialized()) ShapeSignatureField();
@@ -826,7 +823,7 @@ struct PdfStamper::Document {
     } catch (const picture::PictureError&) {
       throw;
     } catch (const std::exception& e) {
-      throw DocumentError(name + " cannot be written: " + e.what());
+      throw DocumentError(DocumentErrorCode::kCannotWrite, {Name(), QString::fromUtf8(e.what())});
     }
     TakeWarnings();
   }
@@ -896,9 +893,9 @@ void PdfStamper::PlaceSeal(const SealPdf& seal, int index, const QPointF& centre
   const PageFrame frame = Frame(index);
   if (!frame.Contains(centreMm)) {
     const QSizeF size = frame.SizeMm();
-    throw DocumentError("the position " + Mm(centreMm.x()) + "," + Mm(centreMm.y()) +
-                        " mm is off page " + std::to_string(index + 1) + ", which measures " +
-                        Mm(size.width()) + " x " + Mm(size.height()) + " mm");
+    throw DocumentError(DocumentErrorCode::kPositionOffPage,
+                        {Mm(centreMm.x()), Mm(centreMm.y()), PageNumber(index), Mm(size.width()),
+                         Mm(size.height())});
   }
   QPDFObjectHandle form = document_->SealForm(seal);
   document_->DrawOnPage(index, form, SealPlacement(frame, seal.view, seal.sizeMm, centreMm),
@@ -909,17 +906,15 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
   document_->CheckPage(first);
   document_->CheckPage(last);
   if (last < first) {
-    throw DocumentError("the page range " + std::to_string(first + 1) + "-" +
-                        std::to_string(last + 1) + " runs backwards");
+    throw DocumentError(DocumentErrorCode::kRangeBackwards, {PageNumber(first), PageNumber(last)});
   }
   const int strips = last - first + 1;
   std::vector<PageFrame> frames;
   for (int index = first; index <= last; ++index) {
     const PageFrame frame = Frame(index);
     if (!frame.Contains(QPointF(0, centreYMm))) {
-      throw DocumentError("the height " + Mm(centreYMm) + " mm is off page " +
-                          std::to_string(index + 1) + ", which is " + Mm(frame.SizeMm().height()) +
-                          " mm high");
+      throw DocumentError(DocumentErrorCode::kHeightOffPage,
+                          {Mm(centreYMm), PageNumber(index), Mm(frame.SizeMm().height())});
     }
     frames.push_back(frame);
   }
@@ -941,13 +936,10 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
 void PdfStamper::Sign(SignatureRequest request) {
   // The update that signs is written as it stands: it would have to be encrypted like the rest.
   if (document_->pdf().isEncrypted()) {
-    throw DocumentError(document_->name +
-                        " is encrypted; signing needs the document without encryption");
+    throw DocumentError(DocumentErrorCode::kEncryptedCannotSign, {document_->Name()});
   }
   if (document_->certification == 1) {
-    throw DocumentError(document_->name +
-                        " is certified by its author, who allows no change to it, not even a "
-                        "signature");
+    throw DocumentError(DocumentErrorCode::kCertifiedNoSignature, {document_->Name()});
   }
   document_->signing = std::move(request);
 }

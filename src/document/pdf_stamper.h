@@ -8,30 +8,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
+#include "document/document_error.h"
 #include "document/page_frame.h"
 #include "document/pdf_signatures.h"
 #include "document/seal_pdf.h"
 
 namespace sealmaker::document {
-
-// A document that cannot be stamped, or a place on it that a seal cannot take.
-class DocumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// The document carries a digital signature that stamping would invalidate.
-class SignedDocumentError : public DocumentError {
- public:
-  using DocumentError::DocumentError;
-};
-// The document is encrypted with a password it needs to be opened, and none or another was
-// given. The message never holds the password.
-class PasswordError : public DocumentError {
- public:
-  using DocumentError::DocumentError;
-};
 
 // A digital signature whose appearance is the seal: set with PdfStamper::Sign before the seal is
 // placed. The document library makes the signature field, its widgets and the signed byte
