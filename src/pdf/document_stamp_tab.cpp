@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "app/event_boundary.h"
@@ -79,36 +78,6 @@ class MillimetreBox final : public QDoubleSpinBox {
 
 // The strips of a cross-page seal narrower than this cannot be told apart on paper.
 constexpr double kNarrowestStripMm = 2;
-
-// A reason the stamper gives, in the tab's words. The stamper's own text (English, as the
-// command line prints it) follows for whoever needs the detail.
-QString DocumentMessage(const QString& action, const std::exception& error) {
-  const QString detail = QString::fromUtf8(error.what());
-  const struct {
-    const char* contains;
-    const char* chinese;
-  } kReasons[] = {
-      {"is encrypted", "文档已加密，盖章需要未加密的文档"},
-      {"is damaged", "文档已损坏，阅读器要重建文件才能显示它"},
-      {"is not a readable PDF", "这不是可读的PDF文档"},
-      {"more than stamping takes", "文档展开后太大，超出盖章能处理的范围"},
-      {"has no pages", "文档没有页面"},
-      {"carries a digital signature", "文档带有数字签名，盖章会使签名失效"},
-      {"declares PDF/A-1", "文档声明为 PDF/A-1，不允许透明效果，而此印章的中心图案用到了透明"},
-      {"is off page", "印章位置超出了页面"},
-      {"cannot be placed", "此页的度量单位（/UserUnit）无法放置印章"},
-      {"reaches coordinates beyond", "此页的尺寸超出了盖章能处理的范围"},
-      {"cannot be written", "无法写出盖章后的文档"},
-  };
-  QString reason = QStringLiteral("无法完成");
-  for (const auto& known : kReasons) {
-    if (detail.contains(QLatin1StringView(known.contains))) {
-      reason = QString::fromUtf8(known.chinese);
-      break;
-    }
-  }
-  return QStringLiteral("%1：%2。\n\n（详细信息：%3）").arg(action, reason, detail);
-}
 
 QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
   auto* edit = new MillimetreBox(parent);
@@ -319,7 +288,7 @@ void DocumentStampTab::Wire() {
   redrawTimer_.setInterval(150);
   connect(view_, &StampPageView::Resized, this, [this] { redrawTimer_.start(); });
   connect(&redrawTimer_, &QTimer::timeout, this, [this] {
-    if (pages_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
+    if (openedStamper_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
   });
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
@@ -338,7 +307,7 @@ void DocumentStampTab::showEvent(QShowEvent* event) {
 }
 
 int DocumentStampTab::PageCount() const {
-  return pages_ ? pages_->PageCount() : 0;
+  return openedStamper_ ? openedStamper_->PageCount() : 0;
 }
 
 QPointF DocumentStampTab::SealCentreMm() const {
@@ -373,20 +342,21 @@ void DocumentStampTab::OpenDocument() {
 void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   // Taken before reading: a change while the document is read shows at saving.
   const std::optional<FileVersion> version = VersionOf(fileName);
-  std::unique_ptr<document::PdfStamper> pages;
-  try {
-    // Read for its pages whether signed or not; saving asks about the signature.
-    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
-                                                   QFileInfo(fileName).fileName(), true);
-  } catch (const document::DocumentError& e) {
-    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法打开此文档来盖章"), e));
-    return;
-  }
+  std::unique_ptr<document::PdfStamper> opened;
+  const bool read = RunGuarded(
+      dialogs_,
+      [&] {
+        // Read for its pages whether signed or not; saving asks about the signature.
+        opened = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
+                                                        QFileInfo(fileName).fileName(), true);
+      },
+      QStringLiteral("无法打开此文档来盖章"));
+  if (!read) return;
   fileName_ = fileName;
   openedVersion_ = version;
-  pages_ = std::move(pages);
+  openedStamper_ = std::move(opened);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
-  const QStringList flaws = pages_->Flaws();
+  const QStringList flaws = openedStamper_->Flaws();
   // One line, the flaws themselves under the pointer: the panel has no room for more.
   statusLabel_->setText(flaws.isEmpty() ? QString()
                                         : QStringLiteral("文档有可忽略的瑕疵（悬停查看）"));
@@ -394,8 +364,8 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
                            flaws.join(QLatin1Char('\n')));
   statusLabel_->setVisible(!flaws.isEmpty());
 
-  const int count = pages_->PageCount();
-  const QSizeF first = pages_->Frame(0).SizeMm();
+  const int count = openedStamper_->PageCount();
+  const QSizeF first = openedStamper_->Frame(0).SizeMm();
   {
     const QSignalBlocker blockPage(sealPageEdit_);
     const QSignalBlocker blockFirst(crossFirstEdit_);
@@ -418,17 +388,17 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
   unsaved_ = false;
   ShowSignatures();
-  if (pages_->CarriesSignature()) {
+  if (openedStamper_->CarriesSignature()) {
     dialogs_.ShowMessage(QStringLiteral(
         "此文档带有数字签名，盖章会使签名失效。如仍要盖章，请在保存前勾选“允许使数字签名失效”。"));
   }
 }
 
 void DocumentStampTab::ShowPage(int index) {
-  if (!pages_) return;
-  index = std::clamp(index, 0, pages_->PageCount() - 1);
+  if (!openedStamper_) return;
+  index = std::clamp(index, 0, openedStamper_->PageCount() - 1);
   pageIndex_ = index;
-  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(index).SizeMm();
   view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
   preview_->Draw(fileName_, index, view_->PictureSize());
   UpdateView();
@@ -439,7 +409,7 @@ void DocumentStampTab::ShowPreviewFailure(PreviewFailure failure) {
 }
 
 void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
-  const QSizeF sizeMm = pages_->Frame(sealPage_).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(sealPage_).SizeMm();
   const QSignalBlocker blockPage(sealPageEdit_);
   const QSignalBlocker blockX(xEdit_);
   const QSignalBlocker blockY(yEdit_);
@@ -452,16 +422,16 @@ void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
 }
 
 void DocumentStampTab::PlaceSealOnShownPage(const QPointF& centreMm) {
-  if (!pages_) return;
+  if (!openedStamper_) return;
   sealPage_ = pageIndex_;
   pageSealBox_->setChecked(true);
   MoveSeal(centreMm);
 }
 
 void DocumentStampTab::MoveSealToPage(int index) {
-  if (!pages_ || index == sealPage_) return;
+  if (!openedStamper_ || index == sealPage_) return;
   // The seal keeps its place as far as the other page reaches.
-  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(index).SizeMm();
   const QPointF centre(std::min(xEdit_->value(), sizeMm.width()),
                        std::min(yEdit_->value(), sizeMm.height()));
   sealPage_ = index;
@@ -470,7 +440,7 @@ void DocumentStampTab::MoveSealToPage(int index) {
 }
 
 void DocumentStampTab::Placed() {
-  if (pages_) unsaved_ = true;
+  if (openedStamper_) unsaved_ = true;
   UpdateView();
 }
 
@@ -493,12 +463,12 @@ void DocumentStampTab::UpdateView() {
   view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
 }
 
-void DocumentStampTab::WriteStampedDocument(const QString& output) const {
+void DocumentStampTab::WriteStampedDocument(
+    const QString& output, std::optional<document::SignatureRequest> signature) const {
   // A signature keeps the earlier ones: it is added as an update, as a second signer's is.
-  const bool signing = signBox_->isChecked();
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
-                               unsignBox_->isChecked() || signing);
-  if (signing) stamper.Sign(SignatureRequest());
+                               unsignBox_->isChecked() || signature.has_value());
+  if (signature) stamper.Sign(std::move(*signature));
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
@@ -508,7 +478,7 @@ void DocumentStampTab::WriteStampedDocument(const QString& output) const {
 }
 
 void DocumentStampTab::SaveDocument() {
-  if (!pages_) return;
+  if (!openedStamper_) return;
   if (!pageSealBox_->isChecked() && !crossBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral("请勾选“盖在本页”或“加盖骑缝章”。"));
     return;
@@ -521,7 +491,7 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("请先选择签章用的证书文件（.p12 或 .pfx）。"));
     return;
   }
-  if (pages_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
+  if (openedStamper_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral(
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
     return;
@@ -548,14 +518,16 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
     return;
   }
-  try {
-    WriteStampedDocument(*name);
-  } catch (const document::DocumentError& e) {
-    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法保存盖章后的文档"), e));
+  // The signing identity is loaded first: a wrong password is said before the document is read.
+  std::optional<document::SignatureRequest> signature;
+  if (signBox_->isChecked() &&
+      !RunGuarded(
+          dialogs_, [&] { signature = SignatureRequest(); }, QStringLiteral("无法签章"))) {
     return;
-  } catch (const sign::SignError& e) {
-    dialogs_.ShowMessage(QStringLiteral("无法签章：证书或密码不能用于签名。\n\n（详细信息：%1）")
-                             .arg(QString::fromUtf8(e.what())));
+  }
+  if (!RunGuarded(
+          dialogs_, [&] { WriteStampedDocument(*name, std::move(signature)); },
+          QStringLiteral("无法保存盖章后的文档"))) {
     return;
   }
   unsaved_ = false;
@@ -596,7 +568,8 @@ document::SignatureRequest DocumentStampTab::SignatureRequest() const {
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
   // From the document as it was read for its pages: an unsigned one costs nothing more.
-  const document::SignedDocument signedDocument = document::SignaturesOf(*pages_, fileName_);
+  const document::SignedDocument signedDocument =
+      document::SignaturesOf(*openedStamper_, fileName_);
   for (const document::PdfSignature& signature : signedDocument.signatures) {
     QString state;
     QString signer;

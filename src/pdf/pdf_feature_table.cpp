@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdf/pdf_feature_table.h"
 
+#include "pdf/document_error_wording.h"
 #include "pdf/document_stamp_tab.h"
 #include "pdf/page_preview.h"
 #include "pdf/stamp_command.h"
@@ -23,8 +24,12 @@ app::DocumentTab* MakeDocumentTab(app::WindowDialogs& dialogs,
 }  // namespace
 
 const PdfFeatures& PdfFeaturesOfThisBuild() {
-  static const PdfFeatures features{cli::RunStamp, cli::RunVerify, app::RunPagePreviewIfAsked,
-                                    MakeDocumentTab};
+  static const PdfFeatures features = [] {
+    // The window words the errors of these features once it is handed them: it does not link
+    // the layers that raise them.
+    AddDocumentErrorWordings();
+    return PdfFeatures{cli::RunStamp, cli::RunVerify, app::RunPagePreviewIfAsked, MakeDocumentTab};
+  }();
   return features;
 }
 

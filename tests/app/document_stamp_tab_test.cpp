@@ -347,6 +347,34 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
       << list->item(0)->text().toStdString();
 }
 
+// The tab words a document's and a signature's errors in Chinese from their codes and values, the
+// English text the command line prints after them as the detail.
+TEST_F(DocumentTab, ErrorsOfTheDocumentAndOfSigningAreWordedInChinese) {
+  const QString notPdf = Write(QStringLiteral("letter.pdf"), "hello, world\n");
+  Open(notPdf);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(
+      dialogs_.messages[0],
+      QStringLiteral("无法打开此文档来盖章：这不是可读的PDF文档。\n\n（详细信息：letter.pdf is "
+                     "not a readable PDF: it does not start with a PDF header）"));
+
+  dialogs_.messages.clear();
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  const QString certificate = Write(QStringLiteral("company.p12"), "not a certificate");
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.answers = {certificate};
+  Find<QPushButton>("BtnChooseCertificate")->click();
+  Save(Path(QStringLiteral("signed.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(
+      dialogs_.messages[0],
+      QStringLiteral("无法签章：“%1”不是 PKCS#12 证书文件（.p12、.pfx）。\n\n（详细信息：\"%1\" "
+                     "is not a PKCS#12 file (.p12, .pfx).）")
+          .arg(certificate));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("signed.pdf"))));
+}
+
 TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
   const std::vector<testing::TextPage> pages(
       4, testing::Page(testing::kA4Points, 0, testing::ContractLines(10)));
