@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/document_limits.h"
-#include "document/pdf_signatures.h"
+#include "document/pdf_signature.h"
 
 namespace sealmaker::document {
 
