@@ -288,7 +288,7 @@ class CrossReferenceScan {
 // Walks objects once each, by their object numbers; direct objects cannot loop.
 class OnceEach {
  public:
-  bool First(QPDFObjectHandle object) {
+  bool First(const QPDFObjectHandle& object) {
     return !object.isIndirect() || seen_.insert(object.getObjGen()).second;
   }
 
@@ -324,7 +324,7 @@ bool FieldTreeHoldsSignature(QPDFObjectHandle fields) {
 
 // A widget on a page whose field (itself or up its /Parent chain) is a signature field holding
 // a signature, whether or not /AcroForm lists it: readers find signatures there too.
-bool WidgetHoldsSignature(QPDFObjectHandle annotation) {
+bool WidgetHoldsSignature(const QPDFObjectHandle& annotation) {
   std::string type;
   QPDFObjectHandle value;
   OnceEach walk;

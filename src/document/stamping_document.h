@@ -112,12 +112,14 @@ struct StampingDocument {
   QPDFObjectHandle ContentForm(int index, QPDFObjectHandle resources);
   QPDFObjectHandle JoinedStreams(int index, const std::vector<QPDFObjectHandle>& streams);
   PageDrawing& DrawingOf(int index);
-  void DrawOnPage(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip);
+  void DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
+                  const QRectF& clip);
   void CheckPlacement(int index, const QTransform& matrix) const;
 
   // The signature field (stamping_document_signature.cpp).
   QPDFObjectHandle SignatureField();
-  void AddWidget(int index, QPDFObjectHandle form, const QTransform& matrix, const QRectF& clip);
+  void AddWidget(int index, const QPDFObjectHandle& form, const QTransform& matrix,
+                 const QRectF& clip);
   void ShapeSignatureField();
   std::string SignatureText() const;
   void FillSignature(std::string& update, std::size_t at, qpdf_offset_t originalLength);

@@ -206,7 +206,7 @@ PageDrawing& StampingDocument::DrawingOf(int index) {
 
 // Draws `form` on page `index` through `matrix`, clipped to `clip` (form coordinates) when it
 // is not empty.
-void StampingDocument::DrawOnPage(int index, QPDFObjectHandle form, const QTransform& matrix,
+void StampingDocument::DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                                   const QRectF& clip) {
   CheckPlacement(index, matrix);
   if (signing) {

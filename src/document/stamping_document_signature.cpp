@@ -21,7 +21,7 @@ std::string FreeFieldName(QPDFObjectHandle fields) {
     if (title.isString()) taken.insert(title.getUTF8Value());
   }
   for (int n = 1;; ++n) {
-    const std::string candidate = "Seal" + std::to_string(n);
+    std::string candidate = "Seal" + std::to_string(n);
     if (taken.count(candidate) == 0) return candidate;
   }
 }
@@ -71,7 +71,7 @@ QPDFObjectHandle StampingDocument::SignatureField() {
 
 // The seal as a widget of the signature field on page `index`: its appearance draws `form`
 // (clipped to `clip` when not empty) through `matrix`, over the rectangle it covers.
-void StampingDocument::AddWidget(int index, QPDFObjectHandle form, const QTransform& matrix,
+void StampingDocument::AddWidget(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                                  const QRectF& clip) {
   if (certification == 1) {
     throw DocumentError(DocumentErrorCode::kCertifiedNoWidget, {Name()});

@@ -2,7 +2,6 @@
 // The document tab's controls and their layout: the panel beside the page view.
 #include "pdf/document_stamp_tab.h"
 
-
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>

@@ -12,10 +12,9 @@
 namespace sealmaker::pdf {
 namespace {
 
-app::DocumentTab* MakeDocumentTab(app::WindowDialogs& dialogs,
-                                  std::function<seal::RoundSealSettings()> roundSeal,
-                                  std::function<const seal::SquareSealComposer&()> squareSeal,
-                                  QWidget* parent) {
+app::DocumentTab* MakeDocumentTab(
+    app::WindowDialogs& dialogs, const std::function<seal::RoundSealSettings()>& roundSeal,
+    const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent) {
   return new app::DocumentStampTab(
       dialogs, [roundSeal] { return app::RoundStampSeal(roundSeal()); },
       [squareSeal] { return app::SquareStampSeal(squareSeal()); }, parent);

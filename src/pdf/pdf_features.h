@@ -33,10 +33,9 @@ struct PdfFeatures {
   // for it, else nothing.
   std::optional<int> (*pagePreview)(int argc, char** argv);
   // The document tab, taking the seal as the round and square tabs show it at that moment.
-  app::DocumentTab* (*makeDocumentTab)(app::WindowDialogs& dialogs,
-                                       std::function<seal::RoundSealSettings()> roundSeal,
-                                       std::function<const seal::SquareSealComposer&()> squareSeal,
-                                       QWidget* parent);
+  app::DocumentTab* (*makeDocumentTab)(
+      app::WindowDialogs& dialogs, const std::function<seal::RoundSealSettings()>& roundSeal,
+      const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent);
 };
 
 // The usage of the command stamp: a seal, a place for it (a page, the cross-page seal, or both) and

@@ -137,7 +137,7 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   if (!command.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) throw UsageError("verify takes one IN.pdf");
-  const QString path = positional[0];
+  const QString& path = positional[0];
   QList<QByteArray> trusted;
   try {
     for (const QString& file : parser.values(trustOption)) {
