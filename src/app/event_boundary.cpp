@@ -7,13 +7,15 @@
 
 namespace sealmaker::app {
 
-void RunGuarded(WindowDialogs& dialogs, const std::function<void()>& handler,
+bool RunGuarded(WindowDialogs& dialogs, const std::function<void()>& handler,
                 const QString& action) {
   try {
     handler();
+    return true;
   } catch (const std::exception& error) {
     const QString text = WindowErrorText(error);
     dialogs.ShowMessage(action.isEmpty() ? text : QStringLiteral("%1：%2").arg(action, text));
+    return false;
   }
 }
 

@@ -6,8 +6,6 @@
 #include "cli/command_options.h"
 #include "cli/help_text.h"
 #include "cli/seal_file.h"
-#include "cli/stamp_command.h"
-#include "cli/verify_command.h"
 #include "pdf/pdf_features.h"
 
 #include <QCommandLineParser>
@@ -92,10 +90,10 @@ QString HelpUsage() {
   return QStringLiteral("sealmaker help [COMMAND]");
 }
 QString StampUsage() {
-  return QString::fromUtf8(kStampUsage);
+  return QString::fromUtf8(pdf::kStampUsage);
 }
 QString VerifyUsage() {
-  return QString::fromUtf8(kVerifyUsage);
+  return QString::fromUtf8(pdf::kVerifyUsage);
 }
 // Without a command that the program knows.
 const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";

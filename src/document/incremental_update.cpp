@@ -24,11 +24,11 @@ std::string TenDigits(qpdf_offset_t offset) {
   return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
 }
 
-void IncrementalUpdate::Changed(QPDFObjectHandle object) {
+void IncrementalUpdate::Changed(const QPDFObjectHandle& object) {
   if (object.isIndirect()) Collect(object);
 }
 
-void IncrementalUpdate::Verbatim(QPDFObjectHandle object, const std::string& text) {
+void IncrementalUpdate::Verbatim(const QPDFObjectHandle& object, const std::string& text) {
   verbatim_[object.getObjGen()] = text;
   Collect(object);
 }
@@ -44,7 +44,7 @@ void IncrementalUpdate::Collect(QPDFObjectHandle object) {
 
 // The new objects referred to inside `object`, at any depth of its direct parts. Objects of the
 // document as it was are not written again unless they changed.
-void IncrementalUpdate::CollectInside(QPDFObjectHandle object) {
+void IncrementalUpdate::CollectInside(const QPDFObjectHandle& object) {
   std::vector<QPDFObjectHandle> pending{object};
   while (!pending.empty()) {
     QPDFObjectHandle item = pending.back();
@@ -168,7 +168,7 @@ std::string IncrementalUpdate::Write() {
   return update + Stream(entries, at, highest + 2);
 }
 
-std::size_t IncrementalUpdate::Offset(QPDFObjectHandle object) const {
+std::size_t IncrementalUpdate::Offset(const QPDFObjectHandle& object) const {
   return verbatimOffsets_.at(object.getObjGen());
 }
 

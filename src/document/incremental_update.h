@@ -35,19 +35,19 @@ class IncrementalUpdate {
   IncrementalUpdate(QPDF& pdf, const UpdateBase& base) : pdf_(pdf), base_(base) {}
 
   // An object of the document that changed; new objects it refers to are written with it.
-  void Changed(QPDFObjectHandle object);
+  void Changed(const QPDFObjectHandle& object);
   // The indirect `object` (made by the caller, any value) written as `text` (between "obj" and
   // "endobj"): the signature dictionary, whose placeholders the caller fills in afterwards.
-  void Verbatim(QPDFObjectHandle object, const std::string& text);
+  void Verbatim(const QPDFObjectHandle& object, const std::string& text);
 
   // The update's bytes, to be appended to the document.
   std::string Write();
   // Where the text of a verbatim object starts within the update written.
-  std::size_t Offset(QPDFObjectHandle object) const;
+  std::size_t Offset(const QPDFObjectHandle& object) const;
 
  private:
   void Collect(QPDFObjectHandle object);
-  void CollectInside(QPDFObjectHandle object);
+  void CollectInside(const QPDFObjectHandle& object);
   std::string Body(QPDFObjectHandle object) const;
   std::string Table(const std::vector<std::pair<int, qpdf_offset_t>>& entries, qpdf_offset_t at,
                     int size) const;

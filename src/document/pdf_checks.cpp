@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "document/pdf_stamper.h"
+#include "document/document_error.h"
 
 namespace sealmaker::document {
 namespace {
@@ -23,11 +23,15 @@ namespace {
 constexpr std::size_t kLongestToken = 256;
 
 // A count with its thousands apart: "1,000,000".
-std::string Count(std::size_t value) {
+QString Count(std::size_t value) {
   std::string digits = std::to_string(value);
   for (std::size_t at = digits.size(); at > 3; at -= 3)
     digits.insert(at - 3, 1, ',');
-  return digits;
+  return QString::fromStdString(digits);
+}
+
+QString Name(const std::string& name) {
+  return QString::fromStdString(name);
 }
 
 // Collects decoded bytes up to a limit; beyond it, stops the decoding by throwing and remembers
@@ -52,10 +56,6 @@ class BoundedCollector : public Pipeline {
   std::string bytes_;
   bool exceeded_ = false;
 };
-
-std::string Megabytes(std::size_t bytes) {
-  return Count(bytes >> 20) + " MB";
-}
 
 // An input with a few of its bytes replaced.
 class MendedInputSource : public InputSource {
@@ -165,8 +165,8 @@ class CrossReferenceScan {
     if (count < 0) return;
     entries_ += static_cast<std::size_t>(count);
     if (entries_ > limits_.objects) {
-      throw DocumentError(name_ + " lists more than " + Count(limits_.objects) +
-                          " objects in its cross-reference sections, more than stamping takes");
+      throw DocumentError(DocumentErrorCode::kTooManyObjects,
+                          {Name(name_), Count(limits_.objects)});
     }
   }
 
@@ -223,9 +223,8 @@ class CrossReferenceScan {
   }
 
   [[noreturn]] void IndirectSize(qpdf_offset_t offset) {
-    throw DocumentError(name_ + " is damaged: the cross-reference stream at byte " +
-                        Count(static_cast<std::size_t>(offset)) +
-                        " does not state how many objects it lists");
+    throw DocumentError(DocumentErrorCode::kCrossReferenceStreamUncounted,
+                        {Name(name_), Count(static_cast<std::size_t>(offset))});
   }
 
   // A Flate-compressed cross-reference stream may decode to no more than its entries need: qpdf
@@ -248,9 +247,8 @@ class CrossReferenceScan {
     }
     const std::size_t most = std::min(limits_.objectStreamBytes, entries * rowBytes + 1024);
     if (InflatedBeyond(most)) {
-      throw DocumentError(name_ + " is damaged: the cross-reference stream at byte " +
-                          Count(static_cast<std::size_t>(offset)) +
-                          " expands far beyond the objects it lists");
+      throw DocumentError(DocumentErrorCode::kCrossReferenceStreamTooLarge,
+                          {Name(name_), Count(static_cast<std::size_t>(offset))});
     }
   }
 
@@ -290,7 +288,7 @@ class CrossReferenceScan {
 // Walks objects once each, by their object numbers; direct objects cannot loop.
 class OnceEach {
  public:
-  bool First(QPDFObjectHandle object) {
+  bool First(const QPDFObjectHandle& object) {
     return !object.isIndirect() || seen_.insert(object.getObjGen()).second;
   }
 
@@ -326,7 +324,7 @@ bool FieldTreeHoldsSignature(QPDFObjectHandle fields) {
 
 // A widget on a page whose field (itself or up its /Parent chain) is a signature field holding
 // a signature, whether or not /AcroForm lists it: readers find signatures there too.
-bool WidgetHoldsSignature(QPDFObjectHandle annotation) {
+bool WidgetHoldsSignature(const QPDFObjectHandle& annotation) {
   std::string type;
   QPDFObjectHandle value;
   OnceEach walk;
@@ -359,15 +357,12 @@ CrossReferences CheckCrossReferences(const std::shared_ptr<InputSource>& input,
   return found;
 }
 
-std::string DecodedWithin(QPDFObjectHandle stream, std::size_t maxBytes, const std::string& what) {
+DecodedStream DecodeWithin(QPDFObjectHandle& stream, std::size_t maxBytes) {
   BoundedCollector collector(maxBytes);
   const bool decoded = stream.pipeStreamData(&collector, 0, qpdf_dl_specialized, true);
-  if (collector.Exceeded()) {
-    throw DocumentError(what + " expands to more than " + Megabytes(maxBytes) +
-                        ", more than stamping takes");
-  }
-  if (!decoded) throw DocumentError(what + " cannot be decoded");
-  return std::move(collector.Bytes());
+  if (collector.Exceeded()) return {{}, Decoding::kTooLarge};
+  if (!decoded) return {{}, Decoding::kUndecodable};
+  return {std::move(collector.Bytes()), Decoding::kDecoded};
 }
 
 void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits& limits) {
@@ -380,8 +375,17 @@ void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits
     QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
     if (!stream.isStream()) continue;  // qpdf says what is wrong when it needs the objects
     const std::string what = name + "'s object stream " + std::to_string(number);
-    auto data =
-        std::make_shared<std::string>(DecodedWithin(stream, limits.objectStreamBytes, what));
+    DecodedStream decoded = DecodeWithin(stream, limits.objectStreamBytes);
+    if (decoded.outcome == Decoding::kTooLarge) {
+      throw DocumentError(
+          DocumentErrorCode::kObjectStreamTooLarge,
+          {Name(name), QString::number(number), Count(limits.objectStreamBytes >> 20)});
+    }
+    if (decoded.outcome == Decoding::kUndecodable) {
+      throw DocumentError(DocumentErrorCode::kObjectStreamUndecodable,
+                          {Name(name), QString::number(number)});
+    }
+    auto data = std::make_shared<std::string>(std::move(decoded.bytes));
     auto input = std::make_shared<BufferInputSource>(what, *data);
     QPDFTokenizer tokenizer;
     const auto end = static_cast<qpdf_offset_t>(data->size());
@@ -395,8 +399,8 @@ void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits
       // counting moves on past it.
       if (input->tell() <= before) input->seek(before + 1, SEEK_SET);
       if (++tokens > limits.objectStreamTokens) {
-        throw DocumentError(name + " packs more than " + Count(limits.objectStreamTokens) +
-                            " values into its object streams, more than stamping takes");
+        throw DocumentError(DocumentErrorCode::kTooManyObjectStreamValues,
+                            {Name(name), Count(limits.objectStreamTokens)});
       }
     }
   }
@@ -413,8 +417,7 @@ void CheckPageCount(QPDF& pdf, const std::string& name, const DocumentLimits& li
   std::map<QPDFObjGen, std::size_t> counted;  // pages under a node already walked
   std::set<QPDFObjGen> open;                  // nodes on the path: a kid among them is a loop
   const auto tooMany = [&] {
-    return DocumentError(name + " has more than " + Count(limits.pages) +
-                         " pages, more than stamping takes");
+    return DocumentError(DocumentErrorCode::kTooManyPages, {Name(name), Count(limits.pages)});
   };
   QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
   if (!root.isDictionary()) return;
@@ -480,12 +483,10 @@ bool CarriesSignature(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages)
 bool DeclaresPdfA1(QPDF& pdf) {
   QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
   if (!metadata.isStream()) return false;
-  std::string xml;
-  try {
-    xml = DecodedWithin(metadata, std::size_t{4} << 20, "metadata");
-  } catch (const DocumentError&) {
-    return false;  // metadata no reader can read declares nothing
-  }
+  const DecodedStream decoded = DecodeWithin(metadata, std::size_t{4} << 20);
+  // Metadata no reader can read declares nothing.
+  if (decoded.outcome != Decoding::kDecoded) return false;
+  const std::string& xml = decoded.bytes;
   // pdfaid:part as an element or as an attribute of rdf:Description.
   static const QRegularExpression part(
       QStringLiteral(R"(pdfaid:part\s*(?:>\s*|=\s*["']\s*)1\s*[<"'])"));

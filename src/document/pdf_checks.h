@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/document_limits.h"
-#include "document/pdf_signatures.h"
+#include "document/pdf_signature.h"
 
 namespace sealmaker::document {
 
@@ -65,8 +65,12 @@ bool IsRepair(const QPDFExc& warning);
 // A qpdf warning as a flaw a user can act on.
 std::string FlawText(const QPDFExc& warning);
 
-// The stream data of `stream` decoded, refusing (DocumentError naming `what`) more than
-// `maxBytes` or data that cannot be decoded.
-std::string DecodedWithin(QPDFObjectHandle stream, std::size_t maxBytes, const std::string& what);
+// The stream data of a stream decoded, unless it expands beyond a limit or cannot be decoded.
+enum class Decoding { kDecoded, kTooLarge, kUndecodable };
+struct DecodedStream {
+  std::string bytes;  // empty unless kDecoded
+  Decoding outcome = Decoding::kDecoded;
+};
+DecodedStream DecodeWithin(QPDFObjectHandle& stream, std::size_t maxBytes);
 
 }  // namespace sealmaker::document

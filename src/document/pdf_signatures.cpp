@@ -26,7 +26,7 @@ QString Text(QPDFObjectHandle value) {
 }
 
 // The value of `key` in `field` or the nearest of its parents that has it, as fields inherit.
-QPDFObjectHandle Inherited(QPDFObjectHandle field, const char* key) {
+QPDFObjectHandle Inherited(const QPDFObjectHandle& field, const char* key) {
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle node = field; node.isDictionary(); node = node.getKey("/Parent")) {
     if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
@@ -36,7 +36,7 @@ QPDFObjectHandle Inherited(QPDFObjectHandle field, const char* key) {
 }
 
 // The field's full name: its and its parents' /T joined by dots.
-QString FullName(QPDFObjectHandle field) {
+QString FullName(const QPDFObjectHandle& field) {
   QStringList parts;
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle node = field; node.isDictionary(); node = node.getKey("/Parent")) {
@@ -46,7 +46,7 @@ QString FullName(QPDFObjectHandle field) {
   return parts.join(QLatin1Char('.'));
 }
 
-PdfSignature SignatureOf(QPDFObjectHandle field, QPDFObjectHandle value, std::int64_t size) {
+PdfSignature SignatureOf(const QPDFObjectHandle& field, QPDFObjectHandle value, std::int64_t size) {
   PdfSignature signature;
   signature.fieldName = FullName(field);
   signature.subFilter = Text(value.getKey("/SubFilter"));
@@ -107,7 +107,7 @@ std::vector<PdfSignature> CollectSignatures(QPDF& pdf,
                                             std::int64_t size) {
   std::vector<PdfSignature> signatures;
   std::set<QPDFObjGen> seen;
-  const auto take = [&](QPDFObjectHandle field) {
+  const auto take = [&](const QPDFObjectHandle& field) {
     if (field.isIndirect() && !seen.insert(field.getObjGen()).second) return;
     QPDFObjectHandle value = Inherited(field, "/V");
     if (!Inherited(field, "/FT").isNameAndEquals("/Sig") || !value.isDictionary()) return;
@@ -183,7 +183,7 @@ void ReadSignedBytes(const QString& path, const PdfSignature& signature,
                      const std::function<void(QByteArrayView)>& sink) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw DocumentError(QFileInfo(path).fileName().toStdString() + " cannot be read");
+    throw DocumentError(DocumentErrorCode::kCannotRead, {QFileInfo(path).fileName()});
   }
   for (int range = 0; range < 4; range += 2) {
     file.seek(signature.byteRange[range]);

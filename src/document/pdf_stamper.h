@@ -8,43 +8,16 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
+#include "document/document_error.h"
 #include "document/page_frame.h"
-#include "document/pdf_signatures.h"
+#include "document/pdf_signature.h"
 #include "document/seal_pdf.h"
+#include "document/signature_request.h"
 
 namespace sealmaker::document {
 
-// A document that cannot be stamped, or a place on it that a seal cannot take.
-class DocumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// The document carries a digital signature that stamping would invalidate.
-class SignedDocumentError : public DocumentError {
- public:
-  using DocumentError::DocumentError;
-};
-// The document is encrypted with a password it needs to be opened, and none or another was
-// given. The message never holds the password.
-class PasswordError : public DocumentError {
- public:
-  using DocumentError::DocumentError;
-};
-
-// A digital signature whose appearance is the seal: set with PdfStamper::Sign before the seal is
-// placed. The document library makes the signature field, its widgets and the signed byte
-// ranges; `sign` makes the signature value (a DER-encoded CMS SignedData) from the SHA-256 of
-// those bytes, at most `reserveBytes` long.
-struct SignatureRequest {
-  QString reason;
-  QString location;
-  QString contact;
-  QDateTime time;  // the claimed signing time, /M
-  qsizetype reserveBytes = 0;
-  std::function<QByteArray(const QByteArray& sha256)> sign;
-};
+struct StampingDocument;  // the document and the stamper's work on it (stamping_document.h)
 
 // A document read from its file as it is needed, not held in memory whole.
 struct DocumentFile {
@@ -112,8 +85,7 @@ class PdfStamper {
   std::vector<PdfSignature> Signatures(std::int64_t size) const;
 
  private:
-  struct Document;
-  std::unique_ptr<Document> document_;
+  std::unique_ptr<StampingDocument> document_;
 };
 
 }  // namespace sealmaker::document

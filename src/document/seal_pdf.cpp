@@ -2,8 +2,8 @@
 #include "document/seal_pdf.h"
 
 #include <memory>
-#include <stdexcept>
 
+#include "document/document_error.h"
 #include "document/svg_pdf_operators.h"
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_drawing.h"
@@ -54,7 +54,7 @@ SealPdf RoundSealPdf(const seal::RoundSealSettings& settings) {
 
 SealPdf SquareSealPdf(const seal::SquareSealComposer& composer) {
   if (composer.Picture().isNull()) {
-    throw std::runtime_error("the square seal has no picture to draw");
+    throw DocumentError(DocumentErrorCode::kSquareSealWithoutPicture);
   }
   gfx::PdfCanvas canvas;
   composer.DrawVector(canvas);

@@ -26,7 +26,7 @@ struct SealPdf {
 // render pass does.
 SealPdf RoundSealPdf(const seal::RoundSealSettings& settings);
 // The square seal as `composer` last composed it: its picture's source rectangle at 96 pixels
-// per inch. Throws std::runtime_error when the seal has no picture.
+// per inch. Throws DocumentError (kSquareSealWithoutPicture) when the seal has no picture.
 SealPdf SquareSealPdf(const seal::SquareSealComposer& composer);
 
 }  // namespace sealmaker::document

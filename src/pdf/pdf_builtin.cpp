@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF features linked into the program that calls them, as tests and benchmarks have them.
-#include "pdf/pdf_features.h"
+#include "pdf/pdf_feature_table.h"
 
 namespace sealmaker::pdf {
 

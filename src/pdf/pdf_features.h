@@ -33,11 +33,22 @@ struct PdfFeatures {
   // for it, else nothing.
   std::optional<int> (*pagePreview)(int argc, char** argv);
   // The document tab, taking the seal as the round and square tabs show it at that moment.
-  app::DocumentTab* (*makeDocumentTab)(app::WindowDialogs& dialogs,
-                                       std::function<seal::RoundSealSettings()> roundSeal,
-                                       std::function<const seal::SquareSealComposer&()> squareSeal,
-                                       QWidget* parent);
+  app::DocumentTab* (*makeDocumentTab)(
+      app::WindowDialogs& dialogs, const std::function<seal::RoundSealSettings()>& roundSeal,
+      const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent);
 };
+
+// The usage of the command stamp: a seal, a place for it (a page, the cross-page seal, or both) and
+// the output are required.
+inline constexpr char kStampUsage[] =
+    "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
+    "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
+    "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
+    "  [--sign ID.p12 [--sign-password-file FILE] [--reason TEXT]\n"
+    "   [--location TEXT] [--contact TEXT] [--tsa URL]]";
+
+// The usage of the command verify.
+inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]... [--json]";
 
 // The PDF part cannot be loaded (a broken installation): what is missing, in words.
 class PdfUnavailable : public std::runtime_error {
@@ -49,10 +60,7 @@ class PdfUnavailable : public std::runtime_error {
 // its module (pdf_loader.cpp); tests and benchmarks have them built in (pdf_builtin.cpp).
 const PdfFeatures& Pdf();
 
-// The features themselves, as the module and the built-in copy hand them out.
-const PdfFeatures& PdfFeaturesOfThisBuild();
-
-// The argument that asks the program for a page preview (app/page_preview.h).
+// The argument that asks the program for a page preview (pdf/page_preview.h).
 inline constexpr char kPagePreviewSwitch[] = "--page-preview";
 
 }  // namespace sealmaker::pdf

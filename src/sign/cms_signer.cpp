@@ -24,8 +24,7 @@ void FreeAttributeList(STACK_OF(X509_ATTRIBUTE) * list) {
 using AttributeList = std::unique_ptr<STACK_OF(X509_ATTRIBUTE), OpenSslFree<FreeAttributeList>>;
 
 [[noreturn]] void Fail(const char* what) {
-  throw SignError(QStringLiteral("Cannot sign: %1 (OpenSSL: %2).")
-                      .arg(QLatin1String(what), TakeOpenSslError()));
+  throw SignError(SignErrorCode::kSigningStepFailed, {QLatin1String(what), TakeOpenSslError()});
 }
 
 void Require(bool ok, const char* what) {
@@ -117,9 +116,8 @@ void AddTimestamp(CMS_SignerInfo* signer, const QByteArray& signature, const Sig
 QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
                       const SignOptions& options) {
   if (sha256.size() != kSha256Bytes) {
-    throw SignError(QStringLiteral("Cannot sign: a SHA-256 digest has %1 bytes, not %2.")
-                        .arg(kSha256Bytes)
-                        .arg(sha256.size()));
+    throw SignError(SignErrorCode::kDigestSize,
+                    {QString::number(kSha256Bytes), QString::number(sha256.size())});
   }
   ClearOpenSslErrors();
   const SigningIdentity::Keys& keys = identity.OpenSslKeys();
@@ -130,10 +128,8 @@ QByteArray SignDigest(const SigningIdentity& identity, const QByteArray& sha256,
   QByteArray der = ToDer(i2d_CMS_ContentInfo, cms.get());
   Require(!der.isEmpty(), "the signature cannot be encoded");
   if (options.maxBytes > 0 && der.size() > options.maxBytes) {
-    throw SignError(QStringLiteral("The signature takes %1 bytes, more than the %2 bytes reserved "
-                                   "for it.")
-                        .arg(der.size())
-                        .arg(options.maxBytes));
+    throw SignError(SignErrorCode::kSignatureBeyondRoom,
+                    {QString::number(der.size()), QString::number(options.maxBytes)});
   }
   return der;
 }

@@ -88,18 +88,14 @@ SecretText ReadFrom(const PasswordFile& source) {
   const FileDescriptor fd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
-    throw SignError(
-        QStringLiteral("Cannot open password file \"%1\". %2").arg(name, Reason(errno)));
+    throw SignError(SignErrorCode::kCannotOpenPasswordFile, {name, Reason(errno)});
   }
   if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-    throw SignError(
-        QStringLiteral("Cannot read password file \"%1\": not a regular file.").arg(name));
+    throw SignError(SignErrorCode::kPasswordFileNotRegular, {name});
   }
   const auto tooLarge = [&name] {
-    return SignError(QStringLiteral("Password file \"%1\" holds more than %2 bytes; it should hold "
-                                    "the password on its first line.")
-                         .arg(name)
-                         .arg(kMaxPasswordBytes));
+    return SignError(SignErrorCode::kPasswordFileTooLarge,
+                     {name, QString::number(kMaxPasswordBytes)});
   };
   // A regular file's size is known before reading; a FIFO is read up to the limit.
   if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > kMaxPasswordBytes) {
@@ -107,8 +103,7 @@ SecretText ReadFrom(const PasswordFile& source) {
   }
   PasswordBuffer buffer;
   if (!buffer.Read(fd.Get(), false)) {
-    throw SignError(
-        QStringLiteral("Cannot read password file \"%1\". %2").arg(name, Reason(errno)));
+    throw SignError(SignErrorCode::kCannotReadPasswordFile, {name, Reason(errno)});
   }
   if (buffer.TooLong()) throw tooLarge();
   return buffer.TakeFirstLine();
@@ -117,14 +112,12 @@ SecretText ReadFrom(const PasswordFile& source) {
 SecretText ReadFrom(const PasswordFromEnvironment&) {
   const char* value = std::getenv(kPasswordVariable);
   if (value == nullptr) {
-    throw SignError(QStringLiteral("The environment variable %1 is not set.")
-                        .arg(QLatin1String(kPasswordVariable)));
+    throw SignError(SignErrorCode::kPasswordVariableUnset, {QLatin1String(kPasswordVariable)});
   }
   const std::size_t size = std::strlen(value);
   if (size > kMaxPasswordBytes) {
-    throw SignError(QStringLiteral("The environment variable %1 holds more than %2 bytes.")
-                        .arg(QLatin1String(kPasswordVariable))
-                        .arg(kMaxPasswordBytes));
+    throw SignError(SignErrorCode::kPasswordVariableTooLong,
+                    {QLatin1String(kPasswordVariable), QString::number(kMaxPasswordBytes)});
   }
   std::vector<char> bytes;
   bytes.reserve(size);
@@ -184,30 +177,29 @@ class EchoOff {
   bool active_ = false;
 };
 
-SignError CannotAsk(const QString& why) {
-  return SignError(QStringLiteral("Cannot ask for the password: %1. Give a password file, or set "
-                                  "the environment variable %2.")
-                       .arg(why, QLatin1String(kPasswordVariable)));
+// Why the prompt cannot be shown, with the system's reason when there is one.
+SignError CannotAsk(SignErrorCode why, const QString& reason = {}) {
+  QStringList values{QLatin1String(kPasswordVariable)};
+  if (!reason.isEmpty()) values << reason;
+  return SignError(why, values);
 }
 
 SecretText ReadFrom(const PasswordPrompt& source) {
-  if (!::isatty(STDIN_FILENO)) throw CannotAsk(QStringLiteral("standard input is not a terminal"));
+  if (!::isatty(STDIN_FILENO)) throw CannotAsk(SignErrorCode::kPromptWithoutTerminalInput);
   const FileDescriptor tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (tty.Get() < 0) throw CannotAsk(QStringLiteral("no terminal (%1)").arg(Reason(errno)));
+  if (tty.Get() < 0) throw CannotAsk(SignErrorCode::kPromptWithoutTerminal, Reason(errno));
   const EchoOff echoOff(tty.Get());
-  if (!echoOff.Active()) throw CannotAsk(QStringLiteral("the terminal cannot hide what is typed"));
+  if (!echoOff.Active()) throw CannotAsk(SignErrorCode::kPromptCannotHide);
   const QByteArray prompt = source.prompt.toUtf8();
   if (::write(tty.Get(), prompt.constData(), static_cast<std::size_t>(prompt.size())) < 0) {
-    throw CannotAsk(Reason(errno));
+    throw CannotAsk(SignErrorCode::kPromptCannotWrite, Reason(errno));
   }
   PasswordBuffer buffer;
   if (!buffer.Read(tty.Get(), true)) {
-    throw SignError(
-        QStringLiteral("Cannot read the password from the terminal. %1").arg(Reason(errno)));
+    throw SignError(SignErrorCode::kCannotReadTerminal, {Reason(errno)});
   }
   if (buffer.TooLong()) {
-    throw SignError(
-        QStringLiteral("The password typed is longer than %1 bytes.").arg(kMaxPasswordBytes));
+    throw SignError(SignErrorCode::kTypedPasswordTooLong, {QString::number(kMaxPasswordBytes)});
   }
   return buffer.TakeFirstLine();
 }

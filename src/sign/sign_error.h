@@ -1,18 +1,109 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "text/coded_error.h"
 
 namespace sealmaker::sign {
 
-// Every failure of loading a signing identity, reading a password, signing, time-stamping or
-// reading a signature. The message is the English text the window shows and the command line
-// prints after "sealmaker: "; it names the file or server concerned and never holds a password.
-class SignError : public std::runtime_error {
+// What can go wrong in loading a signing identity, reading a password, signing, time-stamping or
+// reading a signature. A message names the file or server concerned (%1 wherever it names one)
+// and never holds a password. "(OpenSSL: ...)" values are the crypto library's own reason.
+#define SEALMAKER_SIGN_ERRORS(X)                                                                   \
+  /* Files */                                                                                      \
+  X(kCannotOpenFile, "Cannot open file \"%1\". %2") /* %2: the system's reason */                  \
+  X(kCannotReadFile, "Cannot read file \"%1\". %2")                                                \
+  /* Passwords */                                                                                  \
+  X(kCannotOpenPasswordFile, "Cannot open password file \"%1\". %2")                               \
+  X(kPasswordFileNotRegular, "Cannot read password file \"%1\": not a regular file.")              \
+  X(kPasswordFileTooLarge,                                                                         \
+    "Password file \"%1\" holds more than %2 bytes; it should hold the password on its first "     \
+    "line.")                                                                                       \
+  X(kCannotReadPasswordFile, "Cannot read password file \"%1\". %2")                               \
+  X(kPasswordVariableUnset, "The environment variable %1 is not set.")                             \
+  X(kPasswordVariableTooLong, "The environment variable %1 holds more than %2 bytes.")             \
+  X(kPromptWithoutTerminalInput,                                                                   \
+    "Cannot ask for the password: standard input is not a terminal. Give a password file, or "     \
+    "set the environment variable %1.")                                                            \
+  X(kPromptWithoutTerminal,                                                                        \
+    "Cannot ask for the password: no terminal (%2). Give a password file, or set the "             \
+    "environment variable %1.")                                                                    \
+  X(kPromptCannotHide,                                                                             \
+    "Cannot ask for the password: the terminal cannot hide what is typed. Give a password file, "  \
+    "or set the environment variable %1.")                                                         \
+  X(kPromptCannotWrite,                                                                            \
+    "Cannot ask for the password: %2. Give a password file, or set the environment variable %1.")  \
+  X(kCannotReadTerminal, "Cannot read the password from the terminal. %1")                         \
+  X(kTypedPasswordTooLong, "The password typed is longer than %1 bytes.")                          \
+  /* The signing identity (a PKCS#12 file) */                                                      \
+  X(kPkcs12TooLarge, "\"%1\" is larger than %2 bytes; it is not a PKCS#12 file.")                  \
+  X(kNotPkcs12, "\"%1\" is not a PKCS#12 file (.p12, .pfx).")                                      \
+  X(kWrongPassword, "Wrong password for \"%1\".")                                                  \
+  X(kPasswordUncheckable, "Cannot check the password of \"%1\".")                                  \
+  X(kPasswordUncheckableOpenSsl, "Cannot check the password of \"%1\" (OpenSSL: %2).")             \
+  X(kCannotDecrypt,                                                                                \
+    "Cannot decrypt \"%1\" (wrong password, or an encryption that is not supported).")             \
+  X(kCannotDecryptOpenSsl,                                                                         \
+    "Cannot decrypt \"%1\" (wrong password, or an encryption that is not supported) (OpenSSL: "    \
+    "%2).")                                                                                        \
+  X(kNoPrivateKey, "\"%1\" holds no private key.")                                                 \
+  X(kNoCertificateForKey, "\"%1\" holds no certificate for its private key.")                      \
+  X(kRsaKeyTooShort,                                                                               \
+    "The key in \"%1\" is an RSA key of %2 bits; signing needs at least %3 bits.")                 \
+  X(kUnsupportedKey,                                                                               \
+    "The key in \"%1\" is %2 (%3 bits); only RSA keys of %4 bits or more and ECDSA keys on P-256 " \
+    "can sign.") /* %2: the key type's name */                                                     \
+  X(kUnsupportedCurve,                                                                             \
+    "The key in \"%1\" is %2 on curve %5 (%3 bits); only RSA keys of %4 bits or more and ECDSA "   \
+    "keys on P-256 can sign.")                                                                     \
+  X(kCertificateNotYetValid, "The certificate in \"%1\" is not valid before %2.")                  \
+  X(kCertificateExpired, "The certificate in \"%1\" expired on %2.")                               \
+  X(kCertificateMayNotSign,                                                                        \
+    "The certificate in \"%1\" may not sign documents: its key usage allows neither digital "      \
+    "signatures nor non-repudiation.")                                                             \
+  /* Signing */                                                                                    \
+  X(kSigningStepFailed, "Cannot sign: %1 (OpenSSL: %2).") /* %1: the step, in English */           \
+  X(kDigestSize, "Cannot sign: a SHA-256 digest has %1 bytes, not %2.")                            \
+  X(kSignatureBeyondRoom, "The signature takes %1 bytes, more than the %2 bytes reserved for it.") \
+  /* Time stamps (%1: the server) */                                                               \
+  X(kTimestampRequestFailed, "Cannot make a timestamp request (OpenSSL: %1).")                     \
+  X(kServerWithoutEventLoop,                                                                       \
+    "The timestamp server \"%1\" cannot be asked: the program has no event loop.")                 \
+  X(kServerReplyTooLarge,                                                                          \
+    "The timestamp server \"%1\" answered with more than %2 bytes; a timestamp response is a few " \
+    "KB.")                                                                                         \
+  X(kServerTimedOut, "The timestamp server \"%1\" did not answer within %2 seconds.")              \
+  X(kServerUnreachable, "The timestamp server \"%1\" cannot be reached: %2.")                      \
+  X(kServerHttpStatus, "The timestamp server \"%1\" answered with HTTP status %2.")                \
+  X(kServerHttpStatusPhrase, "The timestamp server \"%1\" answered with HTTP status %2 (%3).")     \
+  X(kServerNotTimestampResponse,                                                                   \
+    "The timestamp server \"%1\" answered with something that is not a timestamp response.")       \
+  X(kServerRefused, "The timestamp server \"%1\" refused the request (%2).") /* RFC 3161 names */  \
+  X(kServerSentNoToken, "The timestamp server \"%1\" granted a timestamp but sent no token.")      \
+  X(kServerTokenForOtherData,                                                                      \
+    "The timestamp server \"%1\" sent a token for other data than the signature.")                 \
+  X(kServerTokenNonceDiffers,                                                                      \
+    "The timestamp server \"%1\" sent a token that answers another request (its nonce differs).")  \
+  X(kServerTokenSignatureBroken,                                                                   \
+    "The timestamp server \"%1\" sent a token whose signature does not verify.")                   \
+  X(kNotTimestampToken, "The timestamp token is not a signed RFC 3161 token.")                     \
+  /* Reading signatures */                                                                         \
+  X(kNotCms, "The signature is not a detached CMS signature: its bytes are not a CMS structure.")  \
+  X(kNotSignedData, "The signature is not a detached CMS signature: it is not SignedData.")        \
+  X(kSignerCount, "The signature is not a detached CMS signature: it has %1 signers, not one.")    \
+  X(kSignerCertificateMissing,                                                                     \
+    "The signature is not a detached CMS signature: it does not carry its signer's certificate.")  \
+  X(kDigestAlgorithmUnknown,                                                                       \
+    "The signature is not a detached CMS signature: its digest algorithm is unknown.")             \
+  X(kDigestUncomputable,                                                                           \
+    "The signature is not a detached CMS signature: its digest cannot be computed.")               \
+  X(kPemTooLarge, "\"%1\" is larger than %2 bytes; it is not a PEM certificate file.")             \
+  X(kNoPemCertificate, "\"%1\" holds no PEM certificate.")
+SEALMAKER_ERROR_CODES(SignErrorCode, SEALMAKER_SIGN_ERRORS)
+
+// A failure of signing or of reading a signature; see SignErrorCode.
+class SignError : public CodedErrorOf<SignErrorCode> {
  public:
-  explicit SignError(const char* message) : std::runtime_error(message) {}
-  explicit SignError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  using CodedErrorOf::CodedErrorOf;
 };
 
 }  // namespace sealmaker::sign

@@ -20,17 +20,17 @@ constexpr qint64 kMaxPemBytes = 1 << 20;
 using SigningCertificateV2 =
     std::unique_ptr<ESS_SIGNING_CERT_V2, OpenSslFree<ESS_SIGNING_CERT_V2_free>>;
 
-[[noreturn]] void NotASignature(const QString& why) {
+[[noreturn]] void NotASignature(SignErrorCode why, const QStringList& values = {}) {
   ClearOpenSslErrors();
-  throw SignError(QStringLiteral("The signature is not a detached CMS signature: %1.").arg(why));
+  throw SignError(why, values);
 }
 
 Cms ParseSignedData(const QByteArray& der) {
   const unsigned char* in = Bytes(der);
   Cms cms(d2i_CMS_ContentInfo(nullptr, &in, der.size()));
-  if (cms == nullptr) NotASignature(QStringLiteral("its bytes are not a CMS structure"));
+  if (cms == nullptr) NotASignature(SignErrorCode::kNotCms);
   if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) {
-    NotASignature(QStringLiteral("it is not SignedData"));
+    NotASignature(SignErrorCode::kNotSignedData);
   }
   return cms;
 }
@@ -40,10 +40,10 @@ Cms ParseSignedData(const QByteArray& der) {
 CMS_SignerInfo* TheSigner(CMS_ContentInfo* cms) {
   STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
   const int count = sk_CMS_SignerInfo_num(signers);
-  if (count != 1) NotASignature(QStringLiteral("it has %1 signers, not one").arg(count));
+  if (count != 1) NotASignature(SignErrorCode::kSignerCount, {QString::number(count)});
   CMS_SignerInfo* signer = sk_CMS_SignerInfo_value(signers, 0);
   if (CMS_set1_signers_certs(cms, nullptr, 0) != 1) {
-    NotASignature(QStringLiteral("it does not carry its signer's certificate"));
+    NotASignature(SignErrorCode::kSignerCertificateMissing);
   }
   return signer;
 }
@@ -62,10 +62,10 @@ Bio DigestContent(CMS_SignerInfo* signer, const SignedContent& content) {
   const ASN1_OBJECT* algorithm = nullptr;
   X509_ALGOR_get0(&algorithm, nullptr, nullptr, digestAlgorithm);
   const EVP_MD* md = EVP_get_digestbyobj(algorithm);
-  if (md == nullptr) NotASignature(QStringLiteral("its digest algorithm is unknown"));
+  if (md == nullptr) NotASignature(SignErrorCode::kDigestAlgorithmUnknown);
   Bio chain(BIO_new(BIO_f_md()));
   if (chain == nullptr || BIO_set_md(chain.get(), md) != 1) {
-    NotASignature(QStringLiteral("its digest cannot be computed"));
+    NotASignature(SignErrorCode::kDigestUncomputable);
   }
   BIO_push(chain.get(), BIO_new(BIO_s_null()));
   content([&chain](QByteArrayView piece) {
@@ -215,16 +215,13 @@ SignatureCheck VerifySignature(const QByteArray& cms, const SignedContent& conte
 }
 
 QList<QByteArray> ReadTrustedCertificates(const QString& fileName) {
-  const QString quoted = QLatin1Char('"') + fileName + QLatin1Char('"');
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw SignError(QStringLiteral("Cannot open file %1. %2").arg(quoted, file.errorString()));
+    throw SignError(SignErrorCode::kCannotOpenFile, {fileName, file.errorString()});
   }
   const QByteArray pem = file.read(kMaxPemBytes + 1);
   if (pem.size() > kMaxPemBytes) {
-    throw SignError(QStringLiteral("%1 is larger than %2 bytes; it is not a PEM certificate file.")
-                        .arg(quoted)
-                        .arg(kMaxPemBytes));
+    throw SignError(SignErrorCode::kPemTooLarge, {fileName, QString::number(kMaxPemBytes)});
   }
   const Bio input(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
   QList<QByteArray> certificates;
@@ -234,7 +231,7 @@ QList<QByteArray> ReadTrustedCertificates(const QString& fileName) {
   }
   ClearOpenSslErrors();  // the end of the file reads as an error
   if (certificates.isEmpty()) {
-    throw SignError(QStringLiteral("%1 holds no PEM certificate.").arg(quoted));
+    throw SignError(SignErrorCode::kNoPemCertificate, {fileName});
   }
   return certificates;
 }

@@ -18,19 +18,14 @@ namespace {
 
 constexpr int kMinRsaBits = 2048;
 
-QString Quoted(const QString& fileName) {
-  return QLatin1Char('"') + fileName + QLatin1Char('"');
-}
-
 QString UtcText(const QDateTime& time) {
   return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
 }
 
-// Passes the OpenSSL reason, when there is one, after a message's own words.
-QString WithOpenSslReason(const QString& message) {
+// The error of `code` for `fileName`, or of `withReason` when OpenSSL gives a reason.
+SignError WithOpenSslReason(SignErrorCode code, SignErrorCode withReason, const QString& fileName) {
   const QString reason = TakeOpenSslError();
-  return reason.isEmpty() ? message + QLatin1Char('.')
-                          : QStringLiteral("%1 (OpenSSL: %2).").arg(message, reason);
+  return reason.isEmpty() ? SignError(code, {fileName}) : SignError(withReason, {fileName, reason});
 }
 
 Pkcs12 ParsePkcs12Structure(const QByteArray& bytes, const QString& fileName) {
@@ -38,7 +33,7 @@ Pkcs12 ParsePkcs12Structure(const QByteArray& bytes, const QString& fileName) {
   Pkcs12 p12(d2i_PKCS12(nullptr, &in, bytes.size()));
   if (p12 == nullptr) {
     ClearOpenSslErrors();
-    throw SignError(QStringLiteral("%1 is not a PKCS#12 file (.p12, .pfx).").arg(Quoted(fileName)));
+    throw SignError(SignErrorCode::kNotPkcs12, {fileName});
   }
   return p12;
 }
@@ -56,10 +51,10 @@ void CheckPassword(PKCS12* p12, const SecretText& password, const QString& fileN
   if (opens) return;
   // A wrong password leaves no error on the queue; a MAC that cannot be computed does.
   if (ERR_peek_error() == 0) {
-    throw SignError(QStringLiteral("Wrong password for %1.").arg(Quoted(fileName)));
+    throw SignError(SignErrorCode::kWrongPassword, {fileName});
   }
-  throw SignError(
-      WithOpenSslReason(QStringLiteral("Cannot check the password of %1").arg(Quoted(fileName))));
+  throw WithOpenSslReason(SignErrorCode::kPasswordUncheckable,
+                          SignErrorCode::kPasswordUncheckableOpenSsl, fileName);
 }
 
 struct Pkcs12Contents {
@@ -92,21 +87,16 @@ Pkcs12Contents DecryptPkcs12(PKCS12* p12, const SecretText& password, const QStr
     legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
     if (legacy != nullptr && TryParse(p12, password, contents)) return contents;
   }
-  throw SignError(WithOpenSslReason(
-      QStringLiteral("Cannot decrypt %1 (wrong password, or an encryption that is not supported)")
-          .arg(Quoted(fileName))));
+  throw WithOpenSslReason(SignErrorCode::kCannotDecrypt, SignErrorCode::kCannotDecryptOpenSsl,
+                          fileName);
 }
 
 KeyKind CheckKeyKind(EVP_PKEY* key, const QString& fileName) {
-  const QString where = Quoted(fileName);
   const int bits = EVP_PKEY_get_bits(key);
   if (EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA) {
     if (bits < kMinRsaBits) {
-      throw SignError(QStringLiteral("The key in %1 is an RSA key of %2 bits; signing needs at "
-                                     "least %3 bits.")
-                          .arg(where)
-                          .arg(bits)
-                          .arg(kMinRsaBits));
+      throw SignError(SignErrorCode::kRsaKeyTooShort,
+                      {fileName, QString::number(bits), QString::number(kMinRsaBits)});
     }
     return KeyKind::kRsa;
   }
@@ -116,25 +106,21 @@ KeyKind CheckKeyKind(EVP_PKEY* key, const QString& fileName) {
       (std::strcmp(group, "prime256v1") == 0 || std::strcmp(group, "P-256") == 0)) {
     return KeyKind::kEcdsaP256;
   }
-  QString kind = QString::fromUtf8(EVP_PKEY_get0_type_name(key));
-  if (group[0] != '\0') kind += QStringLiteral(" on curve ") + QString::fromUtf8(group);
-  throw SignError(QStringLiteral("The key in %1 is %2 (%3 bits); only RSA keys of %4 bits or more "
-                                 "and ECDSA keys on P-256 can sign.")
-                      .arg(where, kind)
-                      .arg(bits)
-                      .arg(kMinRsaBits));
+  QStringList values{fileName, QString::fromUtf8(EVP_PKEY_get0_type_name(key)),
+                     QString::number(bits), QString::number(kMinRsaBits)};
+  if (group[0] == '\0') throw SignError(SignErrorCode::kUnsupportedKey, values);
+  throw SignError(SignErrorCode::kUnsupportedCurve, values << QString::fromUtf8(group));
 }
 
 void CheckValidity(X509* certificate, const QDateTime& signingTime, const QString& fileName) {
   std::time_t at = static_cast<std::time_t>(signingTime.toSecsSinceEpoch());
-  const QString where = Quoted(fileName);
   if (X509_cmp_time(X509_get0_notBefore(certificate), &at) > 0) {
-    throw SignError(QStringLiteral("The certificate in %1 is not valid before %2.")
-                        .arg(where, UtcText(ToDateTime(X509_get0_notBefore(certificate)))));
+    throw SignError(SignErrorCode::kCertificateNotYetValid,
+                    {fileName, UtcText(ToDateTime(X509_get0_notBefore(certificate)))});
   }
   if (X509_cmp_time(X509_get0_notAfter(certificate), &at) < 0) {
-    throw SignError(QStringLiteral("The certificate in %1 expired on %2.")
-                        .arg(where, UtcText(ToDateTime(X509_get0_notAfter(certificate)))));
+    throw SignError(SignErrorCode::kCertificateExpired,
+                    {fileName, UtcText(ToDateTime(X509_get0_notAfter(certificate)))});
   }
 }
 
@@ -142,9 +128,7 @@ void CheckValidity(X509* certificate, const QDateTime& signingTime, const QStrin
 void CheckKeyUsage(X509* certificate, const QString& fileName) {
   if ((X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) == 0) return;
   if ((X509_get_key_usage(certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0) return;
-  throw SignError(QStringLiteral("The certificate in %1 may not sign documents: its key usage "
-                                 "allows neither digital signatures nor non-repudiation.")
-                      .arg(Quoted(fileName)));
+  throw SignError(SignErrorCode::kCertificateMayNotSign, {fileName});
 }
 
 std::unique_ptr<SigningIdentity::Keys> LoadKeys(const QByteArray& pkcs12,
@@ -154,13 +138,12 @@ std::unique_ptr<SigningIdentity::Keys> LoadKeys(const QByteArray& pkcs12,
   CheckPassword(p12.get(), password, fileName);
   Pkcs12Contents contents = DecryptPkcs12(p12.get(), password, fileName);
   if (contents.key == nullptr) {
-    throw SignError(QStringLiteral("%1 holds no private key.").arg(Quoted(fileName)));
+    throw SignError(SignErrorCode::kNoPrivateKey, {fileName});
   }
   if (contents.certificate == nullptr ||
       X509_check_private_key(contents.certificate.get(), contents.key.get()) != 1) {
     ClearOpenSslErrors();
-    throw SignError(
-        QStringLiteral("%1 holds no certificate for its private key.").arg(Quoted(fileName)));
+    throw SignError(SignErrorCode::kNoCertificateForKey, {fileName});
   }
   CheckKeyKind(contents.key.get(), fileName);
   CheckValidity(contents.certificate.get(), signingTime, fileName);
@@ -180,18 +163,14 @@ SigningIdentity SigningIdentity::FromFile(const QString& fileName, const SecretT
                                           const QDateTime& signingTime) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw SignError(
-        QStringLiteral("Cannot open file %1. %2").arg(Quoted(fileName), file.errorString()));
+    throw SignError(SignErrorCode::kCannotOpenFile, {fileName, file.errorString()});
   }
   QByteArray bytes = file.read(kMaxPkcs12Bytes + 1);
   if (bytes.size() > kMaxPkcs12Bytes) {
-    throw SignError(QStringLiteral("%1 is larger than %2 bytes; it is not a PKCS#12 file.")
-                        .arg(Quoted(fileName))
-                        .arg(kMaxPkcs12Bytes));
+    throw SignError(SignErrorCode::kPkcs12TooLarge, {fileName, QString::number(kMaxPkcs12Bytes)});
   }
   if (file.error() != QFileDevice::NoError) {
-    throw SignError(
-        QStringLiteral("Cannot read file %1. %2").arg(Quoted(fileName), file.errorString()));
+    throw SignError(SignErrorCode::kCannotReadFile, {fileName, file.errorString()});
   }
   // The file's bytes hold the key encrypted; they are wiped all the same once read.
   struct Wipe {

@@ -11,6 +11,8 @@
 
 namespace sealmaker::sign {
 
+struct SigningKeys;
+
 // The kinds of private key that sign: RSA of 2048 bits or more, and ECDSA on P-256. Others are
 // refused when the identity is loaded, so that no signature is made that readers would reject
 // or that is weaker than what signing services accept today.
@@ -50,7 +52,7 @@ class SigningIdentity {
   // The other certificates of the file (issuers, as a rule), in the file's order, as DER.
   QList<QByteArray> ChainDer() const;
 
-  struct Keys;  // the OpenSSL objects; defined where they are used
+  using Keys = SigningKeys;  // the OpenSSL objects (signing_keys.h), for the parts that sign
   const Keys& OpenSslKeys() const { return *keys_; }
 
  private:

@@ -4,11 +4,11 @@
 // The OpenSSL objects behind a SigningIdentity, for the parts of the sign library that sign.
 
 #include "sign/openssl_handles.h"
-#include "sign/signing_identity.h"
 
 namespace sealmaker::sign {
 
-struct SigningIdentity::Keys {
+// The key and certificates of a SigningIdentity.
+struct SigningKeys {
   PrivateKey key;
   Certificate certificate;
   Certificates chain;  // never null, perhaps empty

@@ -27,11 +27,11 @@ constexpr long kGranted = 0;
 constexpr long kGrantedWithMods = 1;
 
 QString ServerName(const QUrl& server) {
-  return QLatin1Char('"') + server.toDisplayString(QUrl::RemoveUserInfo) + QLatin1Char('"');
+  return server.toDisplayString(QUrl::RemoveUserInfo);
 }
 
-SignError ServerError(const QUrl& server, const QString& what) {
-  return SignError(QStringLiteral("The timestamp server %1 %2").arg(ServerName(server), what));
+SignError ServerError(SignErrorCode code, const QUrl& server, const QStringList& values = {}) {
+  return SignError(code, QStringList{ServerName(server)} + values);
 }
 
 struct TimestampQuery {
@@ -68,19 +68,21 @@ TimestampQuery MakeQuery(const QByteArray& stampedData) {
   TimestampQuery query;
   if (made) query = {ToDer(i2d_TS_REQ, request.get()), ToDer(i2d_ASN1_INTEGER, nonce.get())};
   if (query.der.isEmpty() || query.nonceDer.isEmpty()) {
-    throw SignError(
-        QStringLiteral("Cannot make a timestamp request (OpenSSL: %1).").arg(TakeOpenSslError()));
+    throw SignError(SignErrorCode::kTimestampRequestFailed, {TakeOpenSslError()});
   }
   return query;
 }
 
-QString HttpProblem(QNetworkReply& reply) {
+SignError HttpProblem(QNetworkReply& reply, const QUrl& server) {
   const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status == 0) return QStringLiteral("cannot be reached: %1.").arg(reply.errorString());
+  if (status == 0)
+    return ServerError(SignErrorCode::kServerUnreachable, server, {reply.errorString()});
   const QString phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  return QStringLiteral("answered with HTTP status %1%2.")
-      .arg(status)
-      .arg(phrase.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(phrase));
+  if (phrase.isEmpty()) {
+    return ServerError(SignErrorCode::kServerHttpStatus, server, {QString::number(status)});
+  }
+  return ServerError(SignErrorCode::kServerHttpStatusPhrase, server,
+                     {QString::number(status), phrase});
 }
 
 enum class Waited { kFinished, kTooLarge, kTimedOut };
@@ -110,7 +112,7 @@ Waited WaitFor(QNetworkReply& reply, std::chrono::milliseconds timeout) {
 
 QByteArray Post(const QUrl& server, const QByteArray& query, std::chrono::milliseconds timeout) {
   if (QCoreApplication::instance() == nullptr) {
-    throw ServerError(server, QStringLiteral("cannot be asked: the program has no event loop."));
+    throw ServerError(SignErrorCode::kServerWithoutEventLoop, server);
   }
   QNetworkAccessManager manager;
   QNetworkRequest request(server);
@@ -119,17 +121,17 @@ QByteArray Post(const QUrl& server, const QByteArray& query, std::chrono::millis
   const std::unique_ptr<QNetworkReply> reply(manager.post(request, query));
   switch (WaitFor(*reply, timeout)) {
     case Waited::kTooLarge:
-      throw ServerError(server, QStringLiteral("answered with more than %1 bytes; a timestamp "
-                                               "response is a few KB.")
-                                    .arg(kMaxTimestampReplyBytes));
+      throw ServerError(SignErrorCode::kServerReplyTooLarge, server,
+                        {QString::number(kMaxTimestampReplyBytes)});
     case Waited::kTimedOut:
       reply->abort();
-      throw ServerError(server, QStringLiteral("did not answer within %1 seconds.")
-                                    .arg(static_cast<double>(timeout.count()) / 1000.0));
+      // As QString::arg writes a number: 2.5, 30.
+      throw ServerError(SignErrorCode::kServerTimedOut, server,
+                        {QStringLiteral("%1").arg(static_cast<double>(timeout.count()) / 1000.0)});
     case Waited::kFinished:
       break;
   }
-  if (reply->error() != QNetworkReply::NoError) throw ServerError(server, HttpProblem(*reply));
+  if (reply->error() != QNetworkReply::NoError) throw HttpProblem(*reply, server);
   return reply->readAll();
 }
 
@@ -181,28 +183,26 @@ QByteArray CheckReply(const QByteArray& reply, const TimestampQuery& query,
   const TimestampResponse response(d2i_TS_RESP(nullptr, &in, reply.size()));
   if (response == nullptr) {
     ClearOpenSslErrors();
-    throw ServerError(server, QStringLiteral("answered with something that is not a timestamp "
-                                             "response."));
+    throw ServerError(SignErrorCode::kServerNotTimestampResponse, server);
   }
   TS_STATUS_INFO* status = TS_RESP_get_status_info(response.get());
   const long granted = ASN1_INTEGER_get(TS_STATUS_INFO_get0_status(status));
   if (granted != kGranted && granted != kGrantedWithMods) {
-    throw ServerError(server, QStringLiteral("refused the request (%1).").arg(RefusalText(status)));
+    throw ServerError(SignErrorCode::kServerRefused, server, {RefusalText(status)});
   }
   if (TS_RESP_get_token(response.get()) == nullptr) {
-    throw ServerError(server, QStringLiteral("granted a timestamp but sent no token."));
+    throw ServerError(SignErrorCode::kServerSentNoToken, server);
   }
   QByteArray token = ToDer(i2d_PKCS7, TS_RESP_get_token(response.get()));
   const TimestampTokenFacts facts = ReadTimestampToken(token, stampedData);
   if (!facts.imprintMatches) {
-    throw ServerError(server, QStringLiteral("sent a token for other data than the signature."));
+    throw ServerError(SignErrorCode::kServerTokenForOtherData, server);
   }
   if (facts.nonceDer != query.nonceDer) {
-    throw ServerError(server, QStringLiteral("sent a token that answers another request (its "
-                                             "nonce differs)."));
+    throw ServerError(SignErrorCode::kServerTokenNonceDiffers, server);
   }
   if (!facts.signatureIntact) {
-    throw ServerError(server, QStringLiteral("sent a token whose signature does not verify."));
+    throw ServerError(SignErrorCode::kServerTokenSignatureBroken, server);
   }
   return token;
 }

@@ -74,7 +74,7 @@ TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray
   const TimestampInfo info = cms != nullptr ? ReadTokenContent(cms.get()) : nullptr;
   if (info == nullptr) {
     ClearOpenSslErrors();
-    throw SignError("The timestamp token is not a signed RFC 3161 token.");
+    throw SignError(SignErrorCode::kNotTimestampToken);
   }
   TimestampTokenFacts facts;
   facts.time = ToDateTime(TS_TST_INFO_get_time(info.get()));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/page_preview.h"
+#include "pdf/page_preview.h"
 
 // GoogleTest main for the window's tests. The document tab draws pages in children of the running
 // program, here this test program, which then acts as the page drawer; otherwise widgets need a

@@ -25,9 +25,9 @@
 #include <chrono>
 #include <functional>
 
-#include "app/document_stamp_tab.h"
 #include "app/main_window.h"
 #include "app/stamp_page_view.h"
+#include "pdf/document_stamp_tab.h"
 #include "scripted_dialogs.h"
 #include "sign/test_pki.h"
 #include "support/pdf_fixtures.h"
@@ -345,6 +345,34 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
   ASSERT_EQ(list->count(), 1);
   EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("：完整")))
       << list->item(0)->text().toStdString();
+}
+
+// The tab words a document's and a signature's errors in Chinese from their codes and values, the
+// English text the command line prints after them as the detail.
+TEST_F(DocumentTab, ErrorsOfTheDocumentAndOfSigningAreWordedInChinese) {
+  const QString notPdf = Write(QStringLiteral("letter.pdf"), "hello, world\n");
+  Open(notPdf);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(
+      dialogs_.messages[0],
+      QStringLiteral("无法打开此文档来盖章：这不是可读的PDF文档。\n\n（详细信息：letter.pdf is "
+                     "not a readable PDF: it does not start with a PDF header）"));
+
+  dialogs_.messages.clear();
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  const QString certificate = Write(QStringLiteral("company.p12"), "not a certificate");
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.answers = {certificate};
+  Find<QPushButton>("BtnChooseCertificate")->click();
+  Save(Path(QStringLiteral("signed.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(
+      dialogs_.messages[0],
+      QStringLiteral("无法签章：“%1”不是 PKCS#12 证书文件（.p12、.pfx）。\n\n（详细信息：\"%1\" "
+                     "is not a PKCS#12 file (.p12, .pfx).）")
+          .arg(certificate));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("signed.pdf"))));
 }
 
 TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {

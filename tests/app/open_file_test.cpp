@@ -9,10 +9,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/document_stamp_tab.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
 #include "app/square_seal_tab.h"
+#include "pdf/document_stamp_tab.h"
 #include "scripted_dialogs.h"
 #include "support/pdf_fixtures.h"
 #include "template/round_template.h"

@@ -438,7 +438,7 @@ TEST_F(StampCommand, APasswordThatDoesNotOpenTheDocumentIsNeverShown) {
                  Path("missing.txt"), "-o", Path("out.pdf")}),
             kExitError);
   EXPECT_TRUE(err_.startsWith(
-      QStringLiteral("sealmaker: Cannot open file \"%1\"").arg(Path("missing.txt"))))
+      QStringLiteral("sealmaker: Cannot open password file \"%1\"").arg(Path("missing.txt"))))
       << err_.toStdString();
 }
 

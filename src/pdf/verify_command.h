@@ -6,8 +6,6 @@
 
 namespace sealmaker::cli {
 
-inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]... [--json]";
-
 // `sealmaker verify IN.pdf [--trust CA.pem]... [--json]`: lists every signature of the document
 // and whether it holds. Exit 0 when every signature is intact, 1 otherwise.
 int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream& err);

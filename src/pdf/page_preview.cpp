@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/page_preview.h"
+#include "pdf/page_preview.h"
 
 #include <poppler-qt6.h>
 #include <sys/resource.h>
@@ -42,7 +42,8 @@ QByteArray Encode(const QImage& rgb32) {
   QByteArray bytes =
       QByteArray::number(rgb32.width()) + ' ' + QByteArray::number(rgb32.height()) + '\n';
   for (int y = 0; y < rgb32.height(); ++y) {
-    bytes.append(reinterpret_cast<const char*>(rgb32.constScanLine(y)), rgb32.width() * 4);
+    bytes.append(reinterpret_cast<const char*>(rgb32.constScanLine(y)),
+                 qsizetype{rgb32.width()} * 4);
   }
   return bytes;
 }
@@ -63,7 +64,7 @@ QImage Decode(const QByteArray& bytes, const QSize& box) {
   }
   QImage image(width, height, QImage::Format_RGB32);
   const char* row = bytes.constData() + end + 1;
-  for (int y = 0; y < height; ++y, row += width * 4) {
+  for (int y = 0; y < height; ++y, row += qsizetype{width} * 4) {
     std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
   }
   return image;

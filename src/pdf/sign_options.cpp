@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/sign_options.h"
+#include "pdf/sign_options.h"
 
 #include <QDateTime>
 #include <QUrl>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/verify_command.h"
+#include "pdf/verify_command.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +13,7 @@
 #include "cli/seal_file.h"
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
+#include "pdf/pdf_features.h"
 #include "sign/sign_error.h"
 #include "sign/signature_verifier.h"
 
@@ -124,7 +125,7 @@ void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
 }  // namespace
 
 int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
-  CommandOptions command(QString::fromUtf8(kVerifyUsage),
+  CommandOptions command(QString::fromUtf8(pdf::kVerifyUsage),
                          QStringLiteral("Lists every signature of a PDF document and whether it "
                                         "holds. Exits with 0 when every signature is intact."));
   const QCommandLineOption trustOption("trust", "a trusted certificate (PEM), repeatable",
@@ -136,7 +137,7 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   if (!command.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) throw UsageError("verify takes one IN.pdf");
-  const QString path = positional[0];
+  const QString& path = positional[0];
   QList<QByteArray> trusted;
   try {
     for (const QString& file : parser.values(trustOption)) {

@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/document_stamp_tab.h"
+#include "pdf/document_stamp_tab.h"
 
 #include <sys/stat.h>
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QVBoxLayout>
-#include <QValidator>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "app/event_boundary.h"
@@ -56,68 +48,8 @@ QString PreviewFailureMessage(PreviewFailure failure) {
   return QStringLiteral("此页无法显示，仍可盖章。");
 }
 
-// A box of millimetres that takes a decimal comma as well as a point, as the seal tabs' boxes do.
-class MillimetreBox final : public QDoubleSpinBox {
- public:
-  using QDoubleSpinBox::QDoubleSpinBox;
-
- protected:
-  QValidator::State validate(QString& text, int& position) const override {
-    QString point = WithPoint(text);
-    return QDoubleSpinBox::validate(point, position);
-  }
-  double valueFromText(const QString& text) const override {
-    return QDoubleSpinBox::valueFromText(WithPoint(text));
-  }
-
- private:
-  QString WithPoint(QString text) const {
-    const QString separator = locale().decimalPoint();
-    return text.replace(QLatin1Char(','), separator).replace(QLatin1Char('.'), separator);
-  }
-};
-
 // The strips of a cross-page seal narrower than this cannot be told apart on paper.
 constexpr double kNarrowestStripMm = 2;
-
-// A reason the stamper gives, in the tab's words. The stamper's own text (English, as the
-// command line prints it) follows for whoever needs the detail.
-QString DocumentMessage(const QString& action, const std::exception& error) {
-  const QString detail = QString::fromUtf8(error.what());
-  const struct {
-    const char* contains;
-    const char* chinese;
-  } kReasons[] = {
-      {"is encrypted", "文档已加密，盖章需要未加密的文档"},
-      {"is damaged", "文档已损坏，阅读器要重建文件才能显示它"},
-      {"is not a readable PDF", "这不是可读的PDF文档"},
-      {"more than stamping takes", "文档展开后太大，超出盖章能处理的范围"},
-      {"has no pages", "文档没有页面"},
-      {"carries a digital signature", "文档带有数字签名，盖章会使签名失效"},
-      {"declares PDF/A-1", "文档声明为 PDF/A-1，不允许透明效果，而此印章的中心图案用到了透明"},
-      {"is off page", "印章位置超出了页面"},
-      {"cannot be placed", "此页的度量单位（/UserUnit）无法放置印章"},
-      {"reaches coordinates beyond", "此页的尺寸超出了盖章能处理的范围"},
-      {"cannot be written", "无法写出盖章后的文档"},
-  };
-  QString reason = QStringLiteral("无法完成");
-  for (const auto& known : kReasons) {
-    if (detail.contains(QLatin1StringView(known.contains))) {
-      reason = QString::fromUtf8(known.chinese);
-      break;
-    }
-  }
-  return QStringLiteral("%1：%2。\n\n（详细信息：%3）").arg(action, reason, detail);
-}
-
-QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
-  auto* edit = new MillimetreBox(parent);
-  edit->setObjectName(name);
-  edit->setDecimals(1);
-  edit->setSuffix(QStringLiteral(" mm"));
-  edit->setRange(0, 0);
-  return edit;
-}
 
 }  // namespace
 
@@ -143,154 +75,6 @@ DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
 }
 
 DocumentStampTab::~DocumentStampTab() = default;
-
-void DocumentStampTab::CreateControls() {
-  auto* panel = new QWidget(this);
-  panel->setFixedWidth(230);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
-
-  auto* openButton = new QPushButton(QStringLiteral("打开PDF…"), panel);
-  openButton->setObjectName(QStringLiteral("BtnOpenPdf"));
-  connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { OpenDocument(); }); });
-  fileLabel_ = new QLabel(QStringLiteral("未打开文档"), panel);
-  fileLabel_->setObjectName(QStringLiteral("LblDocument"));
-  fileLabel_->setWordWrap(true);
-  statusLabel_ = new QLabel(panel);
-  statusLabel_->setObjectName(QStringLiteral("LblStatus"));
-  statusLabel_->hide();
-  auto* pages = new QHBoxLayout;
-  previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
-  previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
-  nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
-  nextButton_->setObjectName(QStringLiteral("BtnNextPage"));
-  pageLabel_ = new QLabel(panel);
-  pageLabel_->setObjectName(QStringLiteral("LblPage"));
-  pageLabel_->setAlignment(Qt::AlignCenter);
-  // The page number between the buttons leaves a line of the panel to the status line.
-  pages->addWidget(previousButton_);
-  pages->addWidget(pageLabel_, 1);
-  pages->addWidget(nextButton_);
-
-  auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
-  auto* sealRows = new QVBoxLayout(sealBox);
-  roundButton_ = new QRadioButton(QStringLiteral("圆形章"), sealBox);
-  roundButton_->setObjectName(QStringLiteral("RbRoundSeal"));
-  roundButton_->setChecked(true);
-  squareButton_ = new QRadioButton(QStringLiteral("方形章"), sealBox);
-  squareButton_->setObjectName(QStringLiteral("RbSquareSeal"));
-  auto* takeButton = new QPushButton(QStringLiteral("取用当前印章"), sealBox);
-  takeButton->setObjectName(QStringLiteral("BtnTakeSeal"));
-  connect(takeButton, &QPushButton::clicked, this, [this] { Guarded([this] { TakeSeal(); }); });
-  sealRows->addWidget(roundButton_);
-  sealRows->addWidget(squareButton_);
-  sealRows->addWidget(takeButton);
-
-  auto* placeBox = new QGroupBox(QStringLiteral("盖章位置（拖动页面上的印章）"), panel);
-  auto* placeRows = new QGridLayout(placeBox);
-  pageSealBox_ = new QCheckBox(QStringLiteral("盖在本页"), placeBox);
-  pageSealBox_->setObjectName(QStringLiteral("CbPageSeal"));
-  pageSealBox_->setChecked(true);
-  sealPageEdit_ = new QSpinBox(placeBox);
-  sealPageEdit_->setObjectName(QStringLiteral("SpinSealPage"));
-  sealPageEdit_->setRange(1, 1);
-  sealPageEdit_->setToolTip(
-      QStringLiteral("印章所在的页；在页面上点按或拖动印章也会把它移到所显示的页"));
-  xEdit_ = MillimetreEdit(QStringLiteral("SpinSealX"), placeBox);
-  yEdit_ = MillimetreEdit(QStringLiteral("SpinSealY"), placeBox);
-  placeRows->addWidget(pageSealBox_, 0, 0, 1, 2);
-  placeRows->addWidget(new QLabel(QStringLiteral("页码："), placeBox), 1, 0);
-  placeRows->addWidget(sealPageEdit_, 1, 1);
-  placeRows->addWidget(new QLabel(QStringLiteral("横向："), placeBox), 2, 0);
-  placeRows->addWidget(xEdit_, 2, 1);
-  placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 3, 0);
-  placeRows->addWidget(yEdit_, 3, 1);
-
-  auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
-  auto* crossRows = new QGridLayout(crossGroup);
-  crossBox_ = new QCheckBox(QStringLiteral("加盖骑缝章"), crossGroup);
-  crossBox_->setObjectName(QStringLiteral("CbCrossPage"));
-  crossFirstEdit_ = new QSpinBox(crossGroup);
-  crossFirstEdit_->setObjectName(QStringLiteral("SpinCrossFirst"));
-  crossLastEdit_ = new QSpinBox(crossGroup);
-  crossLastEdit_->setObjectName(QStringLiteral("SpinCrossLast"));
-  crossYEdit_ = MillimetreEdit(QStringLiteral("SpinCrossY"), crossGroup);
-  crossRows->addWidget(crossBox_, 0, 0, 1, 2);
-  crossRows->addWidget(new QLabel(QStringLiteral("从第几页："), crossGroup), 1, 0);
-  crossRows->addWidget(crossFirstEdit_, 1, 1);
-  crossRows->addWidget(new QLabel(QStringLiteral("到第几页："), crossGroup), 2, 0);
-  crossRows->addWidget(crossLastEdit_, 2, 1);
-  crossRows->addWidget(new QLabel(QStringLiteral("高度："), crossGroup), 3, 0);
-  crossRows->addWidget(crossYEdit_, 3, 1);
-
-  signBox_ = new QGroupBox(QStringLiteral("数字签章（印章即签名外观）"), panel);
-  signBox_->setObjectName(QStringLiteral("GbSign"));
-  signBox_->setCheckable(true);
-  signBox_->setChecked(false);
-  auto* signRows = new QGridLayout(signBox_);
-  auto* certificateButton = new QPushButton(QStringLiteral("选择证书…"), signBox_);
-  certificateButton->setObjectName(QStringLiteral("BtnChooseCertificate"));
-  connect(certificateButton, &QPushButton::clicked, this,
-          [this] { Guarded([this] { ChooseCertificate(); }); });
-  certificateLabel_ = new QLabel(QStringLiteral("未选择证书"), signBox_);
-  certificateLabel_->setObjectName(QStringLiteral("LblCertificate"));
-  certificateLabel_->setWordWrap(true);
-  passwordEdit_ = new QLineEdit(signBox_);
-  passwordEdit_->setObjectName(QStringLiteral("EdtCertificatePassword"));
-  passwordEdit_->setEchoMode(QLineEdit::Password);
-  reasonEdit_ = new QLineEdit(signBox_);
-  reasonEdit_->setObjectName(QStringLiteral("EdtSignReason"));
-  locationEdit_ = new QLineEdit(signBox_);
-  locationEdit_->setObjectName(QStringLiteral("EdtSignLocation"));
-  signRows->addWidget(certificateButton, 0, 0);
-  signRows->addWidget(certificateLabel_, 0, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("密码："), signBox_), 1, 0);
-  signRows->addWidget(passwordEdit_, 1, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("理由："), signBox_), 2, 0);
-  signRows->addWidget(reasonEdit_, 2, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 3, 0);
-  signRows->addWidget(locationEdit_, 3, 1);
-  signatureList_ = new QListWidget(panel);
-  signatureList_->setObjectName(QStringLiteral("LstSignatures"));
-  signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
-  signatureList_->setMaximumHeight(90);
-  signatureList_->setWordWrap(true);
-  signatureList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  signatureList_->hide();
-
-  unsignBox_ = new QCheckBox(QStringLiteral("允许使数字签名失效"), panel);
-  unsignBox_->setObjectName(QStringLiteral("CbAllowUnsigning"));
-  saveButton_ = new QPushButton(QStringLiteral("保存PDF…"), panel);
-  saveButton_->setObjectName(QStringLiteral("BtnSavePdf"));
-
-  column->addWidget(openButton);
-  column->addWidget(fileLabel_);
-  // The document's signatures first, where they are seen as soon as it is open.
-  column->addWidget(signatureList_);
-  column->addLayout(pages);
-  column->addWidget(sealBox);
-  column->addWidget(placeBox);
-  column->addWidget(crossGroup);
-  column->addWidget(signBox_);
-  column->addWidget(unsignBox_);
-  column->addWidget(saveButton_);
-  column->addWidget(statusLabel_);
-  column->addStretch();
-
-  view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
-  // On a low screen the controls scroll rather than leave the window.
-  auto* scroller = new QScrollArea(this);
-  scroller->setObjectName(QStringLiteral("ControlsScroller"));
-  scroller->setWidget(panel);
-  scroller->setWidgetResizable(true);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setFixedWidth(panel->width() + scroller->verticalScrollBar()->sizeHint().width());
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 8, 8, 8);
-  row->addWidget(scroller);
-  row->addWidget(view_, 1);
-}
 
 void DocumentStampTab::Wire() {
   connect(previousButton_, &QPushButton::clicked, this,
@@ -319,7 +103,7 @@ void DocumentStampTab::Wire() {
   redrawTimer_.setInterval(150);
   connect(view_, &StampPageView::Resized, this, [this] { redrawTimer_.start(); });
   connect(&redrawTimer_, &QTimer::timeout, this, [this] {
-    if (pages_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
+    if (openedStamper_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
   });
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
@@ -338,7 +122,7 @@ void DocumentStampTab::showEvent(QShowEvent* event) {
 }
 
 int DocumentStampTab::PageCount() const {
-  return pages_ ? pages_->PageCount() : 0;
+  return openedStamper_ ? openedStamper_->PageCount() : 0;
 }
 
 QPointF DocumentStampTab::SealCentreMm() const {
@@ -373,20 +157,21 @@ void DocumentStampTab::OpenDocument() {
 void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   // Taken before reading: a change while the document is read shows at saving.
   const std::optional<FileVersion> version = VersionOf(fileName);
-  std::unique_ptr<document::PdfStamper> pages;
-  try {
-    // Read for its pages whether signed or not; saving asks about the signature.
-    pages = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
-                                                   QFileInfo(fileName).fileName(), true);
-  } catch (const document::DocumentError& e) {
-    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法打开此文档来盖章"), e));
-    return;
-  }
+  std::unique_ptr<document::PdfStamper> opened;
+  const bool read = RunGuarded(
+      dialogs_,
+      [&] {
+        // Read for its pages whether signed or not; saving asks about the signature.
+        opened = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
+                                                        QFileInfo(fileName).fileName(), true);
+      },
+      QStringLiteral("无法打开此文档来盖章"));
+  if (!read) return;
   fileName_ = fileName;
   openedVersion_ = version;
-  pages_ = std::move(pages);
+  openedStamper_ = std::move(opened);
   fileLabel_->setText(QFileInfo(fileName_).fileName());
-  const QStringList flaws = pages_->Flaws();
+  const QStringList flaws = openedStamper_->Flaws();
   // One line, the flaws themselves under the pointer: the panel has no room for more.
   statusLabel_->setText(flaws.isEmpty() ? QString()
                                         : QStringLiteral("文档有可忽略的瑕疵（悬停查看）"));
@@ -394,8 +179,8 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
                            flaws.join(QLatin1Char('\n')));
   statusLabel_->setVisible(!flaws.isEmpty());
 
-  const int count = pages_->PageCount();
-  const QSizeF first = pages_->Frame(0).SizeMm();
+  const int count = openedStamper_->PageCount();
+  const QSizeF first = openedStamper_->Frame(0).SizeMm();
   {
     const QSignalBlocker blockPage(sealPageEdit_);
     const QSignalBlocker blockFirst(crossFirstEdit_);
@@ -418,17 +203,17 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
   unsaved_ = false;
   ShowSignatures();
-  if (pages_->CarriesSignature()) {
+  if (openedStamper_->CarriesSignature()) {
     dialogs_.ShowMessage(QStringLiteral(
         "此文档带有数字签名，盖章会使签名失效。如仍要盖章，请在保存前勾选“允许使数字签名失效”。"));
   }
 }
 
 void DocumentStampTab::ShowPage(int index) {
-  if (!pages_) return;
-  index = std::clamp(index, 0, pages_->PageCount() - 1);
+  if (!openedStamper_) return;
+  index = std::clamp(index, 0, openedStamper_->PageCount() - 1);
   pageIndex_ = index;
-  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(index).SizeMm();
   view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
   preview_->Draw(fileName_, index, view_->PictureSize());
   UpdateView();
@@ -439,7 +224,7 @@ void DocumentStampTab::ShowPreviewFailure(PreviewFailure failure) {
 }
 
 void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
-  const QSizeF sizeMm = pages_->Frame(sealPage_).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(sealPage_).SizeMm();
   const QSignalBlocker blockPage(sealPageEdit_);
   const QSignalBlocker blockX(xEdit_);
   const QSignalBlocker blockY(yEdit_);
@@ -452,16 +237,16 @@ void DocumentStampTab::MoveSeal(const QPointF& centreMm) {
 }
 
 void DocumentStampTab::PlaceSealOnShownPage(const QPointF& centreMm) {
-  if (!pages_) return;
+  if (!openedStamper_) return;
   sealPage_ = pageIndex_;
   pageSealBox_->setChecked(true);
   MoveSeal(centreMm);
 }
 
 void DocumentStampTab::MoveSealToPage(int index) {
-  if (!pages_ || index == sealPage_) return;
+  if (!openedStamper_ || index == sealPage_) return;
   // The seal keeps its place as far as the other page reaches.
-  const QSizeF sizeMm = pages_->Frame(index).SizeMm();
+  const QSizeF sizeMm = openedStamper_->Frame(index).SizeMm();
   const QPointF centre(std::min(xEdit_->value(), sizeMm.width()),
                        std::min(yEdit_->value(), sizeMm.height()));
   sealPage_ = index;
@@ -470,7 +255,7 @@ void DocumentStampTab::MoveSealToPage(int index) {
 }
 
 void DocumentStampTab::Placed() {
-  if (pages_) unsaved_ = true;
+  if (openedStamper_) unsaved_ = true;
   UpdateView();
 }
 
@@ -493,12 +278,12 @@ void DocumentStampTab::UpdateView() {
   view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
 }
 
-void DocumentStampTab::WriteStampedDocument(const QString& output) const {
+void DocumentStampTab::WriteStampedDocument(
+    const QString& output, std::optional<document::SignatureRequest> signature) const {
   // A signature keeps the earlier ones: it is added as an update, as a second signer's is.
-  const bool signing = signBox_->isChecked();
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
-                               unsignBox_->isChecked() || signing);
-  if (signing) stamper.Sign(SignatureRequest());
+                               unsignBox_->isChecked() || signature.has_value());
+  if (signature) stamper.Sign(std::move(*signature));
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
@@ -508,7 +293,7 @@ void DocumentStampTab::WriteStampedDocument(const QString& output) const {
 }
 
 void DocumentStampTab::SaveDocument() {
-  if (!pages_) return;
+  if (!openedStamper_) return;
   if (!pageSealBox_->isChecked() && !crossBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral("请勾选“盖在本页”或“加盖骑缝章”。"));
     return;
@@ -521,7 +306,7 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("请先选择签章用的证书文件（.p12 或 .pfx）。"));
     return;
   }
-  if (pages_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
+  if (openedStamper_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral(
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
     return;
@@ -548,14 +333,16 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
     return;
   }
-  try {
-    WriteStampedDocument(*name);
-  } catch (const document::DocumentError& e) {
-    dialogs_.ShowMessage(DocumentMessage(QStringLiteral("无法保存盖章后的文档"), e));
+  // The signing identity is loaded first: a wrong password is said before the document is read.
+  std::optional<document::SignatureRequest> signature;
+  if (signBox_->isChecked() &&
+      !RunGuarded(
+          dialogs_, [&] { signature = SignatureRequest(); }, QStringLiteral("无法签章"))) {
     return;
-  } catch (const sign::SignError& e) {
-    dialogs_.ShowMessage(QStringLiteral("无法签章：证书或密码不能用于签名。\n\n（详细信息：%1）")
-                             .arg(QString::fromUtf8(e.what())));
+  }
+  if (!RunGuarded(
+          dialogs_, [&] { WriteStampedDocument(*name, std::move(signature)); },
+          QStringLiteral("无法保存盖章后的文档"))) {
     return;
   }
   unsaved_ = false;
@@ -596,7 +383,8 @@ document::SignatureRequest DocumentStampTab::SignatureRequest() const {
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
   // From the document as it was read for its pages: an unsigned one costs nothing more.
-  const document::SignedDocument signedDocument = document::SignaturesOf(*pages_, fileName_);
+  const document::SignedDocument signedDocument =
+      document::SignaturesOf(*openedStamper_, fileName_);
   for (const document::PdfSignature& signature : signedDocument.signatures) {
     QString state;
     QString signer;

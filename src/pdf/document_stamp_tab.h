@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "app/document_tab.h"
-#include "app/page_preview.h"
 #include "app/window_dialogs.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
+#include "pdf/page_preview.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -81,7 +81,7 @@ class DocumentStampTab : public DocumentTab {
   // The page the seal is on (from 0): where it was placed, not always the page shown.
   int SealPage() const { return sealPage_; }
   // Whether a document is open whose seal was placed or moved since it was last saved.
-  bool HasUnsavedSeal() const override { return pages_ != nullptr && unsaved_; }
+  bool HasUnsavedSeal() const override { return openedStamper_ != nullptr && unsaved_; }
   int PageCount() const;
   // The seal's centre on the page shown, in millimetres from its top-left corner.
   QPointF SealCentreMm() const;
@@ -110,7 +110,8 @@ class DocumentStampTab : public DocumentTab {
   void ShowSignatures();
   void ShowPreviewFailure(PreviewFailure failure);
   // Writes the document opened, stamped as the controls say, to `output`.
-  void WriteStampedDocument(const QString& output) const;
+  void WriteStampedDocument(const QString& output,
+                            std::optional<document::SignatureRequest> signature) const;
   // Runs a handler; an error ends it with a message holding its text.
   void Guarded(const std::function<void()>& handler);
 
@@ -131,7 +132,8 @@ class DocumentStampTab : public DocumentTab {
 
   QString fileName_;
   std::optional<FileVersion> openedVersion_;
-  std::unique_ptr<document::PdfStamper> pages_;  // the document as read, for its page frames
+  // The document opened, as read for its page frames and signatures; saving reads it anew.
+  std::unique_ptr<document::PdfStamper> openedStamper_;
   int pageIndex_ = 0;
   int sealPage_ = 0;
   bool unsaved_ = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/stamp_command.h"
+#include "pdf/stamp_command.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -12,15 +12,18 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
-#include "cli/sign_options.h"
 #include "document/document_file.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
+#include "pdf/pdf_features.h"
+#include "pdf/sign_options.h"
 #include "picture/file_io.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
+#include "sign/password_source.h"
+#include "sign/secret_text.h"
 #include "template/round_template.h"
 #include "template/square_template.h"
 #include "text/excerpt.h"
@@ -50,34 +53,13 @@ struct StampOptions {
   QString passwordFile;                   // --password-file: empty: none
 };
 
-// A password file is one line; anything near this size is no password file.
-constexpr picture::ReadLimit kPasswordFileLimit{4096, "a password file"};
-
-// The password in the first line of `path` (without its line break), as bytes; the file's bytes
-// are cleared once it is taken. An empty path gives an empty password, which opens a document
-// encrypted with an owner password only.
-QByteArray ReadPassword(const QString& path) {
+// The password that opens an encrypted document: the first line of `path`, read as every
+// password file is, by the reader that wipes what it held. An empty path gives none, which opens a
+// document encrypted with an owner password only.
+sign::SecretText DocumentPassword(const QString& path) {
   if (path.isEmpty()) return {};
-  picture::Bytes bytes = picture::ReadWholeFile(path, kPasswordFileLimit);
-  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\n'});
-  QByteArray password(reinterpret_cast<const char*>(bytes.data()), end - bytes.begin());
-  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-  if (password.endsWith('\r')) password.chop(1);
-  return password;
+  return sign::ReadPassword(sign::PasswordFile{path});
 }
-
-// Holds the password for as long as the document is read, and clears it then.
-class Password {
- public:
-  explicit Password(const QString& path) : bytes_(ReadPassword(path)) {}
-  ~Password() { bytes_.fill('\0'); }
-  Password(const Password&) = delete;
-  Password& operator=(const Password&) = delete;
-  const QByteArray& Bytes() const { return bytes_; }
-
- private:
-  QByteArray bytes_;
-};
 
 double ParseNumber(const QString& text, const char* option) {
   bool ok = false;
@@ -202,16 +184,20 @@ bool AllowsUnsigning(const StampOptions& options) {
 
 std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options,
                                                    const QString& name) {
-  const Password password(options.passwordFile);
+  const sign::SecretText password = DocumentPassword(options.passwordFile);
+  // A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
+  // byte qpdf reads up to.
+  const QByteArray passwordBytes =
+      QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
   if (IsStandardStream(options.input)) {
     const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
     return std::make_unique<document::PdfStamper>(
         QByteArray(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<qsizetype>(bytes.size())),
-        name, AllowsUnsigning(options), password.Bytes());
+        name, AllowsUnsigning(options), passwordBytes);
   }
   return std::make_unique<document::PdfStamper>(document::DocumentFile{options.input}, name,
-                                                AllowsUnsigning(options), password.Bytes());
+                                                AllowsUnsigning(options), passwordBytes);
 }
 
 // The stamped document to its output: standard output gets it whole once it is made, a file is
@@ -253,7 +239,7 @@ int Stamp(const StampOptions& options, QTextStream& err) {
 
 int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions command(
-      QString::fromUtf8(kStampUsage),
+      QString::fromUtf8(pdf::kStampUsage),
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
                      "as shown to the seal's centre. \"-\" reads the document from standard "

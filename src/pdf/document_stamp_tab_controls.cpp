@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The document tab's controls and their layout: the panel beside the page view.
+#include "pdf/document_stamp_tab.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "app/stamp_page_view.h"
+
+namespace sealmaker::app {
+namespace {
+
+// A box of millimetres that takes a decimal comma as well as a point, as the seal tabs' boxes do.
+class MillimetreBox final : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+ protected:
+  QValidator::State validate(QString& text, int& position) const override {
+    QString point = WithPoint(text);
+    return QDoubleSpinBox::validate(point, position);
+  }
+  double valueFromText(const QString& text) const override {
+    return QDoubleSpinBox::valueFromText(WithPoint(text));
+  }
+
+ private:
+  QString WithPoint(QString text) const {
+    const QString separator = locale().decimalPoint();
+    return text.replace(QLatin1Char(','), separator).replace(QLatin1Char('.'), separator);
+  }
+};
+
+QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
+  auto* edit = new MillimetreBox(parent);
+  edit->setObjectName(name);
+  edit->setDecimals(1);
+  edit->setSuffix(QStringLiteral(" mm"));
+  edit->setRange(0, 0);
+  return edit;
+}
+
+}  // namespace
+
+void DocumentStampTab::CreateControls() {
+  auto* panel = new QWidget(this);
+  panel->setFixedWidth(230);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* openButton = new QPushButton(QStringLiteral("打开PDF…"), panel);
+  openButton->setObjectName(QStringLiteral("BtnOpenPdf"));
+  connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { OpenDocument(); }); });
+  fileLabel_ = new QLabel(QStringLiteral("未打开文档"), panel);
+  fileLabel_->setObjectName(QStringLiteral("LblDocument"));
+  fileLabel_->setWordWrap(true);
+  statusLabel_ = new QLabel(panel);
+  statusLabel_->setObjectName(QStringLiteral("LblStatus"));
+  statusLabel_->hide();
+  auto* pages = new QHBoxLayout;
+  previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
+  previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
+  nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
+  nextButton_->setObjectName(QStringLiteral("BtnNextPage"));
+  pageLabel_ = new QLabel(panel);
+  pageLabel_->setObjectName(QStringLiteral("LblPage"));
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  // The page number between the buttons leaves a line of the panel to the status line.
+  pages->addWidget(previousButton_);
+  pages->addWidget(pageLabel_, 1);
+  pages->addWidget(nextButton_);
+
+  auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
+  auto* sealRows = new QVBoxLayout(sealBox);
+  roundButton_ = new QRadioButton(QStringLiteral("圆形章"), sealBox);
+  roundButton_->setObjectName(QStringLiteral("RbRoundSeal"));
+  roundButton_->setChecked(true);
+  squareButton_ = new QRadioButton(QStringLiteral("方形章"), sealBox);
+  squareButton_->setObjectName(QStringLiteral("RbSquareSeal"));
+  auto* takeButton = new QPushButton(QStringLiteral("取用当前印章"), sealBox);
+  takeButton->setObjectName(QStringLiteral("BtnTakeSeal"));
+  connect(takeButton, &QPushButton::clicked, this, [this] { Guarded([this] { TakeSeal(); }); });
+  sealRows->addWidget(roundButton_);
+  sealRows->addWidget(squareButton_);
+  sealRows->addWidget(takeButton);
+
+  auto* placeBox = new QGroupBox(QStringLiteral("盖章位置（拖动页面上的印章）"), panel);
+  auto* placeRows = new QGridLayout(placeBox);
+  pageSealBox_ = new QCheckBox(QStringLiteral("盖在本页"), placeBox);
+  pageSealBox_->setObjectName(QStringLiteral("CbPageSeal"));
+  pageSealBox_->setChecked(true);
+  sealPageEdit_ = new QSpinBox(placeBox);
+  sealPageEdit_->setObjectName(QStringLiteral("SpinSealPage"));
+  sealPageEdit_->setRange(1, 1);
+  sealPageEdit_->setToolTip(
+      QStringLiteral("印章所在的页；在页面上点按或拖动印章也会把它移到所显示的页"));
+  xEdit_ = MillimetreEdit(QStringLiteral("SpinSealX"), placeBox);
+  yEdit_ = MillimetreEdit(QStringLiteral("SpinSealY"), placeBox);
+  placeRows->addWidget(pageSealBox_, 0, 0, 1, 2);
+  placeRows->addWidget(new QLabel(QStringLiteral("页码："), placeBox), 1, 0);
+  placeRows->addWidget(sealPageEdit_, 1, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("横向："), placeBox), 2, 0);
+  placeRows->addWidget(xEdit_, 2, 1);
+  placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 3, 0);
+  placeRows->addWidget(yEdit_, 3, 1);
+
+  auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
+  auto* crossRows = new QGridLayout(crossGroup);
+  crossBox_ = new QCheckBox(QStringLiteral("加盖骑缝章"), crossGroup);
+  crossBox_->setObjectName(QStringLiteral("CbCrossPage"));
+  crossFirstEdit_ = new QSpinBox(crossGroup);
+  crossFirstEdit_->setObjectName(QStringLiteral("SpinCrossFirst"));
+  crossLastEdit_ = new QSpinBox(crossGroup);
+  crossLastEdit_->setObjectName(QStringLiteral("SpinCrossLast"));
+  crossYEdit_ = MillimetreEdit(QStringLiteral("SpinCrossY"), crossGroup);
+  crossRows->addWidget(crossBox_, 0, 0, 1, 2);
+  crossRows->addWidget(new QLabel(QStringLiteral("从第几页："), crossGroup), 1, 0);
+  crossRows->addWidget(crossFirstEdit_, 1, 1);
+  crossRows->addWidget(new QLabel(QStringLiteral("到第几页："), crossGroup), 2, 0);
+  crossRows->addWidget(crossLastEdit_, 2, 1);
+  crossRows->addWidget(new QLabel(QStringLiteral("高度："), crossGroup), 3, 0);
+  crossRows->addWidget(crossYEdit_, 3, 1);
+
+  signBox_ = new QGroupBox(QStringLiteral("数字签章（印章即签名外观）"), panel);
+  signBox_->setObjectName(QStringLiteral("GbSign"));
+  signBox_->setCheckable(true);
+  signBox_->setChecked(false);
+  auto* signRows = new QGridLayout(signBox_);
+  auto* certificateButton = new QPushButton(QStringLiteral("选择证书…"), signBox_);
+  certificateButton->setObjectName(QStringLiteral("BtnChooseCertificate"));
+  connect(certificateButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ChooseCertificate(); }); });
+  certificateLabel_ = new QLabel(QStringLiteral("未选择证书"), signBox_);
+  certificateLabel_->setObjectName(QStringLiteral("LblCertificate"));
+  certificateLabel_->setWordWrap(true);
+  passwordEdit_ = new QLineEdit(signBox_);
+  passwordEdit_->setObjectName(QStringLiteral("EdtCertificatePassword"));
+  passwordEdit_->setEchoMode(QLineEdit::Password);
+  reasonEdit_ = new QLineEdit(signBox_);
+  reasonEdit_->setObjectName(QStringLiteral("EdtSignReason"));
+  locationEdit_ = new QLineEdit(signBox_);
+  locationEdit_->setObjectName(QStringLiteral("EdtSignLocation"));
+  signRows->addWidget(certificateButton, 0, 0);
+  signRows->addWidget(certificateLabel_, 0, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("密码："), signBox_), 1, 0);
+  signRows->addWidget(passwordEdit_, 1, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("理由："), signBox_), 2, 0);
+  signRows->addWidget(reasonEdit_, 2, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 3, 0);
+  signRows->addWidget(locationEdit_, 3, 1);
+  signatureList_ = new QListWidget(panel);
+  signatureList_->setObjectName(QStringLiteral("LstSignatures"));
+  signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
+  signatureList_->setMaximumHeight(90);
+  signatureList_->setWordWrap(true);
+  signatureList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  signatureList_->hide();
+
+  unsignBox_ = new QCheckBox(QStringLiteral("允许使数字签名失效"), panel);
+  unsignBox_->setObjectName(QStringLiteral("CbAllowUnsigning"));
+  saveButton_ = new QPushButton(QStringLiteral("保存PDF…"), panel);
+  saveButton_->setObjectName(QStringLiteral("BtnSavePdf"));
+
+  column->addWidget(openButton);
+  column->addWidget(fileLabel_);
+  // The document's signatures first, where they are seen as soon as it is open.
+  column->addWidget(signatureList_);
+  column->addLayout(pages);
+  column->addWidget(sealBox);
+  column->addWidget(placeBox);
+  column->addWidget(crossGroup);
+  column->addWidget(signBox_);
+  column->addWidget(unsignBox_);
+  column->addWidget(saveButton_);
+  column->addWidget(statusLabel_);
+  column->addStretch();
+
+  view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
+  // On a low screen the controls scroll rather than leave the window.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("ControlsScroller"));
+  scroller->setWidget(panel);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setFixedWidth(panel->width() + scroller->verticalScrollBar()->sizeHint().width());
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 8, 8, 8);
+  row->addWidget(scroller);
+  row->addWidget(view_, 1);
+}
+
+}  // namespace sealmaker::app
