@@ -160,7 +160,6 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   // preview's buttons; the square tab's one column.
   OrderTabsByRows(roundTab_, roundTab_->Control(QStringLiteral("PnlBack"))->x());
   OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
-  AddRangeTips(roundTab_);
   AddRangeTips(squareTab_);
   AddShortcuts();
 }
