@@ -47,7 +47,7 @@ constexpr int kFooterHeight = 55;
 // in, so that the installed program holds no trace of the folder it was built in.
 QString PresetFolder() {
   const QString programFolder = QCoreApplication::applicationDirPath();
-  const QString beside = programFolder + QStringLiteral("/presets");
+  QString beside = programFolder + QStringLiteral("/presets");
   for (const QString& folder :
        {beside, programFolder + QStringLiteral("/" SEALMAKER_INSTALLED_PRESETS_DIR)}) {
     if (QFileInfo(folder).isDir()) return QFileInfo(folder).canonicalFilePath();

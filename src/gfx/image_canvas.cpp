@@ -38,7 +38,7 @@ QRect PixelsOf(const Rect& r, int width, int height) {
 }
 
 // Background fills of at least this many pixels share the work with a second thread.
-constexpr qint64 kParallelFillPixels = 1500 * 1500;
+constexpr qint64 kParallelFillPixels = qint64{1500} * 1500;
 
 // Passes drawn on RGB32 after a pass ran out of colours, before the palette is tried again: a
 // seal of many colours pays for the conversion at most once in so many passes.
