@@ -51,7 +51,7 @@ constexpr int kFooterHeight = 55;
 // in, so that the installed program holds no trace of the folder it was built in.
 QString PresetFolder() {
   const QString programFolder = QCoreApplication::applicationDirPath();
-  const QString beside = programFolder + QStringLiteral("/presets");
+  QString beside = programFolder + QStringLiteral("/presets");
   for (const QString& folder :
        {beside, programFolder + QStringLiteral("/" SEALMAKER_INSTALLED_PRESETS_DIR)}) {
     if (QFileInfo(folder).isDir()) return QFileInfo(folder).canonicalFilePath();
@@ -184,7 +184,6 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   // preview's buttons; the square tab's one column.
   OrderTabsByRows(roundTab_, roundTab_->Control(QStringLiteral("PnlBack"))->x());
   OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
-  AddRangeTips(roundTab_);
   AddRangeTips(squareTab_);
   AddShortcuts();
 }

@@ -34,7 +34,8 @@ class RoundSealTab : public QWidget {
   Q_OBJECT
 
  public:
-  // `patterns` stands in for the shipped pattern library when given (tests); not owned.
+  // `patterns` stands in for the shipped pattern library when given (tests); not owned. The
+  // pattern list shows its pictures and the seal is drawn with them.
   RoundSealTab(WindowDialogs& dialogs, QWidget* parent = nullptr,
                const seal::PatternProvider* patterns = nullptr);
   ~RoundSealTab() override;
@@ -73,12 +74,18 @@ class RoundSealTab : public QWidget {
   void designControlsEnabled(bool enabled);
 
  private:
+  // --- building the controls (round_seal_tab_controls.cpp) ---
   void CreateControls();
   QButtonGroup* RadioGroup(const QString& name);
   QWidget* CreateSettingControl(const seal::RoundSettingRow& row, QWidget* parent);
-  void LayOutRows();
+  // Puts the control of `row` and its label where the row says, with its tip and its arrows.
+  void PlaceSettingControl(const seal::RoundSettingRow& row, QWidget* widget);
+  void AddDecorations();
   void LayOutRightSide();
+  // --- wiring (round_seal_tab_wiring.cpp) ---
   void Wire();
+  void WireSettingControl(const seal::RoundSettingRow& row, QWidget* widget);
+  void OnSettingChanged(const seal::RoundSettingRow& row, QWidget* sender);
   void CombFontChange(QWidget* sender);
   void CheckBox2Click();
   void StepOffset(controls::TFloatEdit* edit, long double step);
@@ -86,6 +93,7 @@ class RoundSealTab : public QWidget {
   void RadioButton2Click();
   void ShowPatternList(seal::PatternColor color);
   void ShowPatternListOfCheckedColour();
+  // --- the render pass and the preview (round_seal_tab.cpp) ---
   void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
   void ShowSeal(const seal::RoundSealSettings& settings);
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
@@ -100,10 +108,12 @@ class RoundSealTab : public QWidget {
   }
 
   WindowDialogs& dialogs_;
+  const seal::PatternProvider& patterns_;
   seal::RoundSealRenderer renderer_;
   QHash<QString, QWidget*> controls_;
-  QHash<QString, QButtonGroup*> radioGroups_;  // by the settings table's group name
-  QLabel* scaleLabel_ = nullptr;               // says that a large seal is shown scaled down
+  QHash<QString, QButtonGroup*> radioGroups_;      // by the settings table's group name
+  QHash<QString, controls::TSpinButton*> arrows_;  // of each offset edit, by the edit's name
+  QLabel* scaleLabel_ = nullptr;                   // says that a large seal is shown scaled down
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
   picture::Bitmap shownPicture_;

@@ -39,6 +39,7 @@ void SortByRows(std::vector<Placed>& column) {
     return column[a].box.left() < column[b].box.left();
   });
   std::vector<Placed> sorted;
+  sorted.reserve(order.size());
   for (const std::size_t i : order)
     sorted.push_back(column[i]);
   column = std::move(sorted);

@@ -23,7 +23,7 @@ constexpr std::ptrdiff_t kBytesPerBlock = std::ptrdiff_t{3} * kBytesPerSourcePix
 static_assert(DrawnTiles::kTileSide % 3 == 0, "a tile must hold whole blocks");
 constexpr int kOutputPerTile = DrawnTiles::kTileSide / 3;
 // Pictures of at least this many output pixels are filtered by two threads.
-constexpr std::int64_t kParallelOutputPixels = 500 * 500;
+constexpr std::int64_t kParallelOutputPixels = std::int64_t{500} * 500;
 
 constexpr BlockSumDivider kDivider;
 
@@ -200,10 +200,10 @@ void Downsample3x3(int columns, int rows, const QImage& source, QImage& destinat
         tiles, y, columns,
         [&](int first, int end) {
           raw.Sum(y, first, end, sums);
-          ReduceBlocks(sums, end - first, out + 3 * first);
+          ReduceBlocks(sums, end - first, out + std::ptrdiff_t{3} * first);
         },
         [&](int first, int end) {
-          std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(end - first));
+          std::memset(out + std::ptrdiff_t{3} * first, 0xFF, 3 * static_cast<size_t>(end - first));
         });
   });
 }
@@ -213,7 +213,7 @@ void PalettedBlocks::TakeColours(const std::array<QRgb, 256>& colours, int count
     const auto i = static_cast<size_t>(known_);
     lanes_[i] = ChannelLanes(colours[i]);
     for (int pixel = 0; pixel < kUniformRun; ++pixel)
-      WritePixel(runOfColour_[i].data() + 3 * pixel, colours[i]);
+      WritePixel(runOfColour_[i].data() + std::ptrdiff_t{3} * pixel, colours[i]);
   }
 }
 
@@ -224,7 +224,8 @@ void PalettedBlocks::Reduce(const uchar* row0, qsizetype stride, int first, int 
   int x = first;
   for (; x + kUniformRun <= end; x += kUniformRun) {
     if (Uniform(row0, row1, row2, 3 * x)) {
-      std::memcpy(out + 3 * x, runOfColour_[row0[3 * x]].data(), 3 * kUniformRun);
+      std::memcpy(out + std::ptrdiff_t{3} * x, runOfColour_[row0[std::ptrdiff_t{3} * x]].data(),
+                  std::size_t{3} * kUniformRun);
       continue;
     }
     for (int at = 3 * x; at < 3 * (x + kUniformRun); at += 3)

@@ -36,7 +36,7 @@ class PalettedBlocks {
 
   int known_ = 0;
   // RGB888 bytes of kUniformRun pixels of each colour.
-  std::array<std::array<uchar, 3 * kUniformRun>, 256> runOfColour_{};
+  std::array<std::array<uchar, std::size_t{3} * kUniformRun>, 256> runOfColour_{};
   // The three channels of each colour in 16-bit lanes of one word, red lowest.
   std::array<std::uint64_t, 256> lanes_{};
 };

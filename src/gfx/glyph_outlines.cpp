@@ -89,7 +89,7 @@ const GlyphOutlines::Outline& GlyphOutlines::Get(const LogFont& font, const QStr
   Outline outline;
   outline.path.addText(QPointF(0.0, CellTop(qfont, em)), qfont, text);
   outline.advance = QFontMetricsF(qfont).horizontalAdvance(text);
-  return *outlines_.insert(std::move(key), outline);
+  return *outlines_.insert(key, outline);
 }
 
 GlyphOutlines::Contours GlyphOutlines::ContoursWithin(const LogFont& font, const QString& text,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/box_filter.h"
+#include "gfx/keyed_stretch.h"
 #include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
@@ -36,36 +37,8 @@ QRect PixelsOf(const Rect& r, int width, int height) {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-// How far antialiasing and the rasteriser's rounding may reach past a shape's outline.
-constexpr double kEdgeReach = 2.0;
-
-QRectF Grown(const QRectF& area, double by) {
-  return area.adjusted(-by, -by, by, by);
-}
-
-// The columns from the first to the last pixel of a row that is not the key; empty (first >
-// last) for a row of key pixels only.
-struct ColumnSpan {
-  int first;
-  int last;
-};
-
-std::vector<ColumnSpan> NonKeySpans(const QImage& source, QRgb key) {
-  std::vector<ColumnSpan> spans(static_cast<size_t>(source.height()), ColumnSpan{1, 0});
-  for (int y = 0; y < source.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    for (int x = 0; x < source.width(); ++x) {
-      if ((row[x] | 0xFF000000u) == key) continue;
-      ColumnSpan& span = spans[static_cast<size_t>(y)];
-      if (span.first > span.last) span.first = x;
-      span.last = x;
-    }
-  }
-  return spans;
-}
-
 // Background fills of at least this many pixels share the work with a second thread.
-constexpr qint64 kParallelFillPixels = 1500 * 1500;
+constexpr qint64 kParallelFillPixels = qint64{1500} * 1500;
 
 // Passes drawn on RGB32 after a pass ran out of colours, before the palette is tried again: a
 // seal of many colours pays for the conversion at most once in so many passes.
@@ -437,198 +410,6 @@ void ImageCanvas::LineTo(int x, int y) {
       });
 }
 
-void ImageCanvas::TextOut(int x, int y, const QString& ch) {
-  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
-  FillGlyphs(x, y, ch, [&] { return GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path); });
-}
-
-void ImageCanvas::FillGlyphs(int x, int y, const QString& text, const GlyphFills::PathOf& pathOf) {
-  const GlyphFills::Key key{text, Font(), QPoint(x, y), TextColor()};
-  lastBackgroundFrame_.reset();
-  if (palettedPass_) {
-    pass_.AddGlyph(glyphFills_.PictureOf(blankPremultiplied_, key, pathOf, ToQColor(TextColor())));
-    return;
-  }
-  const QPainterPath path = pathOf();
-  const std::vector<QRect>* inked = glyphFills_.Fill(image_, key, path, ToQColor(TextColor()));
-  if (inked == nullptr) {
-    drawn_.MarkDrawn(Grown(path.controlPointRect(), kEdgeReach));
-    return;
-  }
-  for (const QRect& part : *inked)
-    drawn_.MarkDrawn(part);
-}
-
-void ImageCanvas::StrokeTextOutline(int x, int y, const QString& ch) {
-  if (Width() == 0 || Height() == 0 || ch.isEmpty()) return;
-  const int width = PenWidth();
-  // The placed outline, only when it is drawn: a paletted pass takes the kept runs.
-  auto pathOf = [&] { return GlyphTransform(x, y).map(outlines_.Get(Font(), ch).path); };
-  auto reachOf = [&](const QPainterPath& path) {
-    return Grown(path.controlPointRect(), std::max(width, 1) / 2.0 + kEdgeReach);
-  };
-  if (BrushClear()) {
-    if (!palettedPass_) MarkDrawn(reachOf(pathOf()));
-    lastBackgroundFrame_.reset();
-    const LogFont& f = Font();
-    const QByteArray key = QByteArrayLiteral("outline ") + ch.toUtf8() + ' ' + f.faceName + ' ' +
-                           QByteArray::number(f.height) + ' ' + QByteArray::number(f.width) + ' ' +
-                           QByteArray::number(f.escapement) + ' ' + QByteArray::number(f.weight) +
-                           ' ' + QByteArray::number(f.italic) + ' ' + QByteArray::number(x) + ' ' +
-                           QByteArray::number(y) + ' ' + QByteArray::number(width);
-    DrawShape(
-        key, [&](DrawnTiles& reach) { reach.MarkDrawn(reachOf(pathOf())); },
-        [&](QPainter& painter, const QColor& opaque) {
-          painter.strokePath(pathOf(), StrokePen(width, opaque));
-        });
-    return;
-  }
-  // A filled outline is drawn in RGB32 only; no round seal fills one.
-  TurnToRgb32();
-  const QPainterPath path = pathOf();
-  MarkDrawn(reachOf(path));
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  SetFillMode(painter);
-  painter.fillPath(path, QColor::fromRgba(FillValue(BrushColor())));
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.strokePath(path, StrokePen(width, ToQColor(PenColor())));
-}
-
-void ImageCanvas::OpaqueTextOut(int x, int y, const QString& text) {
-  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
-  // Upright text that starts an em or more right of or below the bitmap cannot reach into it; a
-  // long text set in columns skips its cells past the edge without laying them out.
-  const int em = EmHeight(Font());
-  if (Font().escapement % 3600 == 0 &&
-      (std::int64_t{x} - em >= Width() || std::int64_t{y} - em >= Height())) {
-    return;
-  }
-  const GlyphOutlines::Outline& outline = outlines_.Get(Font(), text);
-  const QTransform transform = GlyphTransform(x, y);
-  const QPainterPath glyphs = transform.map(outline.path);
-  QPainterPath cells;
-  cells.addRect(QRectF(0.0, 0.0, outline.advance, em));
-  cells = transform.map(cells);
-  if (!BrushClear()) {
-    // Opaque cells are drawn in RGB32 only; no round seal draws them.
-    TurnToRgb32();
-    MarkDrawn(Grown(cells.controlPointRect(), kEdgeReach));
-    // The cell background is painted whole, without smoothing its edges.
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    SetFillMode(painter);
-    painter.fillPath(cells, QColor::fromRgba(FillValue(BrushColor())));
-  }
-  FillGlyphs(x, y, text, [&] { return glyphs; });
-}
-
-void ImageCanvas::DrawTextCentered(const Rect& r, const QString& text) {
-  if (Width() == 0 || Height() == 0 || text.isEmpty()) return;
-  const double scale = WidthScale(Font());
-  // The whole line's advance, as Get gives it, without outlining a line that will not fit.
-  const double advance = outlines_.Advance(Font(), text);
-  const int textWidth = static_cast<int>(std::lround(advance * scale));
-  const int left = (r.left + r.right - textWidth) / 2;
-  const QRect cell(left, r.top, textWidth, TextHeight(text));
-  if (!BrushClear()) {
-    // The cell is filled with smoothing on, in RGB32 only; no round seal fills one.
-    TurnToRgb32();
-    MarkDrawn(Grown(QRectF(cell), kEdgeReach));
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    SetFillMode(painter);
-    painter.fillRect(cell, QColor::fromRgba(FillValue(BrushColor())));
-  }
-  if (left >= 0 && std::int64_t{left} + textWidth <= Width()) {
-    FillGlyphs(left, r.top, text,
-               [&] { return GlyphTransform(left, r.top).map(outlines_.Get(Font(), text).path); });
-    return;
-  }
-  // A line wider than the bitmap (a rider of a thousand characters) fills only the contours that
-  // can show, where the whole line has them; the margin of an em covers the antialiased edge.
-  const double margin = EmHeight(Font());
-  const GlyphOutlines::Contours shown = outlines_.ContoursWithin(
-      Font(), text, (-margin - left) / scale, (Width() + margin - left) / scale);
-  if (shown.firstContour < 0) return;
-  // The kept fills know a drawing by its text and place; a line drawn in pieces names its contours
-  // too, since a bitmap of another width shows other glyphs of the same line.
-  const QString key = text + QChar(0xFFFF) + QString::number(shown.firstContour) + u'-' +
-                      QString::number(shown.lastContour);
-  FillGlyphs(left, r.top, key, [&] { return GlyphTransform(left, r.top).map(shown.path); });
-}
-
-namespace {
-
-// `source` stretched onto `destination` by nearest pixel, as the rows of its pixels that are not
-// `key` that land on `visible` (the part of the destination inside the bitmap).
-class StretchedPicture {
- public:
-  StretchedPicture(const Rect& destination, const QRect& visible, const QImage& source, QRgb key)
-      : destination_(destination),
-        visible_(visible),
-        source_(source.convertToFormat(QImage::Format_RGB32)),
-        key_(key),
-        spans_(NonKeySpans(source_, key)),
-        sourceColumn_(static_cast<size_t>(visible.width())) {
-    // The nearest source column of each visible destination column, worked out once; it never
-    // decreases, so a row's non-key span maps to one run of destination columns.
-    for (int x = visible.left(); x <= visible.right(); ++x) {
-      const std::int64_t dx = std::int64_t{x} - destination.left;
-      sourceColumn_[static_cast<size_t>(x - visible.left())] =
-          static_cast<int>(dx * source_.width() / destination.Width());
-    }
-  }
-
-  // Calls row(y, pixel) for each bitmap row y with a pixel that is not the key, pixel(x) giving
-  // the source pixel (opaque) at bitmap column x, or the key.
-  template <typename Row>
-  void ForEachRow(const Row& row) const {
-    for (int y = visible_.top(); y <= visible_.bottom(); ++y) {
-      const std::int64_t dy = std::int64_t{y} - destination_.top;
-      const int sy = static_cast<int>(dy * source_.height() / destination_.Height());
-      const ColumnSpan span = spans_[static_cast<size_t>(sy)];
-      const auto first = std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), span.first);
-      const auto end = std::upper_bound(first, sourceColumn_.end(), span.last);
-      if (first == end) continue;
-      const auto* sourceRow = reinterpret_cast<const QRgb*>(source_.constScanLine(sy));
-      const int from = visible_.left() + static_cast<int>(first - sourceColumn_.begin());
-      const int to = visible_.left() + static_cast<int>(end - sourceColumn_.begin());
-      row(y, from, to, [&](int x) {
-        return sourceRow[sourceColumn_[static_cast<size_t>(x - visible_.left())]] | 0xFF000000u;
-      });
-    }
-  }
-
-  // The runs of one colour that the picture writes.
-  std::vector<ShapeRuns::Run> Runs() const {
-    std::vector<ShapeRuns::Run> runs;
-    ForEachRow([&](int y, int from, int to, const auto& pixel) {
-      for (int x = from; x < to; ++x) {
-        const QRgb colour = pixel(x);
-        if (colour == key_) continue;
-        if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().length == x &&
-            runs.back().colour == colour) {
-          ++runs.back().length;
-        } else {
-          runs.push_back({y, x, 1, colour});
-        }
-      }
-    });
-    return runs;
-  }
-
- private:
-  Rect destination_;
-  QRect visible_;
-  QImage source_;
-  QRgb key_;
-  std::vector<ColumnSpan> spans_;
-  std::vector<int> sourceColumn_;
-};
-
-}  // namespace
-
 void ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& visible,
                                          const QImage& source, QRgb key) {
   // The picture is known by its pixels: the seal's centre picture is a new copy each pass.
@@ -640,8 +421,8 @@ void ImageCanvas::TransparentBltPaletted(const Rect& destination, const QRect& v
       QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + ' ' +
       QByteArray::number(pixels.bytesPerLine()) + ' ' +
       QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes());
-  pass_.AddColouredRuns(shapes_.Get(
-      name, [&] { return StretchedPicture(destination, visible, source, key).Runs(); }));
+  pass_.AddColouredRuns(
+      shapes_.Get(name, [&] { return KeyedStretch(destination, visible, source, key).Runs(); }));
 }
 
 void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
@@ -655,7 +436,7 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
     TransparentBltPaletted(destination, visible, source, keyRgb);
     return;
   }
-  StretchedPicture(destination, visible, source, keyRgb)
+  KeyedStretch(destination, visible, source, keyRgb)
       .ForEachRow([&](int y, int from, int to, const auto& pixel) {
         drawn_.MarkDrawn(QRect(from, y, to - from, 1));
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));

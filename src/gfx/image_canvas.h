@@ -76,6 +76,10 @@ class ImageCanvas final : public Canvas {
   void OnResize(int width, int height) override;
 
  private:
+  // How far antialiasing and the rasteriser's rounding may reach past a shape's outline.
+  static constexpr double kEdgeReach = 2.0;
+  static QRectF Grown(const QRectF& area, double by) { return area.adjusted(-by, -by, by, by); }
+
   QPen StrokePen(int width, const QColor& colour) const;
   void FillSpan(int y, int x0, int x1, QRgb rgb);
   // A pass begins paletted, or on RGB32 while the passes after a turn last.

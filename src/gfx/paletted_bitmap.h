@@ -76,7 +76,7 @@ class PalettedBitmap {
   std::array<QRgb, kMaxColours> colours_{};
   int count_ = 0;
   // Open addressing over the table's colours: a slot holds index + 1, 0 when empty.
-  std::array<std::uint16_t, 2 * kMaxColours> slots_{};
+  std::array<std::uint16_t, std::size_t{2} * kMaxColours> slots_{};
   std::vector<Blend> blends_ = std::vector<Blend>(kBlendCacheSize);
 };
 

@@ -144,7 +144,7 @@ bool PalettedPass::DrawFiltered(PalettedBitmap& table, int columns, int rows, QI
   const int workingRows = std::min(3 * rows, height_);
   const int outputColumns = std::min(columns, width_ / 3);
   // Output pictures of at least this many pixels are drawn by two threads.
-  constexpr std::int64_t kTogetherPixels = 500 * 500;
+  constexpr std::int64_t kTogetherPixels = std::int64_t{500} * 500;
   // Raw rows, taken here: QImage's non-const accessors are not for two threads at once.
   const Output output{destination.bits(), destination.bytesPerLine(), outputColumns};
   if (std::int64_t{columns} * rows >= kTogetherPixels &&
@@ -346,15 +346,15 @@ void PalettedPass::FilterAndClear(const Band& band, const Output& output) const 
   constexpr int kBlocksPerTile = kColumnTile / 3;
   for (int row = 0; row < (band.bottom - band.top) / 3; ++row) {
     uchar* const out = output.bits + qsizetype{band.top / 3 + row} * output.stride;
-    uchar* const rows = band.bits + 3 * row * band.stride;
-    std::uint8_t* const drawnColumns = band.drawnColumns + row * tiles;
+    uchar* const rows = band.bits + qsizetype{3} * row * band.stride;
+    std::uint8_t* const drawnColumns = band.drawnColumns + std::ptrdiff_t{row} * tiles;
     for (int tile = 0; tile < tiles;) {
       const bool drawn = drawnColumns[tile] != 0;
       const int end = EndOfRun(drawnColumns, tile, tiles);
       const int first = std::min(tile * kBlocksPerTile, columns);
       const int last = std::min(end * kBlocksPerTile, columns);
       if (!drawn) {
-        std::memset(out + 3 * first, 0xFF, 3 * static_cast<size_t>(last - first));
+        std::memset(out + std::ptrdiff_t{3} * first, 0xFF, 3 * static_cast<size_t>(last - first));
         tile = end;
         continue;
       }

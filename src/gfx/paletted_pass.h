@@ -91,7 +91,7 @@ class PalettedPass {
     int columnTiles;
     void MarkDrawn(int y, int x, int length) const {
       if (drawnColumns == nullptr) return;
-      std::uint8_t* flags = drawnColumns + (y - top) / 3 * columnTiles;
+      std::uint8_t* flags = drawnColumns + std::ptrdiff_t{(y - top) / 3} * columnTiles;
       const int last = (x + length - 1) / kColumnTile;
       for (int column = x / kColumnTile; column <= last; ++column)
         flags[column] = 1;

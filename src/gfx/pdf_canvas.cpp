@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "gfx/keyed_stretch.h"
 #include "gfx/pdf_operators.h"
 
 namespace sealmaker::gfx {
@@ -86,26 +87,12 @@ void PdfCanvas::TransparentBlt(const Rect& destination, const QImage& source, Co
   }
   // Stretched by nearest pixel as the bitmap canvas does; each run of one colour on a row becomes
   // one filled rectangle, the key's pixels left out.
-  const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));
-  for (int dy = 0; dy < destHeight; ++dy) {
-    const auto* srcRow = reinterpret_cast<const QRgb*>(
-        src.constScanLine(static_cast<int>(std::int64_t{dy} * src.height() / destHeight)));
-    int dx = 0;
-    while (dx < destWidth) {
-      const QRgb pixel = srcRow[std::int64_t{dx} * src.width() / destWidth] | 0xFF000000u;
-      int end = dx + 1;
-      while (end < destWidth &&
-             (srcRow[std::int64_t{end} * src.width() / destWidth] | 0xFF000000u) == pixel) {
-        ++end;
-      }
-      if (pixel != keyRgb) {
-        content_ += pdf::FillColor(MakeColorRef(qRed(pixel), qGreen(pixel), qBlue(pixel))) +
-                    pdf::Rectangle(destination.left + dx, destination.top + dy, end - dx, 1.0) +
-                    "f\n";
-      }
-      dx = end;
-    }
+  const QRect whole(destination.left, destination.top, destWidth, destHeight);
+  for (const ShapeRuns::Run& run : KeyedStretch(destination, whole, source, keyRgb).Runs()) {
+    content_ +=
+        pdf::FillColor(MakeColorRef(qRed(run.colour), qGreen(run.colour), qBlue(run.colour))) +
+        pdf::Rectangle(run.x, run.y, run.length, 1.0) + "f\n";
   }
 }
 

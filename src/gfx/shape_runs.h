@@ -24,9 +24,9 @@ class DrawnTiles;
 class ShapeRuns {
  public:
   struct Run {
-    int y;
-    int x;
-    int length;
+    int y = 0;
+    int x = 0;
+    int length = 0;
     QRgb colour = 0;  // for runs of a picture; a shape's runs take the pen's colour
   };
   using Paint = std::function<void(QPainter& painter, const QColor& opaque)>;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "gfx/keyed_stretch.h"
+
 namespace sealmaker::gfx {
 namespace {
 
@@ -133,19 +135,19 @@ void SvgCanvas::TransparentBlt(const Rect& destination, const QImage& source, Co
   }
   // Stretched by nearest pixel as the bitmap canvas does, the key made transparent, so that a
   // viewer's smoothing cannot blur it.
-  const QImage src = source.convertToFormat(QImage::Format_RGB32);
   const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));
   QImage picture(destWidth, destHeight, QImage::Format_ARGB32);
   if (picture.isNull()) return;
-  for (int dy = 0; dy < destHeight; ++dy) {
-    const auto* srcRow = reinterpret_cast<const QRgb*>(
-        src.constScanLine(static_cast<int>(std::int64_t{dy} * src.height() / destHeight)));
-    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(dy));
-    for (int dx = 0; dx < destWidth; ++dx) {
-      const QRgb pixel = srcRow[std::int64_t{dx} * src.width() / destWidth] | 0xFF000000u;
-      row[dx] = pixel == keyRgb ? 0 : pixel;
-    }
-  }
+  picture.fill(Qt::transparent);
+  const QRect whole(0, 0, destWidth, destHeight);
+  KeyedStretch({0, 0, destWidth, destHeight}, whole, source, keyRgb)
+      .ForEachRow([&](int y, int from, int to, const auto& pixel) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = from; x < to; ++x) {
+          const QRgb colour = pixel(x);
+          if (colour != keyRgb) row[x] = colour;
+        }
+      });
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -226,6 +228,128 @@ TEST_F(RoundTab, ThePassEnablesTheControlsOfItsCheckBoxes) {
 
   Get<QCheckBox>("CheckBox4")->click();
   EXPECT_FALSE(Get("EdtCenter")->isEnabled());
+}
+
+// What the pass leaves enabled of the controls of `group`.
+bool GroupEnabled(const seal::RoundSealEnabledGroups& groups, seal::RoundTabGroup group) {
+  switch (group) {
+    case seal::RoundTabGroup::Always:
+      return true;
+    case seal::RoundTabGroup::DoubleRing:
+      return groups.doubleRing;
+    case seal::RoundTabGroup::InnerRing:
+      return groups.innerRing;
+    case seal::RoundTabGroup::Pattern:
+      return groups.patternSize;
+  }
+  return true;
+}
+
+// Every row of the settings table has its control on the tab where the row places it, with its
+// label and its unit, enabled with its group, and its change runs the row's handler: a control
+// added to the table without a place or a handler fails here.
+TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
+  using seal::RoundTabHandler;
+  const auto enabledAsTheirGroups = [&] {
+    for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+      EXPECT_EQ(Get(row.name)->isEnabled(),
+                GroupEnabled(Tab().Renderer().EnabledGroups(), row.tab.group))
+          << row.name;
+    }
+  };
+  enabledAsTheirGroups();
+  // Each group turned the other way: the double ring and the inner ring on, the pattern off.
+  for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"})
+    Get<QCheckBox>(box)->click();
+  enabledAsTheirGroups();
+
+  for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    SCOPED_TRACE(row.name);
+    QWidget* control = Get(row.name);
+    ASSERT_NE(control, nullptr);
+    control->setEnabled(true);
+    const seal::RoundTabPlace& place = row.tab.place;
+    EXPECT_EQ(control->geometry(), QRect(place.left, place.top, place.width, place.height));
+    const bool onModePanel = row.tab.handler == RoundTabHandler::Rider3Line ||
+                             row.tab.handler == RoundTabHandler::Rider3Arc;
+    EXPECT_EQ(control->parentWidget(), onModePanel ? Get("Panel1") : &Tab());
+    // A place of its own in the settings column, left of the preview.
+    const QRect box(place.left, place.top, place.width, place.height);
+    EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
+    for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
+      const seal::RoundTabPlace& at = other.tab.place;
+      if (&other != &row && Get(other.name)->parentWidget() == control->parentWidget()) {
+        EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
+      }
+    }
+    if (place.labelWidth > 0) {
+      const QString labelName = row.tab.labelName != nullptr
+                                    ? QString::fromLatin1(row.tab.labelName)
+                                    : QString::fromLatin1(row.name) + QStringLiteral("Label");
+      auto* label = qobject_cast<QLabel*>(Tab().Control(labelName));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+      EXPECT_EQ(label->geometry(),
+                QRect(place.labelLeft, place.labelTop, place.labelWidth, 18));  // a row less two
+    }
+    const bool number =
+        row.kind == seal::ControlKind::SpinEdit || row.kind == seal::ControlKind::FloatEdit;
+    EXPECT_EQ(row.tab.unit != nullptr, number);
+    if (number) {
+      EXPECT_TRUE(
+          control->toolTip().endsWith(QStringLiteral("单位：") + QString::fromUtf8(row.tab.unit)))
+          << control->toolTip().toStdString();
+    }
+
+    // The change: a text one character longer, another index or face, a box clicked (a radio
+    // button from unchecked).
+    int before = Renders();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      if (button->isChecked() && button->group() != nullptr) {
+        for (QAbstractButton* other : button->group()->buttons()) {
+          if (other != button) {
+            other->click();
+            break;
+          }
+        }
+      }
+      before = Renders();
+      button->click();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      const QString text = edit->text();
+      edit->setText(text + u'1');
+      EXPECT_EQ(Renders(), before + (row.tab.handler == RoundTabHandler::None ? 0 : 1));
+      edit->setText(text);
+      before = Renders();
+      if (row.tab.handler == RoundTabHandler::Offset) {
+        // The arrow pair at the edit's right steps it: the new text draws, then the step.
+        auto* arrows = qobject_cast<controls::TSpinButton*>(
+            Tab().Control(QStringLiteral("SpinButton%1").arg(row.name[9])));
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_EQ(arrows->geometry(), QRect(place.left + place.width, place.top, 14, place.height));
+        emit arrows->UpClick();
+        EXPECT_EQ(edit->text(), QStringLiteral("0.001"));
+        EXPECT_EQ(Renders(), before + 2);
+        edit->setText(text);
+      }
+      continue;
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+      if (combo->isEditable()) {
+        combo->setEditText(combo->currentText() + u'x');
+      } else {
+        combo->setCurrentIndex(combo->currentIndex() + 1);
+      }
+    }
+    EXPECT_EQ(Renders(), before + (row.tab.handler == RoundTabHandler::None ? 0 : 1));
+    if (row.tab.handler == RoundTabHandler::Rider3Line ||
+        row.tab.handler == RoundTabHandler::Rider3Arc) {
+      const bool arc = row.tab.handler == RoundTabHandler::Rider3Arc;
+      EXPECT_EQ(Get<QLabel>("Label27")->text(),
+                arc ? QStringLiteral("环绕：") : QStringLiteral("下移："));
+      EXPECT_EQ(Get("SpinEdit3")->isVisible(), arc);
+      Get<QRadioButton>("RadioButton1")->click();  // the captions below are those of a line
+    }
+  }
 }
 
 TEST_F(RoundTab, Rider3ModeSwitchesCaptionAndAngleControl) {

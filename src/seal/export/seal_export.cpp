@@ -64,7 +64,7 @@ QImage TransparentSquareSeal(const SquareSealComposer& composer) {
 }
 
 QByteArray SquareSealSvg(const SquareSealComposer& composer) {
-  const QByteArray document = composer.SvgDrawing();
+  QByteArray document = composer.SvgDrawing();
   if (document.isEmpty()) throw std::runtime_error("the square seal has no picture to draw");
   return document;
 }

@@ -20,7 +20,7 @@ std::int32_t MmToPx(std::int32_t dpi, float mm);
 // Working pixels per 1/96 inch at an output DPI: 3 x dpi / 96, kept in single precision.
 float GScaleForDpi(std::int32_t dpi);
 
-// S(x): a control value in 1/96 inch (or points) in working pixels, RoundHalfUp(x x gScale).
+// Scaled(x): a control value in 1/96 inch (or points) in working pixels, RoundHalfUp(x x gScale).
 std::int32_t ScaleLength(std::int32_t x, float gScale);
 
 // Seal colours as 0x00BBGGRR, the colours the colour radio buttons' captions are drawn in.

@@ -74,7 +74,7 @@ gfx::ColorRef RoundSealRenderer::SealColor(const Settings& settings) {
   return kSealRed;
 }
 
-std::int32_t RoundSealRenderer::S(std::int32_t x) const {
+std::int32_t RoundSealRenderer::Scaled(std::int32_t x) const {
   return ScaleLength(x, gScale_);
 }
 
@@ -131,14 +131,14 @@ void RoundSealRenderer::DrawOuterRing() {
   canvas.FillRect(r);
 
   if (!settings_->font.isEmpty()) canvas.SetFontFace(text::ToCp936(settings_->font));
-  canvas.SetFontSize(S(Spin(&Settings::textSize)));
+  canvas.SetFontSize(Scaled(Spin(&Settings::textSize)));
   canvas.SetFontBold(true);
   canvas.SetFontCharSet(gfx::kGb2312CharSet);
   const gfx::ColorRef color = SealColor(*settings_);
   canvas.SetTextColor(color);
   canvas.SetBrushClear();
 
-  const int penWidth = S(Spin(&Settings::ringThickness));
+  const int penWidth = Scaled(Spin(&Settings::ringThickness));
   canvas.SetPenColor(color);
   canvas.SetPenWidth(penWidth);
   // The stroke is centred on the ellipse: inset by half the pen so its outer edge meets the edge.
@@ -155,11 +155,11 @@ void RoundSealRenderer::DrawRing(int penWidth, int gap, int factor) {
 }
 
 void RoundSealRenderer::DrawDoubleRing() {
-  DrawRing(S(Spin(&Settings::doubleRingThickness)), S(Spin(&Settings::doubleRingGap)), 2);
+  DrawRing(Scaled(Spin(&Settings::doubleRingThickness)), Scaled(Spin(&Settings::doubleRingGap)), 2);
 }
 
 void RoundSealRenderer::DrawInnerRing() {
-  DrawRing(S(Spin(&Settings::innerRingThickness)), S(Spin(&Settings::innerRingGap)), 7);
+  DrawRing(Scaled(Spin(&Settings::innerRingThickness)), Scaled(Spin(&Settings::innerRingGap)), 7);
 }
 
 // --- arc text -------------------------------------------------------------------------------
@@ -216,7 +216,7 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
   const float shiftY = static_cast<float>(widthPx / radiusY + 0.015L + arc.offset);
 
   const bool correctTilt = isInner && settings_->widthMm.trimmed() != settings_->heightMm.trimmed();
-  const int glyphWidth = S(arc.widthUnits);
+  const int glyphWidth = Scaled(arc.widthUnits);
   for (int i = 0; i < n; ++i) {
     // Rider 3 takes its text from the last character, so that it reads left to right below.
     const QChar ch = arc.text[isRider3 ? n - 1 - i : i];
@@ -317,7 +317,7 @@ void RoundSealRenderer::SelectAndDrawCenterPattern() {
 }
 
 void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
-  const int side = S(Spin(&Settings::patternSize));
+  const int side = Scaled(Spin(&Settings::patternSize));
   const int left = Div(std::int64_t{canvas_->Width()} - side, 2);
   const int top = Div(std::int64_t{canvas_->Height()} - side, 2);
   canvas_->TransparentBlt(
@@ -327,10 +327,10 @@ void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
 
 void RoundSealRenderer::DrawParallelLines() {
   gfx::Canvas& canvas = *canvas_;
-  const std::int64_t penWidth = S(Spin(&Settings::linesWidth));
-  const std::int64_t side = S(Spin(&Settings::patternSize));
-  const std::int64_t raise = S(Spin(&Settings::linesRaise));
-  const std::int64_t length = S(Spin(&Settings::linesLength));
+  const std::int64_t penWidth = Scaled(Spin(&Settings::linesWidth));
+  const std::int64_t side = Scaled(Spin(&Settings::patternSize));
+  const std::int64_t raise = Scaled(Spin(&Settings::linesRaise));
+  const std::int64_t length = Scaled(Spin(&Settings::linesLength));
   const std::int64_t width = canvas.Width();
   canvas.SetPenWidth(static_cast<int>(penWidth));
   const int y = Clamp32(canvas.Height() / 2 - raise);
@@ -349,31 +349,31 @@ int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& tex
   gfx::LogFont font = canvas.Font();
   font.escapement = 0;
   font.orientation = 0;
-  font.width = Clamp32(-std::int64_t{S(widthUnits)});
+  font.width = Clamp32(-std::int64_t{Scaled(widthUnits)});
   canvas.SelectFont(font);
   canvas.DrawTextCentered({0, top, canvas.Width(), bottom}, text);
   return bottom;
 }
 
 void RoundSealRenderer::DrawRider1() {
-  canvas_->SetFontSize(S(Spin(&Settings::rider1Size)));
+  canvas_->SetFontSize(Scaled(Spin(&Settings::rider1Size)));
   // Below the pattern square, whose bottom edge is (side + H) div 2.
-  const std::int64_t side = S(Spin(&Settings::patternSize));
-  const int top =
-      Clamp32(Div(side + canvas_->Height(), 2) + std::int64_t{S(Spin(&Settings::rider1Raise))});
+  const std::int64_t side = Scaled(Spin(&Settings::patternSize));
+  const int top = Clamp32(Div(side + canvas_->Height(), 2) +
+                          std::int64_t{Scaled(Spin(&Settings::rider1Raise))});
   rider1Bottom_ = DrawRiderLine(top, Spin(&Settings::rider1CharWidth), settings_->rider1Text);
 }
 
 void RoundSealRenderer::DrawRider2() {
-  canvas_->SetFontSize(S(Spin(&Settings::rider2Size)));
-  const int top = Clamp32(std::int64_t{rider1Bottom_} + S(Spin(&Settings::rider2Raise)));
+  canvas_->SetFontSize(Scaled(Spin(&Settings::rider2Size)));
+  const int top = Clamp32(std::int64_t{rider1Bottom_} + Scaled(Spin(&Settings::rider2Raise)));
   rider2Bottom_ = DrawRiderLine(top, Spin(&Settings::rider2CharWidth), settings_->rider2Text);
 }
 
 void RoundSealRenderer::DrawRider3() {
-  canvas_->SetFontSize(S(Spin(&Settings::rider3Size)));
+  canvas_->SetFontSize(Scaled(Spin(&Settings::rider3Size)));
   if (settings_->rider3Line) {
-    const int top = Clamp32(std::int64_t{rider2Bottom_} + S(Spin(&Settings::rider3Lower)));
+    const int top = Clamp32(std::int64_t{rider2Bottom_} + Scaled(Spin(&Settings::rider3Lower)));
     DrawRiderLine(top, Spin(&Settings::rider3CharWidth), settings_->rider3Text);
   } else if (settings_->rider3Arc) {
     DrawRider3Arc();

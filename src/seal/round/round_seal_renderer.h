@@ -19,11 +19,12 @@ class RenderError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Which control groups the pass left enabled, for the window to follow.
+// Which control groups the pass left enabled, for the window to follow; the settings table names
+// each control's group (RoundTabGroup).
 struct RoundSealEnabledGroups {
-  bool doubleRing = false;   // SpinEdit12, SpinEdit25
-  bool innerRing = false;    // the twelve inner-ring controls
-  bool patternSize = false;  // EdtCenter
+  bool doubleRing = false;   // RoundTabGroup::DoubleRing: the double ring's gap and thickness
+  bool innerRing = false;    // RoundTabGroup::InnerRing: the inner ring and its text
+  bool patternSize = false;  // RoundTabGroup::Pattern: the pattern's size
   friend bool operator==(const RoundSealEnabledGroups&, const RoundSealEnabledGroups&) = default;
 };
 
@@ -71,7 +72,8 @@ class RoundSealRenderer {
   // The parameters that differ between the three arc texts.
   struct ArcText;
 
-  std::int32_t S(std::int32_t x) const;
+  // A control value (1/96 inch or points) in working pixels: ScaleLength at the pass's scale.
+  std::int32_t Scaled(std::int32_t x) const;
   std::int32_t Spin(QString RoundSealSettings::*field) const { return settings_->Spin(field); }
 
   void DrawOuterRing();

@@ -17,97 +17,184 @@ using K = ControlKind;
 constexpr const char* kColourGroup = "colour";
 constexpr const char* kRider3ModeGroup = "rider3";
 
+using H = RoundTabHandler;
+using G = RoundTabGroup;
+
+// The units the tips of the number boxes name.
+constexpr const char* kMm = "毫米";
+constexpr const char* kInch96 = "1/96 英寸（96 DPI 下为一像素）";
+constexpr const char* kPoint = "磅";
+constexpr const char* kDegree = "度";
+constexpr const char* kRadian = "弧度";
+constexpr const char* kWorkingPixel = "绘制像素（图片 DPI 的三倍精度，不随 DPI 缩放）";
+constexpr const char* kTilt = "每单位 0.005";
+constexpr const char* kDpi = "每英寸点数";
+
+constexpr int kTabRowHeight = 20;
+
+// A control one row high, its label running from `labelLeft` up to it.
+constexpr RoundTabPlace Beside(int labelLeft, int left, int top, int width) {
+  return {left, top, width, kTabRowHeight, labelLeft, top + 2, left - labelLeft};
+}
+// A control without a label (check boxes and radio buttons carry their captions).
+constexpr RoundTabPlace Box(int left, int top, int width, int height = kTabRowHeight) {
+  return {left, top, width, height, 0, 0, 0};
+}
+
 constexpr RoundSettingRow Text(const char* name, const char* key, const char* caption,
-                               const char* value, int line, QString S::*field) {
-  return {name, key, nullptr, caption, K::Text, 0, 0, false, value, line, nullptr, field};
+                               const char* value, int line, QString S::*field, RoundTabCell tab) {
+  return {name, key, nullptr, caption, K::Text, 0, 0, false, value, line, nullptr, field, tab};
+}
+// `arrowsOnly`: a spin edit whose text cannot be typed.
+constexpr RoundSettingRow Spin(const char* name, const char* key, const char* caption,
+                               std::int32_t min, std::int32_t max, const char* value, int line,
+                               QString S::*field, bool arrowsOnly, RoundTabCell tab) {
+  return {name,       key,   nullptr, caption, K::SpinEdit, min, max,
+          arrowsOnly, value, line,    nullptr, field,       tab};
 }
 constexpr RoundSettingRow Spin(const char* name, const char* key, const char* caption,
                                std::int32_t min, std::int32_t max, const char* value, int line,
-                               QString S::*field, bool arrowsOnly = false) {
-  return {name, key,        nullptr, caption, K::SpinEdit, min,
-          max,  arrowsOnly, value,   line,    nullptr,     field};
+                               QString S::*field, RoundTabCell tab) {
+  return Spin(name, key, caption, min, max, value, line, field, false, tab);
 }
 constexpr RoundSettingRow Float(const char* name, const char* key, const char* caption, int line,
-                                QString S::*field) {
-  return {name, key, nullptr, caption, K::FloatEdit, 0, 0, false, "0.000", line, nullptr, field};
+                                QString S::*field, RoundTabCell tab) {
+  return {name,  key,     nullptr, caption, K::FloatEdit, 0,  0,
+          false, "0.000", line,    nullptr, field,        tab};
 }
 constexpr RoundSettingRow Check(const char* name, const char* key, const char* caption,
-                                const char* value, int line, bool S::*field) {
-  return {name, key, nullptr, caption, K::CheckBox, 0, 0, false, value, line, nullptr, field};
+                                const char* value, int line, bool S::*field, RoundTabCell tab) {
+  return {name, key, nullptr, caption, K::CheckBox, 0, 0, false, value, line, nullptr, field, tab};
 }
 constexpr RoundSettingRow Radio(const char* name, const char* key, const char* choice,
                                 const char* caption, const char* value, int line, const char* group,
-                                bool S::*field) {
-  return {name, key, choice, caption, K::RadioButton, 0, 0, false, value, line, group, field};
+                                bool S::*field, RoundTabCell tab) {
+  return {name, key, choice, caption, K::RadioButton, 0, 0, false, value, line, group, field, tab};
 }
+
+// The rows built without a helper: the font face and the pattern list.
+constexpr RoundTabCell kFontCell{.place = Beside(4, 65, 4, 195)};
+constexpr RoundTabCell kPatternCell{.place = {64, 97, 114, 98, 4, 102, 61}};
 
 // The template file's line order: never reorder these rows, and add new ones at the end.
 constexpr std::array kRows = {
     RoundSettingRow{"CombFont", "font", nullptr, "印章字体：", K::FontName, 0, 0, false, "", 0,
-                    nullptr, &S::font},
-    Spin("EdtWordWidth", "text-char-width", "字符宽度：", 0, 100, "7", 1, &S::textCharWidth),
-    Text("EdtSignTitle", "text", "印章正文：", "澄岫岚垣网络科技有限责任公司", 2, &S::text),
-    Spin("Title", "text-size", "尺寸：", 1, 100, "22", 3, &S::textSize),
-    Spin("SpinEdit4", "width-mm", "印章宽度：", 20, 100, "40", 4, &S::widthMm),
-    Spin("SpinEdit5", "height-mm", "印章高度：", 20, 100, "40", 5, &S::heightMm),
-    Spin("EdtSumAngle", "text-angle", "夹角：", 0, 360, "240", 6, &S::textAngle),
-    Float("FloatEdit1", "text-offset", "偏移：", 7, &S::textOffset),
-    Spin("SpinEdit6", "ring-thickness", "印章厚度：", 1, 100, "4", 8, &S::ringThickness),
-    Spin("EdtCircleSpace", "text-inset", "正文环绕：", 0, 20, "5", 9, &S::textInset),
-    Check("CheckBox2", "double-ring", "双外环", "False", 10, &S::doubleRing),
-    Spin("SpinEdit12", "double-ring-gap", "间隔：", -40, 40, "2", 11, &S::doubleRingGap, true),
+                    nullptr, &S::font, kFontCell},
+    Spin("EdtWordWidth", "text-char-width", "字符宽度：", 0, 100, "7", 1, &S::textCharWidth,
+         {.place = Beside(262, 323, 4, 40), .unit = kInch96}),
+    Text("EdtSignTitle", "text", "印章正文：", "澄岫岚垣网络科技有限责任公司", 2, &S::text,
+         {.place = Beside(4, 65, 28, 139)}),
+    Spin("Title", "text-size", "尺寸：", 1, 100, "22", 3, &S::textSize,
+         {.place = Beside(285, 322, 28, 40), .unit = kPoint}),
+    Spin("SpinEdit4", "width-mm", "印章宽度：", 20, 100, "40", 4, &S::widthMm,
+         {.place = Beside(4, 65, 50, 38), .unit = kMm}),
+    Spin("SpinEdit5", "height-mm", "印章高度：", 20, 100, "40", 5, &S::heightMm,
+         {.place = Beside(105, 166, 50, 38), .unit = kMm}),
+    Spin("EdtSumAngle", "text-angle", "夹角：", 0, 360, "240", 6, &S::textAngle,
+         {.place = Beside(206, 243, 50, 40), .unit = kDegree}),
+    Float("FloatEdit1", "text-offset", "偏移：", 7, &S::textOffset,
+          {.place = Beside(285, 322, 50, 44), .handler = H::Offset, .unit = kRadian}),
+    Spin("SpinEdit6", "ring-thickness", "印章厚度：", 1, 100, "4", 8, &S::ringThickness,
+         {.place = Beside(4, 65, 74, 40), .unit = kInch96}),
+    Spin("EdtCircleSpace", "text-inset", "正文环绕：", 0, 20, "5", 9, &S::textInset,
+         {.place = Beside(107, 168, 74, 40), .unit = kInch96}),
+    Check("CheckBox2", "double-ring", "双外环", "False", 10, &S::doubleRing,
+          {.place = Box(210, 74, 60), .handler = H::PatternList}),
+    Spin("SpinEdit12", "double-ring-gap", "间隔：", -40, 40, "2", 11, &S::doubleRingGap, true,
+         {.place = Beside(272, 309, 74, 40), .group = G::DoubleRing, .unit = kInch96}),
     RoundSettingRow{"ComboBoxEx1", "pattern", nullptr, "中心图案：", K::Index, 0, kPatternCount - 1,
-                    false, "0", 12, nullptr, &S::pattern},
-    Spin("EdtCenter", "pattern-size", "图案大小：", 1, 100, "50", 13, &S::patternSize),
-    Radio("Red", "color", "red", "红色", "True", 14, kColourGroup, &S::red),
-    Radio("Blue", "color", "blue", "蓝色", "False", 15, kColourGroup, &S::blue),
-    Radio("Green", "color", "green", "绿色", "False", 16, kColourGroup, &S::green),
-    Radio("Purple", "color", "purple", "紫色", "False", 17, kColourGroup, &S::purple),
-    Spin("SpinEdit13", "dpi", "图片 DPI：", 96, 200, "96", 18, &S::dpi),
-    Check("TntCheckBox1", "comparison-line", "对比线", "False", 19, &S::comparisonLine),
-    Check("CheckBox1", "parallel-lines", "平行线", "False", 20, &S::parallelLines),
-    Spin("SpinEdit2", "lines-length", "线长：", 0, 500, "70", 21, &S::linesLength),
-    Spin("SpinEdit10", "lines-width", "线宽：", 0, 100, "2", 22, &S::linesWidth),
-    Spin("SpinEdit11", "lines-raise", "上下移：", -50, 50, "0", 23, &S::linesRaise),
-    Text("EdtRider1", "rider1-text", "附  文1：", "附文一", 24, &S::rider1Text),
-    Spin("EdtRider1Size", "rider1-size", "尺寸：", 1, 100, "9", 25, &S::rider1Size),
-    Spin("EdtRider1Width", "rider1-char-width", "宽度：", 1, 100, "6", 26, &S::rider1CharWidth),
-    Spin("SpinEdit1", "rider1-raise", "上下移：", -50, 50, "2", 27, &S::rider1Raise),
-    Text("EdtRider2", "rider3-text", "附  文3：", "公司财务章", 28, &S::rider3Text),
+                    false, "0", 12, nullptr, &S::pattern, kPatternCell},
+    Spin("EdtCenter", "pattern-size", "图案大小：", 1, 100, "50", 13, &S::patternSize,
+         {.place = Beside(184, 245, 100, 40), .group = G::Pattern, .unit = kInch96}),
+    Radio("Red", "color", "red", "红色", "True", 14, kColourGroup, &S::red,
+          {.place = Box(245, 124, 56), .handler = H::PatternList}),
+    Radio("Blue", "color", "blue", "蓝色", "False", 15, kColourGroup, &S::blue,
+          {.place = Box(303, 124, 56), .handler = H::PatternList}),
+    Radio("Green", "color", "green", "绿色", "False", 16, kColourGroup, &S::green,
+          {.place = Box(245, 146, 56), .handler = H::PatternList}),
+    Radio("Purple", "color", "purple", "紫色", "False", 17, kColourGroup, &S::purple,
+          {.place = Box(303, 146, 56), .handler = H::PatternList}),
+    Spin("SpinEdit13", "dpi", "图片 DPI：", 96, 200, "96", 18, &S::dpi,
+         {.place = Beside(184, 243, 172, 40), .unit = kDpi}),
+    Check("TntCheckBox1", "comparison-line", "对比线", "False", 19, &S::comparisonLine,
+          {.place = Box(4, 300, 56), .handler = H::PatternList}),
+    Check("CheckBox1", "parallel-lines", "平行线", "False", 20, &S::parallelLines,
+          {.place = Box(62, 300, 56), .handler = H::PatternList}),
+    Spin("SpinEdit2", "lines-length", "线长：", 0, 500, "70", 21, &S::linesLength,
+         {.place = Beside(120, 157, 300, 38), .unit = kInch96}),
+    Spin("SpinEdit10", "lines-width", "线宽：", 0, 100, "2", 22, &S::linesWidth,
+         {.place = Beside(197, 234, 300, 36), .unit = kInch96}),
+    Spin("SpinEdit11", "lines-raise", "上下移：", -50, 50, "0", 23, &S::linesRaise,
+         {.place = Beside(272, 321, 300, 36), .unit = kInch96}),
+    Text("EdtRider1", "rider1-text", "附  文1：", "附文一", 24, &S::rider1Text,
+         {.place = Beside(4, 53, 324, 84)}),
+    Spin("EdtRider1Size", "rider1-size", "尺寸：", 1, 100, "9", 25, &S::rider1Size,
+         {.place = Beside(139, 176, 324, 38), .unit = kPoint}),
+    Spin("EdtRider1Width", "rider1-char-width", "宽度：", 1, 100, "6", 26, &S::rider1CharWidth,
+         {.place = Beside(216, 253, 324, 38), .unit = kInch96}),
+    Spin("SpinEdit1", "rider1-raise", "上下移：", -50, 50, "2", 27, &S::rider1Raise,
+         {.place = Beside(293, 342, 324, 38), .unit = kInch96}),
+    Text("EdtRider2", "rider3-text", "附  文3：", "公司财务章", 28, &S::rider3Text,
+         {.place = Beside(4, 53, 370, 84)}),
     Radio("RadioButton1", "rider3-mode", "line", "平行", "True", 29, kRider3ModeGroup,
-          &S::rider3Line),
+          &S::rider3Line, {.place = Box(0, 0, 50), .handler = H::Rider3Line}),
     Radio("RadioButton2", "rider3-mode", "arc", "弧形", "False", 30, kRider3ModeGroup,
-          &S::rider3Arc),
-    Spin("SpinEdit8", "rider3-size", "尺寸：", 1, 100, "12", 31, &S::rider3Size),
-    Spin("SpinEdit9", "rider3-char-width", "宽   度：", 1, 100, "6", 32, &S::rider3CharWidth),
-    Spin("SpinEdit7", "rider3-lower", "下移：", -50, 100, "2", 33, &S::rider3Lower),
-    Spin("SpinEdit3", "rider3-angle", "夹角：", 0, 360, "80", 34, &S::rider3Angle),
-    Text("TntEdit1", "seal-name", "印章名称：", "财务章", 35, &S::sealName),
-    Text("EdtRider3", "rider2-text", "附  文2：", "附文二", 36, &S::rider2Text),
-    Spin("EdtRider3Size", "rider2-size", "尺寸：", 1, 100, "9", 37, &S::rider2Size),
-    Spin("EdtRider3Width", "rider2-char-width", "宽度：", 1, 100, "6", 38, &S::rider2CharWidth),
-    Spin("SpinEdit16", "rider2-raise", "上下移：", -50, 50, "2", 39, &S::rider2Raise),
-    Spin("SpinEdit14", "text-bold", "加粗：", 0, 50, "0", 40, &S::textBold),
-    Text("EdtSignTitle2", "inner-text", "内环文字：", "版权所有", 41, &S::innerText),
+          &S::rider3Arc, {.place = Box(52, 0, 50), .handler = H::Rider3Arc}),
+    Spin("SpinEdit8", "rider3-size", "尺寸：", 1, 100, "12", 31, &S::rider3Size,
+         {.place = Beside(245, 282, 370, 40), .unit = kPoint}),
+    Spin("SpinEdit9", "rider3-char-width", "宽   度：", 1, 100, "6", 32, &S::rider3CharWidth,
+         {.place = Beside(4, 49, 394, 40), .unit = kInch96}),
+    Spin("SpinEdit7", "rider3-lower", "下移：", -50, 100, "2", 33, &S::rider3Lower,
+         {.place = Beside(91, 128, 394, 40), .unit = kInch96, .labelName = "Label27"}),
+    Spin("SpinEdit3", "rider3-angle", "夹角：", 0, 360, "80", 34, &S::rider3Angle,
+         {.place = Beside(170, 207, 394, 40), .unit = kDegree, .labelName = "Label26"}),
+    Text("TntEdit1", "seal-name", "印章名称：", "财务章", 35, &S::sealName,
+         {.place = Beside(249, 310, 394, 62), .handler = H::None}),
+    Text("EdtRider3", "rider2-text", "附  文2：", "附文二", 36, &S::rider2Text,
+         {.place = Beside(4, 53, 347, 84)}),
+    Spin("EdtRider3Size", "rider2-size", "尺寸：", 1, 100, "9", 37, &S::rider2Size,
+         {.place = Beside(139, 176, 347, 38), .unit = kPoint}),
+    Spin("EdtRider3Width", "rider2-char-width", "宽度：", 1, 100, "6", 38, &S::rider2CharWidth,
+         {.place = Beside(216, 253, 347, 38), .unit = kInch96}),
+    Spin("SpinEdit16", "rider2-raise", "上下移：", -50, 50, "2", 39, &S::rider2Raise,
+         {.place = Beside(293, 342, 347, 38), .unit = kInch96}),
+    Spin("SpinEdit14", "text-bold", "加粗：", 0, 50, "0", 40, &S::textBold,
+         {.place = Beside(206, 243, 28, 40), .unit = kWorkingPixel}),
+    Text("EdtSignTitle2", "inner-text", "内环文字：", "版权所有", 41, &S::innerText,
+         {.place = Beside(212, 273, 202, 72), .group = G::InnerRing}),
     Spin("EdtWordWidth3", "inner-text-char-width", "字符宽度：", 0, 100, "7", 42,
-         &S::innerTextCharWidth),
-    Spin("Title3", "inner-text-tilt-left", "左：", -100, 100, "0", 43, &S::innerTextTiltLeft),
-    Spin("SpinEdit18", "inner-text-bold", "加粗：", 0, 50, "0", 44, &S::innerTextBold),
-    Spin("SpinEdit20", "inner-text-tilt-right", "右：", -100, 300, "0", 45, &S::innerTextTiltRight),
-    Spin("EdtSumAngle3", "inner-text-angle", "夹角：", 0, 360, "240", 46, &S::innerTextAngle),
-    Float("FloatEdit2", "inner-text-offset", "偏移：", 47, &S::innerTextOffset),
-    Spin("EdtCircleSpace3", "inner-text-inset", "内文环绕：", -30, 60, "30", 48,
-         &S::innerTextInset),
-    Check("CheckBox3", "inner-ring", "内环", "False", 49, &S::innerRing),
-    Spin("SpinEdit15", "inner-ring-gap", "间隔：", 1, 40, "2", 50, &S::innerRingGap),
-    Spin("SpinEdit22", "inner-text-shift-x", "水平：", -100, 300, "0", 51, &S::innerTextShiftX),
-    Spin("SpinEdit21", "inner-text-shift-y", "垂直：", -100, 300, "0", 52, &S::innerTextShiftY),
+         &S::innerTextCharWidth,
+         {.place = Beside(4, 65, 228, 38), .group = G::InnerRing, .unit = kInch96}),
+    Spin("Title3", "inner-text-tilt-left", "左：", -100, 100, "0", 43, &S::innerTextTiltLeft,
+         {.place = Beside(192, 217, 251, 40), .group = G::InnerRing, .unit = kTilt}),
+    Spin("SpinEdit18", "inner-text-bold", "加粗：", 0, 50, "0", 44, &S::innerTextBold,
+         {.place = Beside(105, 142, 228, 38), .group = G::InnerRing, .unit = kWorkingPixel}),
+    Spin("SpinEdit20", "inner-text-tilt-right", "右：", -100, 300, "0", 45, &S::innerTextTiltRight,
+         {.place = Beside(259, 284, 251, 40), .group = G::InnerRing, .unit = kTilt}),
+    Spin("EdtSumAngle3", "inner-text-angle", "夹角：", 0, 360, "240", 46, &S::innerTextAngle,
+         {.place = Beside(182, 219, 228, 38), .group = G::InnerRing, .unit = kDegree}),
+    Float("FloatEdit2", "inner-text-offset", "偏移：", 47, &S::innerTextOffset,
+          {.place = Beside(259, 296, 228, 44),
+           .handler = H::Offset,
+           .group = G::InnerRing,
+           .unit = kRadian}),
+    Spin("EdtCircleSpace3", "inner-text-inset", "内文环绕：", -30, 60, "30", 48, &S::innerTextInset,
+         {.place = Beside(4, 65, 251, 40), .group = G::InnerRing, .unit = kInch96}),
+    Check("CheckBox3", "inner-ring", "内环", "False", 49, &S::innerRing,
+          {.place = Box(4, 202, 48), .keptOnImport = true}),
+    Spin("SpinEdit15", "inner-ring-gap", "间隔：", 1, 40, "2", 50, &S::innerRingGap,
+         {.place = Beside(54, 91, 202, 40), .group = G::InnerRing, .unit = kInch96}),
+    Spin("SpinEdit22", "inner-text-shift-x", "水平：", -100, 300, "0", 51, &S::innerTextShiftX,
+         {.place = Beside(65, 102, 274, 40), .group = G::InnerRing, .unit = kWorkingPixel}),
+    Spin("SpinEdit21", "inner-text-shift-y", "垂直：", -100, 300, "0", 52, &S::innerTextShiftY,
+         {.place = Beside(144, 181, 274, 40), .group = G::InnerRing, .unit = kWorkingPixel}),
     Spin("SpinEdit26", "inner-ring-thickness", "厚度：", 1, 100, "4", 53, &S::innerRingThickness,
-         true),
-    Check("CheckBox4", "pattern-shown", "有无图案", "True", 54, &S::patternShown),
+         true, {.place = Beside(133, 170, 202, 40), .group = G::InnerRing, .unit = kInch96}),
+    Check("CheckBox4", "pattern-shown", "有无图案", "True", 54, &S::patternShown,
+          {.place = Box(4, 124, 58, 40), .keptOnImport = true}),
     // Not kept by templates: the double ring's thickness.
     Spin("SpinEdit25", "double-ring-thickness", "厚度：", 1, 100, "4", -1, &S::doubleRingThickness,
-         true),
+         true, {.place = Beside(295, 332, 100, 40), .group = G::DoubleRing, .unit = kInch96}),
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {

@@ -92,6 +92,44 @@ enum class ControlKind { Text, FontName, SpinEdit, FloatEdit, CheckBox, RadioBut
 using SettingField =
     std::variant<QString RoundSealSettings::*, bool RoundSealSettings::*, int RoundSealSettings::*>;
 
+// What a change of a round-tab control does.
+enum class RoundTabHandler {
+  None,    // nothing: the value is read when needed (the seal's file name)
+  Redraw,  // redraws the seal (an emptied spin edit draws nothing)
+  Offset,  // redraws, and the arrow pair at the edit's right steps it by a thousandth
+  // Redraws after showing the pattern list of the checked colour: the colours and the check
+  // boxes whose changes once showed the list with them.
+  PatternList,
+  Rider3Line,  // rider 3 drawn straight: the lower edit is "下移", the angle edit hidden
+  Rider3Arc,   // rider 3 drawn on an arc: the lower edit is "环绕", the angle edit shown
+};
+
+// The controls the render pass enables and disables together (RoundSealEnabledGroups).
+enum class RoundTabGroup { Always, DoubleRing, InnerRing, Pattern };
+
+// Where a control sits on the round tab, in the tab's pixels (the rider-3 mode buttons: in the
+// pixels of the panel they sit on). The label, when there is one, shows the caption: it is
+// labelWidth pixels wide and two pixels shorter than a row.
+struct RoundTabPlace {
+  int left;
+  int top;
+  int width;
+  int height;
+  int labelLeft;
+  int labelTop;
+  int labelWidth;  // 0: no label
+};
+
+// How the round tab shows a control and what its changes do.
+struct RoundTabCell {
+  RoundTabPlace place;
+  RoundTabHandler handler = RoundTabHandler::Redraw;
+  RoundTabGroup group = RoundTabGroup::Always;
+  const char* unit = nullptr;       // number boxes: the unit their tip names, UTF-8
+  const char* labelName = nullptr;  // the label's object name, when something changes it
+  bool keptOnImport = false;        // stays enabled while an imported picture is shown
+};
+
 // One control of the round tab.
 struct RoundSettingRow {
   const char* name;  // the control's object name; --set takes it beside the readable key
@@ -108,6 +146,7 @@ struct RoundSettingRow {
   int templateLine;         // line in a round template file, -1 when not saved there
   const char* radioGroup;   // radio buttons of one group uncheck each other; nullptr otherwise
   SettingField field;
+  RoundTabCell tab;
 };
 
 // Every control of the round tab, in the line order of the round template file (a file format:
