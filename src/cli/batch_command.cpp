@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "cli/command_files.h"
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "cli/seal_file.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"

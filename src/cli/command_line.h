@@ -4,12 +4,9 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace sealmaker::cli {
+#include "cli/exit_status.h"
 
-// Exit statuses of the command line.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
+namespace sealmaker::cli {
 
 // Runs one command (`arguments` without the program name) and returns its exit status. Needs a
 // QGuiApplication. Messages go to `err` as "sealmaker: <message>"; listings to `out`. Nothing is
