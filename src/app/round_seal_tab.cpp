@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "app/draggable_ruler.h"
+#include "app/error_wording.h"
 #include "app/event_boundary.h"
 #include "app/seal_saving.h"
-#include "app/window_messages.h"
 #include "controls/character_limit_validator.h"
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
@@ -773,7 +773,7 @@ void RoundSealTab::TntButton3Click() {
     imported = picture::ReadImportedPicture(*name);
     if (!imported) failure = QStringLiteral("只能导入 GIF、JPG 和 BMP 图片");
   } catch (const picture::PictureError& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = WindowErrorText(e);
   }
   if (imported && imported->IsEmpty()) failure = QStringLiteral("图片中没有像素");
   if (!failure.isEmpty()) {

@@ -18,7 +18,7 @@ Bytes EncodePng(const Bitmap& picture) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!picture.ToQImage().save(&buffer, "PNG")) throw PictureError("PNG image encoding error");
+  if (!picture.ToQImage().save(&buffer, "PNG")) throw PictureError(PictureErrorCode::kPngEncoding);
   return Bytes(png.begin(), png.end());
 }
 
@@ -65,7 +65,7 @@ Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
     picture.SetTransparent(false);
     return EncodeGif(std::move(picture));
   }
-  if (picture.IsEmpty()) throw PictureError("No picture data to write");
+  if (picture.IsEmpty()) throw PictureError(PictureErrorCode::kNoPictureData);
   if (format == PictureFileFormat::kPng) return EncodePng(picture);
   if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   return EncodeBmp(picture);
@@ -74,15 +74,11 @@ Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
 void ConvertPictureFile(const QString& input, const QString& output) {
   const std::optional<PictureFileFormat> format = OutputFormatForPath(output);
   if (!format) {
-    throw PictureError(
-        QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
-            .arg(output));
+    throw PictureError(PictureErrorCode::kOutputNotPicture, {output});
   }
   std::optional<Bitmap> picture = ReadImportedPicture(input);
   if (!picture) {
-    throw PictureError(
-        QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
-            .arg(input));
+    throw PictureError(PictureErrorCode::kInputNotPicture, {input});
   }
   const Bytes file = EncodePictureFile(std::move(*picture), *format);
   WriteFileAtomically(output, file);
