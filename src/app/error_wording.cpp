@@ -11,13 +11,13 @@ namespace sealmaker::app {
 namespace {
 
 std::vector<LayerWording>& LayerWordings() {
-  // A derived error before its base: an UnstorableCharacterError is a TemplateError too.
+  // An UnstorableCharacterError is a TemplateError, worded by its code with the others.
   static std::vector<LayerWording> wordings = {
       &WordedAs<text::CsvError>,          &WordedAs<text::SettingTextError>,
       &WordedAs<text::Cp936Error>,        &WordedAs<gfx::GfxError>,
       &WordedAs<picture::PictureError>,   &WordedAs<seal::RenderError>,
-      &WordedAs<seal::SquareSealError>,   &WordedAs<templates::SettingError>,
-      &WordedAs<templates::TemplateError>};
+      &WordedAs<seal::SquareSealError>,   &WordedAs<seal::ExportError>,
+      &WordedAs<templates::SettingError>, &WordedAs<templates::TemplateError>};
   return wordings;
 }
 
@@ -174,6 +174,19 @@ const char* ChineseWording(seal::SquareSealErrorCode code) {
   switch (code) {
     case seal::SquareSealErrorCode::kFrameTooLarge:
       return "边框太大，无法绘制：%1 × %2 像素，位于 (%3, %4)";
+  }
+  return "";
+}
+
+const char* ChineseWording(seal::ExportErrorCode code) {
+  using enum seal::ExportErrorCode;
+  switch (code) {
+    case kNoSquarePicture:
+      return "方形章没有可绘制的图片";
+    case kNoPicture:
+      return "无法编码为 PNG 图片：没有图片";
+    case kPngWriter:
+      return "无法编码为 PNG 图片：%1";
   }
   return "";
 }

@@ -8,6 +8,7 @@
 
 #include "gfx/gfx_error.h"
 #include "picture/picture_error.h"
+#include "seal/export/seal_export.h"
 #include "seal/round/round_seal_renderer.h"
 #include "seal/square/square_seal_composer.h"
 #include "template/setting_error.h"
@@ -30,6 +31,7 @@ const char* ChineseWording(gfx::GfxErrorCode code);
 const char* ChineseWording(picture::PictureErrorCode code);
 const char* ChineseWording(seal::RenderErrorCode code);
 const char* ChineseWording(seal::SquareSealErrorCode code);
+const char* ChineseWording(seal::ExportErrorCode code);
 const char* ChineseWording(templates::SettingErrorCode code);
 const char* ChineseWording(templates::TemplateErrorCode code);
 

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <memory>
-#include <stdexcept>
 
 #include "gfx/image_canvas.h"
 #include "gfx/svg_canvas.h"
@@ -67,7 +66,7 @@ QImage TransparentSquareSeal(const SquareSealComposer& composer) {
 
 QByteArray SquareSealSvg(const SquareSealComposer& composer) {
   const QByteArray document = composer.SvgDrawing();
-  if (document.isEmpty()) throw std::runtime_error("the square seal has no picture to draw");
+  if (document.isEmpty()) throw ExportError(ExportErrorCode::kNoSquarePicture);
   return document;
 }
 
@@ -81,12 +80,8 @@ picture::Bytes EncodePng(QImage image, int dpi) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (image.isNull() || !writer.write(image)) {
-    throw std::runtime_error(
-        QStringLiteral("cannot encode the picture as PNG: %1")
-            .arg(image.isNull() ? QStringLiteral("no picture") : writer.errorString())
-            .toStdString());
-  }
+  if (image.isNull()) throw ExportError(ExportErrorCode::kNoPicture);
+  if (!writer.write(image)) throw ExportError(ExportErrorCode::kPngWriter, {writer.errorString()});
   return picture::Bytes(bytes.begin(), bytes.end());
 }
 

@@ -7,8 +7,19 @@
 #include "picture/byte_buffer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
+#include "text/coded_error.h"
 
 namespace sealmaker::seal {
+
+// What an export cannot write: a square seal with nothing drawn (no text, so no picture), or a
+// picture Qt's PNG writer refuses, with the writer's own reason.
+#define SEALMAKER_EXPORT_ERRORS(X)                              \
+  X(kNoSquarePicture, "the square seal has no picture to draw") \
+  X(kNoPicture, "cannot encode the picture as PNG: no picture") \
+  X(kPngWriter, "cannot encode the picture as PNG: %1")
+SEALMAKER_ERROR_CODES(ExportErrorCode, SEALMAKER_EXPORT_ERRORS)
+
+using ExportError = CodedErrorOf<ExportErrorCode>;
 
 // The seals for electronic-signature platforms and print, beside the GIF and BMP files of
 // "保存签章": a PNG without background and a vector drawing. The window's "导出…" and the command
@@ -26,11 +37,11 @@ QByteArray RoundSealSvg(const RoundSealSettings& settings);
 // The square seal's picture with its white taken out against the seal colour; a null image when
 // the seal has no picture.
 QImage TransparentSquareSeal(const SquareSealComposer& composer);
-// The square seal as SVG; throws std::runtime_error when the seal has no picture.
+// The square seal as SVG; throws ExportError when the seal has no picture.
 QByteArray SquareSealSvg(const SquareSealComposer& composer);
 
 // A PNG of `image`; with `dpi` > 0 its pHYs chunk holds it, so other programs place the picture
-// at its size in millimetres. Throws std::runtime_error for a null image.
+// at its size in millimetres. Throws ExportError for a null image.
 picture::Bytes EncodePng(QImage image, int dpi = 0);
 
 }  // namespace sealmaker::seal
