@@ -32,6 +32,7 @@
 #include "template/template_error.h"
 #include "template/template_file.h"
 #include "template/template_keeping.h"
+#include "text/setting_text_error.h"
 
 #include "app/error_wording.h"
 #include "app/event_boundary.h"
@@ -81,20 +82,20 @@ class UnavailableDocumentTab final : public DocumentTab {
 
 constexpr char kDesignClass[] = "designClass";
 
-// A control's caption as a message quotes it: "印章正文：" is "印章正文", "附  文1：" is "附文1".
-QString QuotedCaption(QString caption) {
-  return caption.remove(u' ').remove(u'：');
-}
-
-// The template text `make` builds. A value that a template cannot store is refused in the
-// window's words, before any file is written.
-template <typename Make>
-QString WindowTemplateText(Make make) {
+// Runs `read`, which reads the JSON seal file `name` onto a tab: a value the tab does not take
+// fails saying so, with the reason, which unlike a template's lines the user can mend.
+template <typename Read>
+auto ReadJsonOntoTab(const QString& name, Read read) {
+  const auto refused = [&name](const auto& reason) {
+    return templates::TemplateError::Because(templates::TemplateErrorCode::kSealFileRefused, {name},
+                                             reason);
+  };
   try {
-    return make();
-  } catch (const templates::UnstorableCharacterError& error) {
-    throw templates::TemplateError(QStringLiteral("“%1”中的字符“%2”无法保存到模板文件（GBK编码）")
-                                       .arg(QuotedCaption(error.Caption()), error.Character()));
+    return read();
+  } catch (const templates::SettingError& error) {
+    throw refused(error);
+  } catch (const text::SettingTextError& error) {
+    throw refused(error);
   }
 }
 
@@ -390,7 +391,7 @@ void TFrmCorvelin::SaveSettings(const QList<templates::LostSetting>& lost,
   if (templates::IsSealJsonFile(*name)) {
     templates::SaveSettingsFile(*name, jsonText());
   } else {
-    templates::SaveTemplateFile(*name, WindowTemplateText(templateText));
+    templates::SaveTemplateFile(*name, templateText());
   }
   dialogs_->ReportSaved(*name);
 }
@@ -403,8 +404,9 @@ void TFrmCorvelin::OpenRoundTemplate() {
 }
 void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
   if (templates::IsSealJsonFile(name)) {
-    roundTab_->ApplySettings(templates::RoundSealOfJson(
-        ParseJsonFile(name, templates::SealTab::kRound), gfx::DefaultSealFace()));
+    const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kRound);
+    roundTab_->ApplySettings(ReadJsonOntoTab(
+        name, [&] { return templates::RoundSealOfJson(json, gfx::DefaultSealFace()); }));
     return;
   }
   const seal::RoundSealSettings settings =
@@ -424,7 +426,8 @@ void TFrmCorvelin::OpenSquareTemplate() {
 }
 void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
   if (templates::IsSealJsonFile(name)) {
-    squareTab_->ApplyJson(ParseJsonFile(name, templates::SealTab::kSquare));
+    const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kSquare);
+    ReadJsonOntoTab(name, [&] { squareTab_->ApplyJson(json); });
     return;
   }
   // The same application as the command line's: every value takes its handler's effect, also
@@ -482,21 +485,16 @@ TFrmCorvelin::FileKind TFrmCorvelin::KindOfFile(const QString& path) {
   const bool json = templates::IsSealJsonFile(path);
   const QByteArray bytes =
       json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path);
-  return templates::SealFileTab(bytes, json) == templates::SealTab::kSquare ? FileKind::kSquareSeal
-                                                                            : FileKind::kRoundSeal;
+  // A JSON seal file's "seal" key that names no tab is refused as the file's value.
+  const auto tab = json ? ReadJsonOntoTab(path, [&] { return templates::SealFileTab(bytes, true); })
+                        : templates::SealFileTab(bytes, false);
+  return tab == templates::SealTab::kSquare ? FileKind::kSquareSeal : FileKind::kRoundSeal;
 }
 
 // A JSON seal file that holds what the tab does not take fails with the reason.
 templates::SealJson TFrmCorvelin::ParseJsonFile(const QString& name, templates::SealTab tab) {
   const QByteArray bytes = templates::ReadSealJsonFile(name);
-  try {
-    return templates::ParseSealJson(bytes, tab);
-  } catch (const std::invalid_argument& error) {
-    // The reason is shown: unlike a template's lines, a JSON file's keys and values say what
-    // the user can mend.
-    throw templates::TemplateError(QStringLiteral("打开模板失败：") +
-                                   TemplateReasonText(QString::fromUtf8(error.what())));
-  }
+  return ReadJsonOntoTab(name, [&] { return templates::ParseSealJson(bytes, tab); });
 }
 
 void TFrmCorvelin::ExportSeal(bool roundSeal) {

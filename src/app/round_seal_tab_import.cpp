@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "app/error_wording.h"
 #include "app/round_seal_tab.h"
 #include "app/round_seal_tab_geometry.h"
 #include "app/seal_saving.h"
@@ -60,7 +61,7 @@ void RoundSealTab::TntButton3Click() {
     imported = picture::ReadImportedPicture(*name);
     if (!imported) failure = QStringLiteral("只能导入 GIF、JPG 和 BMP 图片");
   } catch (const picture::PictureError& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = WindowErrorText(e);
   }
   if (imported && imported->IsEmpty()) failure = QStringLiteral("图片中没有像素");
   if (!failure.isEmpty()) {

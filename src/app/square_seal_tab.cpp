@@ -17,7 +17,6 @@
 
 #include "app/event_boundary.h"
 #include "app/seal_saving.h"
-#include "app/window_messages.h"
 #include "controls/character_limit_validator.h"
 #include "controls/spin_edit.h"
 #include "gfx/font_faces.h"

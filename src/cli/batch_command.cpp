@@ -45,10 +45,10 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
     const qsizetype open = pattern.indexOf(u'{', from);
     if (open < 0) break;
     const qsizetype close = pattern.indexOf(u'}', open + 1);
-    if (close < 0) throw UsageError("the output name has a \"{\" without \"}\"");
+    if (close < 0) throw UsageError(CliErrorCode::kPatternBrace);
     const QString name = pattern.mid(open + 1, close - open - 1);
     if (name.isEmpty() || name.contains(u'{')) {
-      throw UsageError("the output name's {...} must hold a column name");
+      throw UsageError(CliErrorCode::kPatternEmptyBraces);
     }
     parsed.literals.append(pattern.mid(from, open - from));
     parsed.names.append(name);
@@ -56,9 +56,7 @@ OutputPattern ParseOutputPattern(const QString& pattern) {
   }
   parsed.literals.append(pattern.mid(from));
   if (parsed.names.isEmpty()) {
-    throw UsageError(
-        "the output name has no {COLUMN}, so every row would write the same file; name a "
-        "column of the CSV file, as -o 'seals/{seal-name}.png'");
+    throw UsageError(CliErrorCode::kPatternNoColumn);
   }
   return parsed;
 }
@@ -70,8 +68,7 @@ void CheckOutputFolder(const QString& outputPattern) {
   const QString folder = slash < 0 ? QStringLiteral(".") : outputPattern.left(slash + 1);
   if (folder.contains(u'{')) return;
   if (!QFileInfo(folder).isDir()) {
-    throw Error(
-        QStringLiteral("the output folder \"%1\" does not exist").arg(text::Excerpt(folder, 200)));
+    throw CliError(CliErrorCode::kNoOutputFolder, {text::Excerpt(folder, 200)});
   }
 }
 
@@ -83,9 +80,7 @@ void RefuseLinkedFolders(const OutputPattern& pattern, const QString& output) {
        slash = output.indexOf(u'/', slash + 1)) {
     const QString folder = output.left(slash);
     if (QFileInfo(folder).isSymLink()) {
-      throw Error(QStringLiteral("the folder \"%1\" is a symbolic link; a batch does not write "
-                                 "through links")
-                      .arg(text::Excerpt(folder, 200)));
+      throw CliError(CliErrorCode::kLinkedFolder, {text::Excerpt(folder, 200)});
     }
   }
 }
@@ -104,15 +99,13 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
     const QString& column = pattern.names[i];
     const QString value = values.value(column);
     if (value.isEmpty()) {
-      throw Error(QStringLiteral("{%1} is empty, so the row has no file name").arg(column));
+      throw CliError(CliErrorCode::kColumnEmpty, {column});
     }
     if (value.contains(u'/') || value.contains(QStringLiteral(".."))) {
-      throw Error(QStringLiteral("{%1} value \"%2\" holds \"/\" or \"..\"; a file name cannot")
-                      .arg(column, text::Excerpt(value)));
+      throw CliError(CliErrorCode::kColumnHoldsPath, {column, text::Excerpt(value)});
     }
     if (HoldsControlCharacter(value)) {
-      throw Error(QStringLiteral("{%1} value \"%2\" holds a control character; a file name cannot")
-                      .arg(column, text::Excerpt(value)));
+      throw CliError(CliErrorCode::kColumnHoldsControl, {column, text::Excerpt(value)});
     }
     name += value + pattern.literals[i + 1];
   }
@@ -187,28 +180,24 @@ void CheckColumns(templates::SealTab tab, const QStringList& names, const Output
     const templates::NamedSetting* setting = templates::FindNamedSetting(tab, name);
     if (setting == nullptr) setting = templates::SettingOfControl(tab, name);
     if (setting == nullptr) {
-      throw Error(
-          QStringLiteral("the CSV file's first row names \"%1\", no setting%2 (see: sealmaker "
-                         "settings %3)")
-              .arg(text::Excerpt(name), templates::NearestNamesHint(tab, name),
-                   templates::TabWord(tab)));
+      throw CliError(
+          CliErrorCode::kUnknownColumn,
+          {text::Excerpt(name), templates::NearestNamesHint(tab, name), templates::TabWord(tab)});
     }
     // The buttons of a radio group may each have a column of their own; a setting named by its
     // readable name has one column.
     const auto earlier = seen.constFind(setting);
     if (earlier != seen.cend() &&
         (*earlier == name || *earlier == setting->name || name == setting->name)) {
-      throw Error(*earlier == name
-                      ? QStringLiteral("the CSV file's first row names \"%1\" twice")
-                            .arg(text::Excerpt(name))
-                      : QStringLiteral("the CSV file's first row names %1 twice, as %2 and %3")
-                            .arg(setting->name, text::Excerpt(*earlier), text::Excerpt(name)));
+      if (*earlier == name) throw CliError(CliErrorCode::kColumnTwice, {text::Excerpt(name)});
+      throw CliError(CliErrorCode::kSettingTwice,
+                     {setting->name, text::Excerpt(*earlier), text::Excerpt(name)});
     }
     seen.insert(setting, name);
   }
   for (const QString& name : pattern.names) {
     if (!names.contains(name)) {
-      throw Error(QStringLiteral("the output name's {%1} is no column of the CSV file").arg(name));
+      throw CliError(CliErrorCode::kNoColumnForName, {name});
     }
   }
 }
@@ -217,7 +206,7 @@ void CheckColumns(templates::SealTab tab, const QStringList& names, const Output
 struct PendingRow {
   qsizetype number = 0;
   QString output;
-  QString refusal;  // why the row cannot be made, found while reading it
+  std::exception_ptr refusal;  // why the row cannot be made, found while reading it
   std::future<picture::Bytes> bytes;
 };
 
@@ -236,9 +225,8 @@ PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStrin
   row.number = number;
   try {
     if (values.size() != names.size()) {
-      throw Error(QStringLiteral("%1 fields where the first row has %2")
-                      .arg(values.size())
-                      .arg(names.size()));
+      throw CliError(CliErrorCode::kFieldCount,
+                     {QString::number(values.size()), QString::number(names.size())});
     }
     QHash<QString, QString> byName;
     QList<templates::ControlValue> controls;
@@ -250,8 +238,8 @@ PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStrin
     row.bytes =
         std::async(onWorker ? std::launch::async : std::launch::deferred,
                    [&maker, controls, sealOutput] { return maker.Make(controls, sealOutput); });
-  } catch (const std::exception& e) {
-    row.refusal = QString::fromUtf8(e.what());
+  } catch (const std::exception&) {
+    row.refusal = std::current_exception();
   }
   return row;
 }
@@ -261,10 +249,10 @@ PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStrin
 bool FinishRow(PendingRow& row, qsizetype total, const OutputPattern& pattern,
                QHash<QString, qsizetype>& written, bool quiet, QTextStream& err) {
   try {
-    if (!row.refusal.isEmpty()) throw Error(row.refusal);
+    if (row.refusal) std::rethrow_exception(row.refusal);
     const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(row.output));
     if (const auto earlier = written.constFind(key); earlier != written.cend()) {
-      throw Error(QStringLiteral("%1 was already written by row %2").arg(row.output).arg(*earlier));
+      throw CliError(CliErrorCode::kAlreadyWritten, {row.output, QString::number(*earlier)});
     }
     // A row never writes through a link: a link in the folder could lead anywhere.
     RefuseLinkedFolders(pattern, row.output);
@@ -322,7 +310,7 @@ picture::Bytes ReadCsv(const QString& csvPath) {
 
 int RunBatch(const BatchRequest& request, QTextStream& err) {
   if (IsStandardStream(request.outputPattern)) {
-    throw UsageError("a batch writes one file per row, which standard output (-o -) cannot take");
+    throw UsageError(CliErrorCode::kBatchToStandardOutput);
   }
   const SealOutput sealOutput =
       SealOutputFor(request.outputPattern, QString(),
@@ -339,9 +327,7 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
                              static_cast<qsizetype>(bytes.size()));
     const qsizetype total = CountSealRows(csv);
     if (total < 1) {
-      throw Error(
-          QStringLiteral("the CSV file needs a first row of setting names and a row "
-                         "for each seal"));
+      throw CliError(CliErrorCode::kNoSealRows);
     }
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();

@@ -49,13 +49,13 @@ QString OutputFormat(const QString& output, const QString& format) {
   if (format.isEmpty()) return extension;
   QString chosen = format.toLower();
   if (!KnownFormats().contains(chosen)) {
-    throw UsageError("--format takes " + text::Alternatives(KnownFormats()).toStdString() +
-                     ", not \"" + text::Excerpt(format).toStdString() + "\"");
+    throw UsageError(CliErrorCode::kFormatTakes,
+                     {text::Alternatives(KnownFormats()), text::Excerpt(format)});
   }
   // A name that says one format and an option that says another: which was meant is a guess.
   if (KnownFormats().contains(extension) && extension != chosen) {
-    throw UsageError("the output " + text::Excerpt(output, 200).toStdString() + " ends in ." +
-                     extension.toStdString() + ", but --format says " + chosen.toStdString());
+    throw UsageError(CliErrorCode::kFormatDisagrees,
+                     {text::Excerpt(output, 200), extension, chosen});
   }
   return chosen;
 }

@@ -148,7 +148,7 @@ const QString kSetDescription =
 templates::SealTab TabOf(const QStringList& positional, const char* command) {
   if (positional.size() == 1 && positional[0] == u"round") return templates::SealTab::kRound;
   if (positional.size() == 1 && positional[0] == u"square") return templates::SealTab::kSquare;
-  throw UsageError(std::string(command) + " takes round or square");
+  throw UsageError(CliErrorCode::kTabNeeded, {QString::fromLatin1(command)});
 }
 
 // What a render or template command was given.
@@ -193,7 +193,8 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, formatOption}, out)) return false;
   seal.tab = TabOf(parser.positionalArguments(), command.name);
-  if (!parser.isSet(outputOption)) throw UsageError(std::string(command.name) + " needs -o OUT");
+  if (!parser.isSet(outputOption))
+    throw UsageError(CliErrorCode::kOutputNeeded, {QString::fromLatin1(command.name)});
   seal.sealFile = parser.value(templateOption);
   seal.assignments = parser.values(setOption);
   seal.transparent = command.transparent && parser.isSet(transparentOption);
@@ -243,9 +244,8 @@ bool WritesJson(const SealArguments& seal) {
   const QList<const seal::OutputFormatRow*> settingsFormats =
       seal::FormatsOfKind(seal::OutputKind::kSettings);
   if (!seal.format.isEmpty() && !seal::Extensions(settingsFormats).contains(format)) {
-    throw UsageError("template writes " +
-                     text::Alternatives(seal::Extensions(settingsFormats)).toStdString() +
-                     ", not " + format.toStdString());
+    throw UsageError(CliErrorCode::kTemplateFormat,
+                     {text::Alternatives(seal::Extensions(settingsFormats)), format});
   }
   return templates::IsSealJsonFile(u'.' + format);
 }
@@ -304,7 +304,7 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   BatchRequest request;
   request.tab = TabOf(parser.positionalArguments(), "batch");
   if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
-    throw UsageError("batch needs --csv ROWS.csv and -o PATTERN");
+    throw UsageError(CliErrorCode::kBatchNeeds);
   }
   request.sealFile = parser.value(templateOption);
   request.csvPath = parser.value(csvOption);
@@ -323,12 +323,11 @@ int Convert(const QStringList& arguments, QTextStream& out, QTextStream&) {
   options.AddPositional(QStringLiteral("OUT"), QStringLiteral("the file to write"));
   if (!options.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = options.Parser().positionalArguments();
-  if (positional.size() != 2) throw UsageError("convert takes IN OUT");
+  if (positional.size() != 2) throw UsageError(CliErrorCode::kConvertTakes);
   const seal::OutputFormatRow* format = seal::OutputFormatOfPath(positional[1]);
   if (format == nullptr || !format->picture) {
-    throw UsageError(
-        "the output's extension picks the format: " +
-        text::Alternatives(seal::Extensions(seal::ConvertFormats(), true)).toStdString());
+    throw UsageError(CliErrorCode::kExtensionPicksFormat,
+                     {text::Alternatives(seal::Extensions(seal::ConvertFormats(), true))});
   }
   seal::ConvertPictureFile(positional[0], positional[1]);
   return kExitDone;
@@ -372,8 +371,7 @@ seal::PatternColor PatternColorNamed(const QString& name) {
   for (const auto& [colorName, color] : colors) {
     if (name == QStringView(colorName)) return color;
   }
-  throw UsageError("--color takes red, blue, green or purple, not \"" +
-                   text::Excerpt(name).toStdString() + "\"");
+  throw UsageError(CliErrorCode::kColorTakes, {text::Excerpt(name)});
 }
 
 int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
@@ -388,13 +386,13 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
   options.Add({outputOption, colorOption, formatOption});
   if (!options.Parse(arguments, {outputOption, colorOption, formatOption}, out)) return kExitDone;
   const QCommandLineParser& parser = options.Parser();
-  if (!parser.positionalArguments().isEmpty()) throw UsageError("patterns takes no tab");
-  if (!parser.isSet(outputOption)) throw UsageError("patterns needs -o SHEET.png");
+  if (!parser.positionalArguments().isEmpty()) throw UsageError(CliErrorCode::kPatternsTakeNoTab);
+  if (!parser.isSet(outputOption)) throw UsageError(CliErrorCode::kPatternsNeedOutput);
   const QString output = parser.value(outputOption);
   const QString format = OutputFormat(output, parser.value(formatOption));
   // Standard output gets the one format the sheet has without being told.
   if (format != u"png" && !(format.isEmpty() && IsStandardStream(output))) {
-    throw UsageError("the sheet is written as .png");
+    throw UsageError(CliErrorCode::kSheetIsPng);
   }
   const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
   WriteOutput(output, picture::EncodePng(seal::MakePatternSheet(color)));
@@ -449,12 +447,12 @@ UsageError UnknownCommand(const QString& name) {
     all.append(commandName);
   }
   const QStringList nearest = near.Names();
-  const QString message = nearest.isEmpty()
-                              ? QStringLiteral("unknown command \"%1\"; try %2")
-                                    .arg(text::Excerpt(name), text::Alternatives(all))
-                              : QStringLiteral("unknown command \"%1\"; did you mean %2?")
-                                    .arg(text::Excerpt(name), text::Alternatives(nearest));
-  return UsageError(message.toStdString());
+  if (nearest.isEmpty()) {
+    return UsageError(CliErrorCode::kUnknownCommand,
+                      {text::Excerpt(name), text::Alternatives(all)});
+  }
+  return UsageError(CliErrorCode::kUnknownCommandNear,
+                    {text::Excerpt(name), text::Alternatives(nearest)});
 }
 
 int PrintText(QTextStream& out, const QString& text) {
@@ -468,7 +466,7 @@ int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       arguments == QStringList{QStringLiteral("-h")}) {
     return PrintText(out, ProgramHelp());
   }
-  if (arguments.size() > 1) throw UsageError("help takes one command, as: sealmaker help render");
+  if (arguments.size() > 1) throw UsageError(CliErrorCode::kHelpTakesOne);
   const Command* command = FindCommand(arguments[0]);
   if (command == nullptr) throw UnknownCommand(arguments[0]);
   return command->run({QStringLiteral("--help")}, out, err);
@@ -489,8 +487,7 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
   }
   if (first.startsWith(u'-')) {
-    throw UsageError("unknown option \"" + text::Excerpt(first).toStdString() +
-                     "\"; before a command only --help and --version are taken");
+    throw UsageError(CliErrorCode::kUnknownOption, {text::Excerpt(first)});
   }
   const Command* command = FindCommand(first);
   if (command == nullptr) throw UnknownCommand(first);

@@ -41,7 +41,7 @@ void CommandOptions::AddPositional(const QString& name, const QString& descripti
 bool CommandOptions::Parse(const QStringList& arguments,
                            std::initializer_list<QCommandLineOption> single, QTextStream& out) {
   if (!parser_.parse(QStringList{QStringLiteral("sealmaker")} + arguments)) {
-    throw UsageError(text::Excerpt(parser_.errorText(), 80).toStdString());
+    throw UsageError(CliErrorCode::kParserRefused, {text::Excerpt(parser_.errorText(), 80)});
   }
   if (parser_.isSet(QStringLiteral("help"))) {
     out << HelpText();
@@ -51,8 +51,7 @@ bool CommandOptions::Parse(const QStringList& arguments,
   for (const QCommandLineOption& option : single) {
     if (parser_.values(option).size() > 1) {
       const QString name = option.names().constFirst();
-      throw UsageError((name.size() == 1 ? "-" : "--") + name.toStdString() +
-                       " is given more than once");
+      throw UsageError(CliErrorCode::kOptionTwice, {(name.size() == 1 ? "-" : "--") + name});
     }
   }
   return true;

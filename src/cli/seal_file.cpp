@@ -6,6 +6,7 @@
 #include "cli/command_files.h"
 
 #include "gfx/font_faces.h"
+#include "picture/picture_error.h"
 #include "template/round_template.h"
 #include "template/seal_file_tab.h"
 #include "template/seal_json.h"
@@ -13,6 +14,7 @@
 #include "template/template_file.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"
+#include "text/setting_text_error.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -21,11 +23,16 @@ namespace {
 // "seal.json: <reason>".
 template <typename Read>
 auto ParseJsonSealFile(const SealFileBytes& file, Read read) {
+  const auto refused = [&](const auto& reason) {
+    return templates::TemplateError::Because(templates::TemplateErrorCode::kSealFileRefused,
+                                             {text::Excerpt(file.path)}, reason);
+  };
   try {
     return read(QByteArrayView(file.bytes));
-  } catch (const std::invalid_argument& error) {
-    throw Error(
-        QStringLiteral("%1: %2").arg(text::Excerpt(file.path), QString::fromUtf8(error.what())));
+  } catch (const templates::SettingError& error) {
+    throw refused(error);
+  } catch (const text::SettingTextError& error) {
+    throw refused(error);
   }
 }
 
@@ -38,22 +45,28 @@ std::optional<QStringList> TemplateLines(const SealFileBytes& file) {
 // A -t file that could not be read. The template reader answers that as the window does, with
 // its message that the template does not fit the tab, which misleads when the file is not there
 // at all: the command line says so instead, and otherwise why the file could not be read.
-std::runtime_error UnreadableSealFile(const QString& path, const templates::TemplateError& error) {
+// The error is the file's own (a picture::PictureError), which is thrown as it stands.
+[[noreturn]] void ThrowUnreadableSealFile(const QString& path,
+                                          const templates::TemplateError& error) {
   if (!QFileInfo::exists(path)) {
-    return Error(QStringLiteral("cannot read %1: no such file").arg(text::Excerpt(path, 200)));
+    throw CliError(CliErrorCode::kNoSuchSealFile, {text::Excerpt(path, 200)});
   }
-  return Error(error.Reason().isEmpty() ? QString::fromUtf8(error.what()) : error.Reason());
+  if (const auto* reason = dynamic_cast<const picture::PictureError*>(error.Cause())) {
+    throw *reason;
+  }
+  throw error;
 }
 
 }  // namespace
 
-std::runtime_error Error(const QString& message) {
-  return std::runtime_error(message.toStdString());
+CliError Error(const QString& message) {
+  return CliError(CliErrorCode::kFailed, {message});
 }
 
-std::runtime_error TemplateFailure(const templates::TemplateError& error) {
-  const QString message = QString::fromUtf8(error.what());
-  return Error(error.Reason().isEmpty() ? message : message + u' ' + error.Reason());
+CliError TemplateFailure(const templates::TemplateError& error) {
+  if (error.Cause() == nullptr) return CliError(CliErrorCode::kFailed, {error.what()});
+  return CliError(CliErrorCode::kTemplateDoesNotFit, {error.what(), error.Reason()},
+                  std::make_shared<templates::TemplateError>(error));
 }
 
 SealFileBytes ReadSealFile(const QString& path) {
@@ -63,7 +76,7 @@ SealFileBytes ReadSealFile(const QString& path) {
     return {path, json,
             json ? templates::ReadSealJsonFile(path) : templates::ReadTemplateFileBytes(path)};
   } catch (const templates::TemplateError& error) {
-    throw UnreadableSealFile(path, error);
+    ThrowUnreadableSealFile(path, error);
   }
 }
 
@@ -105,34 +118,27 @@ void StartSquareSeal(seal::SquareSealComposer& composer, const SquareSealStart& 
     if (start.json) templates::ApplySquareJson(composer, *start.json);
   } catch (const templates::TemplateError& error) {
     throw TemplateFailure(error);
-  } catch (const std::invalid_argument& error) {
-    throw Error(QString::fromUtf8(error.what()));
   }
 }
 
 void SetSquareControl(seal::SquareSealComposer& composer, const QString& name,
                       const QString& value) {
   if (!templates::ChangeSquareControl(composer, name, value)) {
-    throw Error(templates::SquareControlRefusal(name, value));
+    throw templates::SquareControlRefusal(name, value);
   }
 }
 
 std::pair<QString, QString> SplitAssignment(const QString& assignment) {
   const qsizetype equals = assignment.indexOf(u'=');
   if (equals <= 0) {
-    throw UsageError("--set takes NAME=VALUE, not \"" + text::Excerpt(assignment).toStdString() +
-                     "\"");
+    throw UsageError(CliErrorCode::kSetTakesAssignment, {text::Excerpt(assignment)});
   }
   return {assignment.left(equals), assignment.mid(equals + 1)};
 }
 
 templates::ControlValue ResolveAssignment(templates::SealTab tab, const QString& name,
                                           const QString& value) {
-  try {
-    return templates::ResolveSetting(tab, name, value);
-  } catch (const std::invalid_argument& error) {
-    throw Error(QString::fromUtf8(error.what()));
-  }
+  return templates::ResolveSetting(tab, name, value);
 }
 
 seal::RoundSealSettings RoundSealFromArguments(const SealFileBytes& sealFile,
@@ -163,27 +169,26 @@ SealOutput SealOutputFor(const QString& output, const QString& format, seal::Sea
   const QString kind = OutputFormat(output, format);
   const bool round = shape == seal::SealShape::kRound;
   const QList<const seal::OutputFormatRow*> formats = seal::SealFormats(shape);
-  const std::string named = text::Alternatives(seal::Extensions(formats)).toStdString();
+  const QString named = text::Alternatives(seal::Extensions(formats));
   if (kind.isEmpty() && IsStandardStream(output)) {
-    throw UsageError("-o - (standard output) needs --format " + named);
+    throw UsageError(CliErrorCode::kStandardOutputNeedsFormat, {named});
   }
   const seal::OutputFormatRow* chosen = seal::FindOutputFormat(kind);
   if (transparent && (chosen == nullptr || !chosen->takesTransparent)) {
     const QList<const seal::OutputFormatRow*> transparentFormats = seal::OutputFormatsWhere(
         [](const seal::OutputFormatRow& row) { return row.takesTransparent; });
-    throw UsageError("--transparent takes a " +
-                     text::Alternatives(seal::Extensions(transparentFormats, true)).toStdString() +
-                     " output");
+    throw UsageError(CliErrorCode::kTransparentTakes,
+                     {text::Alternatives(seal::Extensions(transparentFormats, true))});
   }
   if (chosen != nullptr && chosen->DrawsSeal(shape)) {
     return {chosen, transparent ? seal::Background::kTransparent : seal::Background::kWhite};
   }
   if (!format.isEmpty()) {
-    throw UsageError("the " + std::string(round ? "round" : "square") + " seal is written as " +
-                     named + ", not " + kind.toStdString());
+    throw UsageError(CliErrorCode::kSealWrittenAs,
+                     {round ? QStringLiteral("round") : QStringLiteral("square"), named, kind});
   }
-  throw UsageError("the output's extension picks the format: " +
-                   text::Alternatives(seal::Extensions(formats, true)).toStdString());
+  throw UsageError(CliErrorCode::kExtensionPicksFormat,
+                   {text::Alternatives(seal::Extensions(formats, true))});
 }
 
 picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings,

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
+#include "cli/cli_error.h"
 #include "picture/byte_buffer.h"
 #include "seal/export/output_formats.h"
 #include "seal/round/round_seal_settings.h"
@@ -20,16 +20,11 @@
 // writes for one seal.
 namespace sealmaker::cli {
 
-// A mistake in the command itself: exit status 2 for a single command.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::runtime_error Error(const QString& message);
+// A failure given as text, for the document commands, which name their failures so.
+CliError Error(const QString& message);
 
 // A template that cannot be read or does not fit the tab: its message, then why.
-std::runtime_error TemplateFailure(const templates::TemplateError& error);
+CliError TemplateFailure(const templates::TemplateError& error);
 
 // A -t file as read once into memory. A pipe (a FIFO, the /dev/fd name of a shell's <(...))
 // gives its bytes only once, so every use of the file works on these bytes.

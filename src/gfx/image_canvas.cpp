@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/box_filter.h"
+#include "gfx/gfx_error.h"
 #include "gfx/keyed_stretch.h"
 #include "gfx/row_bands.h"
 
@@ -45,8 +46,8 @@ constexpr qint64 kParallelFillPixels = qint64{1500} * 1500;
 constexpr int kRgb32PassesAfterATurn = 8;
 
 [[noreturn]] void ThrowOutOfMemory(int width, int height) {
-  throw std::runtime_error("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                           std::to_string(height) + " pixels");
+  throw GfxError(GfxErrorCode::kNoMemoryForBitmap,
+                 {QString::number(width), QString::number(height)});
 }
 
 // An ARGB32_Premultiplied image of zeros whose memory is only touched where it is drawn on.

@@ -2,8 +2,8 @@
 #include "gfx/paletted_bitmap.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
+
+#include "gfx/gfx_error.h"
 
 namespace sealmaker::gfx {
 namespace {
@@ -40,9 +40,8 @@ QImage& PalettedBitmap::Indices() {
   if (indices_.isNull() && !size_.isEmpty()) {
     indices_ = QImage(size_, QImage::Format_Grayscale8);
     if (indices_.isNull()) {
-      throw std::runtime_error("Not enough memory for a bitmap of " +
-                               std::to_string(size_.width()) + " x " +
-                               std::to_string(size_.height()) + " pixels");
+      throw GfxError(GfxErrorCode::kNoMemoryForBitmap,
+                     {QString::number(size_.width()), QString::number(size_.height())});
     }
   }
   return indices_;

@@ -77,7 +77,7 @@ Bitmap FromTrueColorImage(const QImage& image) {
 Bitmap::Bitmap(int width, int height, int bitsPerPixel) {
   CheckPictureSize(width, height);
   if (!IsSupportedBitCount(bitsPerPixel)) {
-    throw PictureError(QStringLiteral("Unsupported bits per pixel: %1").arg(bitsPerPixel));
+    throw PictureError(PictureErrorCode::kUnsupportedBitsPerPixel, {QString::number(bitsPerPixel)});
   }
   width_ = width;
   height_ = height;

@@ -47,7 +47,7 @@ bool UsesBitFields(std::uint32_t compression) {
 }  // namespace
 
 void BmpReader::Fail() {
-  throw PictureError("Bitmap image is not valid");
+  throw PictureError(PictureErrorCode::kBitmapNotValid);
 }
 
 Bitmap BmpReader::Read() {

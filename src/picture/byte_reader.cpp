@@ -8,7 +8,7 @@
 namespace sealmaker::picture {
 
 void ByteReader::FailRead() {
-  throw PictureError("Stream read error");
+  throw PictureError(PictureErrorCode::kStreamRead);
 }
 
 std::uint8_t ByteReader::ReadU8() {

@@ -20,7 +20,7 @@ ReducedPicture HistogramReduce(ByteView rows24, int width, int height, int wante
 }
 
 Bytes ReduceTo8Bit(const Bitmap& picture) {
-  if (picture.IsEmpty()) throw PictureError("Bitmap image is not valid");
+  if (picture.IsEmpty()) throw PictureError(PictureErrorCode::kBitmapNotValid);
   const int width = picture.Width();
   const int height = picture.Height();
   const std::size_t sourceStride = static_cast<std::size_t>(Bitmap::StrideFor(width, 24));

@@ -23,11 +23,11 @@ QString SystemReason(int error) {
 }
 
 PictureError CreateError(const QString& fileName, const QString& reason) {
-  return PictureError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+  return PictureError(PictureErrorCode::kCreateFile, {fileName, reason});
 }
 
 PictureError WriteError(const QString& fileName, const QString& reason) {
-  return PictureError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+  return PictureError(PictureErrorCode::kWriteFile, {fileName, reason});
 }
 
 // Why a file of mode `mode` cannot be replaced or read as a file; empty for a regular file.
@@ -125,22 +125,33 @@ QByteArray FolderOf(const QByteArray& path) {
   return path.left(slash);
 }
 
-// All bytes of the open `fd`, named `what` in messages ("file "seal.tpl"", "standard input"),
-// within `limit`.
-Bytes ReadAll(int fd, const QString& what, ReadLimit limit) {
+// What a failure to read the file `fileName` says, or standard input's when the name is empty:
+// the same message without the name.
+PictureError ReadingError(const QString& fileName, PictureErrorCode fileCode,
+                          PictureErrorCode inputCode, QStringList values) {
+  if (fileName.isEmpty()) return PictureError(inputCode, std::move(values));
+  values.prepend(fileName);
+  return PictureError(fileCode, std::move(values));
+}
+
+// All bytes of the open `fd`, the file `fileName` (empty for standard input), within `limit`.
+Bytes ReadAll(int fd, const QString& fileName, ReadLimit limit) {
+  const auto failed = [&](PictureErrorCode fileCode, PictureErrorCode inputCode, int error) {
+    return ReadingError(fileName, fileCode, inputCode, {SystemReason(error)});
+  };
   const auto tooLarge = [&] {
     const QString most = limit.maxBytes >= (1u << 20)
                              ? QStringLiteral("%1 MB").arg(limit.maxBytes >> 20)
                              : QStringLiteral("%1 bytes").arg(limit.maxBytes);
-    return PictureError(QStringLiteral("Cannot read %1. File too large: %2 may hold at most %3")
-                            .arg(what, QString::fromUtf8(limit.kind), most));
+    return ReadingError(fileName, PictureErrorCode::kFileTooLarge, PictureErrorCode::kInputTooLarge,
+                        {QString::fromUtf8(limit.kind), most});
   };
   struct stat state {};
   if (::fstat(fd, &state) != 0) {
-    throw PictureError(QStringLiteral("Cannot open %1. %2").arg(what, SystemReason(errno)));
+    throw failed(PictureErrorCode::kOpenFile, PictureErrorCode::kOpenInput, errno);
   }
   if (S_ISDIR(state.st_mode)) {
-    throw PictureError(QStringLiteral("Cannot open %1. %2").arg(what, SystemReason(EISDIR)));
+    throw failed(PictureErrorCode::kOpenFile, PictureErrorCode::kOpenInput, EISDIR);
   }
   if (S_ISREG(state.st_mode) && static_cast<std::size_t>(state.st_size) > limit.maxBytes) {
     throw tooLarge();
@@ -153,7 +164,7 @@ Bytes ReadAll(int fd, const QString& what, ReadLimit limit) {
     const ssize_t got = ::read(fd, piece, sizeof piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      throw PictureError(QStringLiteral("Cannot read %1. %2").arg(what, SystemReason(errno)));
+      throw failed(PictureErrorCode::kReadFile, PictureErrorCode::kReadInput, errno);
     }
     if (got == 0) break;
     if (bytes.size() + static_cast<std::size_t>(got) > limit.maxBytes) throw tooLarge();
@@ -172,13 +183,10 @@ WriteCall SetWriteCallForTesting(WriteCall call) {
 
 QByteArray NativeFileName(const QString& fileName) {
   if (fileName.contains(QChar::ReplacementCharacter)) {
-    throw PictureError(QStringLiteral("Cannot use file name \"%1\": it holds bytes that are not "
-                                      "UTF-8, so the file cannot be named exactly")
-                           .arg(fileName));
+    throw PictureError(PictureErrorCode::kNameNotUtf8, {fileName});
   }
   if (fileName.contains(QChar(u'\0'))) {
-    throw PictureError(
-        QStringLiteral("Cannot use file name \"%1\": it holds a zero character").arg(fileName));
+    throw PictureError(PictureErrorCode::kNameHoldsZero, {fileName});
   }
   return fileName.toUtf8();
 }
@@ -235,25 +243,24 @@ Bytes ReadWholeFile(const QString& fileName, ReadLimit limit) {
   const QByteArray native = NativeFileName(fileName);
   const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw PictureError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(errno)));
+    throw PictureError(PictureErrorCode::kOpenFile, {fileName, SystemReason(errno)});
   }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  return ReadAll(fd, QStringLiteral("file \"%1\"").arg(fileName), limit);
+  return ReadAll(fd, fileName, limit);
 }
 
 Bytes ReadStandardInput(ReadLimit limit) {
-  return ReadAll(STDIN_FILENO, QStringLiteral("standard input"), limit);
+  return ReadAll(STDIN_FILENO, QString(), limit);
 }
 
 void WriteStandardOutput(ByteView bytes) {
   // What went through the C library's buffer goes first, so that nothing overtakes it.
   std::fflush(stdout);
   if (const int error = WriteAll(STDOUT_FILENO, bytes); error != 0) {
-    throw PictureError(QStringLiteral("Cannot write standard output. %1").arg(SystemReason(error)));
+    throw PictureError(PictureErrorCode::kWriteOutput, {SystemReason(error)});
   }
 }
 

@@ -16,7 +16,7 @@ bool IsTableCount(int count) {
 std::uint8_t ScreenDescriptorFlags(const TGIFData& shared) {
   const int count = shared.FGlobalColors.count;
   if (count == 0) return 0;
-  if (!IsTableCount(count)) throw PictureError("Wrong number of colors; must be a power of 2");
+  if (!IsTableCount(count)) throw PictureError(PictureErrorCode::kWrongColorCount);
   const int resolution = ColorTableBits(count) - 1;      // derived from the count
   const int sizeBits = (shared.FGlobalBits - 1) & 0x07;  // table size 2^(sizeBits + 1)
   return static_cast<std::uint8_t>(kColorTableFlag | (resolution << 4) | sizeBits);

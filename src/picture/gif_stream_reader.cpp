@@ -8,7 +8,6 @@
 
 #include <QChar>
 #include <algorithm>
-#include <cstdio>
 
 namespace sealmaker::picture {
 namespace {
@@ -64,14 +63,14 @@ void ApplyGraphicControls(TGIFFrame& frame) {
 void GifStreamReader::ReadHeader() {
   const ByteView header = reader_.ReadAtMost(gif::kHeaderSize);
   if (header.size() < gif::kHeaderSize || !EqualsIgnoringCase(header.first(3), gif::kSignature)) {
-    throw PictureError("Unknown GIF version");
+    throw PictureError(PictureErrorCode::kUnknownGifVersion);
   }
   if (EqualsIgnoringCase(header.subspan(3), gif::kVersion87a)) {
     image_.FGifVersion = 1;
   } else if (EqualsIgnoringCase(header.subspan(3), gif::kVersion89a)) {
     image_.FGifVersion = 2;
   } else {
-    throw PictureError("Unknown GIF version");
+    throw PictureError(PictureErrorCode::kUnknownGifVersion);
   }
 }
 
@@ -124,11 +123,9 @@ TExtension GifStreamReader::ReadExtension() {
       extension.FFixedPart = ToBytes(reader_.ReadExact(gif::kApplicationFixedSize));
       extension.FLines = ReadSubBlockLines();
       break;
-    default: {
-      char message[64];
-      std::snprintf(message, sizeof message, "Unrecognized extension block: %.2x", unsigned{label});
-      throw PictureError(message);
-    }
+    default:
+      throw PictureError(PictureErrorCode::kUnknownExtension,
+                         {QStringLiteral("%1").arg(unsigned{label}, 2, 16, QChar(u'0'))});
   }
   return extension;
 }
@@ -245,7 +242,7 @@ void GifStreamReader::ReadGifStream() {
     }
     if ((!image_.FShared.FCommentLines.empty() || !readExtensions) && block != 0 &&
         block != gif::kTrailer) {
-      throw PictureError("Stream read error");
+      throw PictureError(PictureErrorCode::kStreamRead);
     }
     KeepComments(collected);
   }

@@ -134,9 +134,9 @@ Bitmap DecodeJpeg(ByteView file) {
   Bytes row;
   if (!DecodeWithLibjpeg(file, session, picture, row)) {
     if (session.tooManyScans) {
-      throw PictureError(QStringLiteral("JPEG error: more than %1 scans").arg(kMaxScans));
+      throw PictureError(PictureErrorCode::kJpegTooManyScans, {QString::number(kMaxScans)});
     }
-    throw PictureError(QStringLiteral("JPEG error #%1").arg(session.errors.base.msg_code));
+    throw PictureError(PictureErrorCode::kJpeg, {QString::number(session.errors.base.msg_code)});
   }
   return picture;
 }

@@ -7,21 +7,18 @@ namespace sealmaker::picture {
 
 void CheckPictureSize(long long width, long long height) {
   if (width < 0 || height < 0) {
-    throw PictureError(QStringLiteral("Invalid picture size %1 x %2").arg(width).arg(height));
+    throw PictureError(PictureErrorCode::kInvalidSize,
+                       {QString::number(width), QString::number(height)});
   }
   if (width > kMaxPictureSide || height > kMaxPictureSide) {
-    throw PictureError(QStringLiteral("Picture too large: %1 x %2 pixels (at most %3 pixels in "
-                                      "either direction)")
-                           .arg(width)
-                           .arg(height)
-                           .arg(kMaxPictureSide));
+    throw PictureError(
+        PictureErrorCode::kTooLargeSide,
+        {QString::number(width), QString::number(height), QString::number(kMaxPictureSide)});
   }
   if (width * height > kMaxPicturePixels) {
-    throw PictureError(QStringLiteral("Picture too large: %1 x %2 pixels (at most %3 million "
-                                      "pixels)")
-                           .arg(width)
-                           .arg(height)
-                           .arg(kMaxPicturePixels / 1'000'000));
+    throw PictureError(PictureErrorCode::kTooManyPixels,
+                       {QString::number(width), QString::number(height),
+                        QString::number(kMaxPicturePixels / 1'000'000)});
   }
 }
 

@@ -26,12 +26,8 @@ Bytes EncodePng(QImage image, int dpi) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (image.isNull() || !writer.write(image)) {
-    throw std::runtime_error(
-        QStringLiteral("cannot encode the picture as PNG: %1")
-            .arg(image.isNull() ? QStringLiteral("no picture") : writer.errorString())
-            .toStdString());
-  }
+  if (image.isNull()) throw PictureError(PictureErrorCode::kNoPngPicture);
+  if (!writer.write(image)) throw PictureError(PictureErrorCode::kPngWriter, {writer.errorString()});
   return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -66,7 +62,7 @@ Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
     picture.SetTransparent(false);
     return EncodeGif(std::move(picture));
   }
-  if (picture.IsEmpty()) throw PictureError("No picture data to write");
+  if (picture.IsEmpty()) throw PictureError(PictureErrorCode::kNoPictureData);
   if (format == PictureFileFormat::kPng) return EncodePng(picture.ToQImage());
   if (picture.IsIndexed()) picture = picture.ConvertedTo24Bit();
   return EncodeBmp(picture);
@@ -75,9 +71,7 @@ Bytes EncodePictureFile(Bitmap picture, PictureFileFormat format) {
 void ConvertPictureFileTo(const QString& input, const QString& output, PictureFileFormat format) {
   std::optional<Bitmap> picture = ReadImportedPicture(input);
   if (!picture) {
-    throw PictureError(
-        QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
-            .arg(input));
+    throw PictureError(PictureErrorCode::kInputNotPicture, {input});
   }
   const Bytes file = EncodePictureFile(std::move(*picture), format);
   WriteFileAtomically(output, file);

@@ -32,7 +32,7 @@ constexpr std::size_t kGceDelayHigh = 3;
 constexpr std::size_t kGceTransparentIndex = 4;
 
 [[noreturn]] void FailEncoding() {
-  throw PictureError("GIF image encoding error");
+  throw PictureError(PictureErrorCode::kGifEncoding);
 }
 
 int ColorCountFor(int bitCount) {
@@ -70,7 +70,7 @@ void TGIFFrame::AssignPicture(Bitmap source) {
 }
 
 void TGIFFrame::EncodeFrame(TGIFData& shared) {
-  if (!FFramePicture || FFramePicture->IsEmpty()) throw PictureError("No GIF Data to write");
+  if (!FFramePicture || FFramePicture->IsEmpty()) throw PictureError(PictureErrorCode::kNoGifData);
   const Bitmap& picture = *FFramePicture;
   const Bytes indexPicture = picture.IsIndexed() ? EncodeBmp(picture) : ReduceTo8Bit(picture);
   PackIndexPicture(indexPicture, shared);
@@ -166,7 +166,7 @@ void TGIFFrame::DecodeFramePicture() {
   } else if (codeBits >= 5 && codeBits <= 8) {
     bitsPerPixel = 8;
   } else {
-    throw PictureError("Wrong number of colors; must be a power of 2");
+    throw PictureError(PictureErrorCode::kWrongColorCount);
   }
   CheckPictureSize(FCoded.FImageWidth, FCoded.FImageHeight);
   Bitmap picture(FCoded.FImageWidth, FCoded.FImageHeight, bitsPerPixel);

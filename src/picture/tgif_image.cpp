@@ -85,7 +85,7 @@ std::uint8_t TGIFImage::ImageDescriptorFlags(TGIFFrame& frame) const {
 }
 
 Bytes TGIFImage::WriteGifStream() {
-  if (FFrameList.empty()) throw PictureError("No GIF Data to write");
+  if (FFrameList.empty()) throw PictureError(PictureErrorCode::kNoGifData);
   EncodeFrames();
   Bytes out;
   gif::WriteHeader(out, FGifVersion);
@@ -114,7 +114,7 @@ void TGIFImage::SaveToStream(QIODevice& stream) {
   const Bytes file = WriteGifStream();
   const auto size = static_cast<qint64>(file.size());
   if (stream.write(reinterpret_cast<const char*>(file.data()), size) != size) {
-    throw PictureError("Stream write error");
+    throw PictureError(PictureErrorCode::kStreamWrite);
   }
 }
 
@@ -187,10 +187,10 @@ int TGIFImage::Height() const {
 }
 
 void TGIFImage::SetWidth(int) {
-  throw PictureError("Cannot change the Size of a GIF image");
+  throw PictureError(PictureErrorCode::kGifSize);
 }
 void TGIFImage::SetHeight(int) {
-  throw PictureError("Cannot change the Size of a GIF image");
+  throw PictureError(PictureErrorCode::kGifSize);
 }
 
 }  // namespace sealmaker::picture

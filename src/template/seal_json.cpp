@@ -8,7 +8,6 @@
 #include <QJsonParseError>
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "picture/file_io.h"
 #include "picture/picture_error.h"
@@ -24,20 +23,20 @@ const QString kTabKey = QStringLiteral("seal");
 
 constexpr picture::ReadLimit kSealJsonFileLimit{std::size_t{1} << 20, "a JSON seal file"};
 
-[[noreturn]] void Refuse(const QString& message) {
-  throw std::invalid_argument(message.toStdString());
+[[noreturn]] void Refuse(SettingErrorCode code, QStringList values = {}) {
+  throw SettingError(code, std::move(values));
 }
 
 QJsonObject SealObject(QByteArrayView bytes) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
   if (error.error != QJsonParseError::NoError) {
-    Refuse(QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+    Refuse(SettingErrorCode::kNotJson, {error.errorString(), QString::number(error.offset)});
   }
-  if (!document.isObject()) Refuse(QStringLiteral("a JSON seal file holds one object {...}"));
+  if (!document.isObject()) Refuse(SettingErrorCode::kNotAnObject);
   // The document has kept only one of a key given twice; which one the user meant is unknown.
   if (const std::optional<QString> key = FirstRepeatedJsonKey(bytes)) {
-    Refuse(QStringLiteral("the key \"%1\" is given more than once").arg(text::Excerpt(*key)));
+    Refuse(SettingErrorCode::kKeyRepeated, {text::Excerpt(*key)});
   }
   return document.object();
 }
@@ -47,14 +46,20 @@ std::optional<SealTab> TabOf(const QJsonObject& object) {
   const QJsonValue value = object.value(kTabKey);
   if (value == QJsonValue(QStringLiteral("round"))) return SealTab::kRound;
   if (value == QJsonValue(QStringLiteral("square"))) return SealTab::kSquare;
-  Refuse(QStringLiteral("seal takes \"round\" or \"square\""));
+  Refuse(SettingErrorCode::kSealKey);
 }
 
-// The value as the message shows it: a text in quotes, other values as JSON writes them.
+// How a refused JSON value was given: a text, or another value as JSON writes it.
+RefusedForm FormOf(const QJsonValue& value) {
+  return value.isString() ? RefusedForm::kJsonText : RefusedForm::kJsonValue;
+}
+
+// The value as the message shows it: a text as it stands (its form quotes it), other values as
+// JSON writes them.
 QString Shown(const QJsonValue& value) {
   switch (value.type()) {
     case QJsonValue::String:
-      return QStringLiteral("the text \"%1\"").arg(text::Excerpt(value.toString()));
+      return value.toString();
     case QJsonValue::Bool:
       return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
@@ -69,8 +74,7 @@ QString Shown(const QJsonValue& value) {
 }
 
 [[noreturn]] void RefuseType(const NamedSetting& setting, const QJsonValue& value) {
-  Refuse(QStringLiteral("%1 takes %2, not %3")
-             .arg(setting.name, ExpectedValue(setting), Shown(value)));
+  throw RefusedValue(setting, QString(), Shown(value), FormOf(value));
 }
 
 // The text a readable setting's JSON value stands for, when its type is the setting's.
@@ -112,8 +116,7 @@ ControlValue ControlValueOfKey(const NamedSetting& setting, const QString& key,
     return CheckedControlValue(setting, key,
                                value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
   }
-  Refuse(QStringLiteral("%1 takes %2, not %3")
-             .arg(ControlSettingName(setting, key), ControlExpectedValue(setting), Shown(value)));
+  throw RefusedValue(setting, key, Shown(value), FormOf(value));
 }
 
 // Writes a JSON value as text: a string with JSON's escapes, a number, or a boolean.
@@ -149,8 +152,7 @@ SealJson ParseSealJson(QByteArrayView bytes, SealTab tab) {
   const QJsonObject object = SealObject(bytes);
   SealJson json{TabOf(object), {}};
   if (json.tab && *json.tab != tab) {
-    Refuse(QStringLiteral("the file is a %1 seal's, not a %2 seal's")
-               .arg(TabWord(*json.tab), TabWord(tab)));
+    Refuse(SettingErrorCode::kOtherTabsFile, {TabWord(*json.tab), TabWord(tab)});
   }
   const std::span<const NamedSetting> settings = NamedSettings(tab);
   std::vector<QStringList> keys(settings.size());  // the keys that set each setting
@@ -160,7 +162,7 @@ SealJson ParseSealJson(QByteArrayView bytes, SealTab tab) {
     if (key == kTabKey) continue;
     const NamedSetting* setting = FindNamedSetting(tab, key);
     const NamedSetting* owner = setting != nullptr ? setting : SettingOfControl(tab, key);
-    if (owner == nullptr) Refuse(UnknownSettingMessage(tab, key));
+    if (owner == nullptr) throw UnknownSetting(tab, key);
     const auto index = static_cast<std::size_t>(owner - settings.data());
     keys[index].append(key);
     values[index].append(setting != nullptr
@@ -171,8 +173,7 @@ SealJson ParseSealJson(QByteArrayView bytes, SealTab tab) {
     // The buttons of a radio group may each be given by their object names, but a readable
     // name says it all.
     if (keys[i].size() > 1 && keys[i].contains(settings[i].name)) {
-      Refuse(
-          QStringLiteral("%1 is given twice, as %2").arg(settings[i].name, keys[i].join(u" and ")));
+      Refuse(SettingErrorCode::kGivenTwice, {settings[i].name, keys[i].join(u" and ")});
     }
     // By the order of the controls, whatever the order of the keys.
     std::ranges::stable_sort(values[i], {}, [&](const ControlValue& value) {
@@ -198,7 +199,7 @@ seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& def
 void ApplySquareJson(seal::SquareSealComposer& composer, const SealJson& json) {
   for (const ControlValue& value : json.values) {
     if (!ChangeSquareControl(composer, value.control, value.text)) {
-      Refuse(SquareControlRefusal(value.control, value.text));
+      throw SquareControlRefusal(value.control, value.text);
     }
   }
 }
@@ -220,7 +221,7 @@ QByteArray ReadSealJsonFile(const QString& fileName) {
     const picture::Bytes bytes = picture::ReadWholeFile(fileName, kSealJsonFileLimit);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
   } catch (const picture::PictureError& error) {
-    throw TemplateError(QString::fromUtf8(error.what()));
+    throw TemplateError::Because(TemplateErrorCode::kFileFailed, {}, error);
   }
 }
 

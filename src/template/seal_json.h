@@ -26,10 +26,11 @@ struct SealJson {
 
 // Reads a JSON seal file's bytes for `tab`. Numbers, booleans and texts must be of the type their
 // setting takes; a control's object name takes the text its control holds, as a text, a number
-// or a boolean, checked as CheckedControlValue checks it. Throws std::invalid_argument naming
+// or a boolean, checked as CheckedControlValue checks it. Throws SettingError naming
 // the setting for a value of the wrong type or range, an unknown name
 // (with the nearest), a key given twice, a setting given by its name and its control's name, a
-// "seal" of the other tab, and for bytes that are no JSON object.
+// "seal" of the other tab, and for bytes that are no JSON object; text::SettingTextError for a
+// text of more than 1000 characters.
 SealJson ParseSealJson(QByteArrayView bytes, SealTab tab);
 
 // The tab the file's "seal" key names, or nothing; throws as ParseSealJson for bytes that are no
@@ -40,7 +41,7 @@ std::optional<SealTab> SealJsonTab(QByteArrayView bytes);
 seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& defaultFace);
 
 // Sets the file's values on the square seal one by one, each taking the effect its control's
-// change handler gives it, as --set does. Throws std::invalid_argument for a font or a list item
+// change handler gives it, as --set does. Throws SettingError for a font or a list item
 // the tab does not have; the values before it are then set.
 void ApplySquareJson(seal::SquareSealComposer& composer, const SealJson& json);
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 
 #include "seal/patterns/pattern_catalogue.h"
 #include "text/excerpt.h"
@@ -129,9 +128,62 @@ std::vector<NamedSetting> SquareNamedSettings() {
 }
 
 [[noreturn]] void RefuseValue(const NamedSetting& setting, const QString& value) {
-  throw std::invalid_argument(QStringLiteral("%1 takes %2, not \"%3\"")
-                                  .arg(setting.name, ExpectedValue(setting), text::Excerpt(value))
-                                  .toStdString());
+  throw RefusedValue(setting, QString(), value, RefusedForm::kGiven);
+}
+
+// What a setting or a control takes, as a refusal's code and values say it.
+struct Expectation {
+  enum Kind { kWholeNumber, kNumber, kTrueOrFalse, kChoice, kPattern, kText } kind;
+  QStringList values;  // the range, the choices or the last picture's number
+};
+
+// The refusals' codes by what is expected (rows) and how the value was given (columns, in the
+// order of RefusedForm).
+constexpr SettingErrorCode kRefusals[][3] = {
+    {SettingErrorCode::kWholeNumberGiven, SettingErrorCode::kWholeNumberText,
+     SettingErrorCode::kWholeNumberValue},
+    {SettingErrorCode::kNumberGiven, SettingErrorCode::kNumberText, SettingErrorCode::kNumberValue},
+    {SettingErrorCode::kTrueOrFalseGiven, SettingErrorCode::kTrueOrFalseText,
+     SettingErrorCode::kTrueOrFalseValue},
+    {SettingErrorCode::kChoiceGiven, SettingErrorCode::kChoiceText, SettingErrorCode::kChoiceValue},
+    {SettingErrorCode::kPatternGiven, SettingErrorCode::kPatternText,
+     SettingErrorCode::kPatternValue},
+    {SettingErrorCode::kTextGiven, SettingErrorCode::kTextText, SettingErrorCode::kTextValue},
+};
+
+// What ExpectedValue says in words.
+Expectation SettingExpectation(const NamedSetting& setting) {
+  switch (setting.kind) {
+    case ValueKind::kText:
+      break;
+    case ValueKind::kWholeNumber:
+      return {Expectation::kWholeNumber,
+              {QString::number(setting.minValue), QString::number(setting.maxValue)}};
+    case ValueKind::kDecimal:
+      return {Expectation::kNumber, {QStringLiteral("-9999.999"), QStringLiteral("9999.999")}};
+    case ValueKind::kBoolean:
+      return {Expectation::kTrueOrFalse, {}};
+    case ValueKind::kChoice:
+      return {Expectation::kChoice, {text::Alternatives(setting.choices)}};
+    case ValueKind::kPattern:
+      return {Expectation::kPattern, {QString::number(seal::kPatternCount - 1)}};
+  }
+  return {Expectation::kText, {}};
+}
+
+// What ControlExpectedValue says in words.
+Expectation ControlExpectation(const NamedSetting& setting) {
+  if (setting.controls.size() > 1) return {Expectation::kTrueOrFalse, {}};
+  if (setting.kind == ValueKind::kPattern) {
+    return {Expectation::kWholeNumber,
+            {QStringLiteral("-1"), QString::number(seal::kPatternCount - 1)}};
+  }
+  if (setting.controlTexts.isEmpty()) return SettingExpectation(setting);
+  if (!IsNumberRun(setting.controlTexts)) {
+    return {Expectation::kChoice, {text::Alternatives(setting.controlTexts)}};
+  }
+  return {Expectation::kWholeNumber,
+          {setting.controlTexts.constFirst(), setting.controlTexts.constLast()}};
 }
 
 // The whole number `value` reads as, when it is one from `min` to `max`.
@@ -387,21 +439,28 @@ ControlValue CheckedControlValue(const NamedSetting& setting, const QString& con
     text::CheckSettingTextLength(setting.name.toLatin1().constData(), value);
   }
   if (ControlTakes(setting, value)) return {control, value};
-  throw std::invalid_argument(QStringLiteral("%1 takes %2, not \"%3\"")
-                                  .arg(ControlSettingName(setting, control),
-                                       ControlExpectedValue(setting), text::Excerpt(value))
-                                  .toStdString());
+  throw RefusedValue(setting, control, value, RefusedForm::kGiven);
 }
 
-QString SquareControlRefusal(const QString& control, const QString& text) {
+SettingError RefusedValue(const NamedSetting& setting, const QString& control, const QString& value,
+                          RefusedForm form) {
+  const bool byControl =
+      !control.isEmpty() && ControlExpectedValue(setting) != ExpectedValue(setting);
+  const Expectation expected =
+      control.isEmpty() ? SettingExpectation(setting) : ControlExpectation(setting);
+  QStringList values = {setting.name,
+                        byControl ? QStringLiteral(" given as %1").arg(control) : QString()};
+  values += expected.values;
+  values.append(form == RefusedForm::kJsonValue ? value : text::Excerpt(value));
+  return SettingError(kRefusals[expected.kind][static_cast<int>(form)], values);
+}
+
+SettingError SquareControlRefusal(const QString& control, const QString& text) {
   const NamedSetting& setting = *SettingOfControl(SealTab::kSquare, control);
   if (seal::FindSquareSetting(control)->kind == SquareKind::FontName) {
-    return QStringLiteral("%1: no installed font family is called \"%2\"")
-        .arg(setting.name, text::Excerpt(text));
+    return SettingError(SettingErrorCode::kNoSuchFont, {setting.name, text::Excerpt(text)});
   }
-  return QStringLiteral("%1 takes %2, not \"%3\"")
-      .arg(ControlSettingName(setting, control), ControlExpectedValue(setting),
-           text::Excerpt(text));
+  return RefusedValue(setting, control, text, RefusedForm::kGiven);
 }
 
 ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& value) {
@@ -411,10 +470,10 @@ ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& val
   if (const NamedSetting* setting = SettingOfControl(tab, name)) {
     return CheckedControlValue(*setting, name, value);
   }
-  throw std::invalid_argument(UnknownSettingMessage(tab, name).toStdString());
+  throw UnknownSetting(tab, name);
 }
 
-QString NearestNamesHint(SealTab tab, const QString& name) {
+QStringList NearestNames(SealTab tab, const QString& name) {
   text::NearestNames near(name);
   // A name is at least as far from another as it is longer: past the longest name by more than
   // a slip, no name is near, and measuring a long one (a whole CSV file's first row) would cost
@@ -423,14 +482,22 @@ QString NearestNamesHint(SealTab tab, const QString& name) {
   for (const NamedSetting& setting : NamedSettings(tab)) {
     near.Offer(setting.name, Nearness(name, setting, near.Limit()));
   }
-  const QStringList names = near.Names();
+  return near.Names();
+}
+
+QString NearestNamesHint(SealTab tab, const QString& name) {
+  const QStringList names = NearestNames(tab, name);
   return names.isEmpty() ? QString()
                          : QStringLiteral("; did you mean %1?").arg(text::Alternatives(names));
 }
 
-QString UnknownSettingMessage(SealTab tab, const QString& name) {
-  return QStringLiteral("unknown setting \"%1\"%2 (see: sealmaker settings %3)")
-      .arg(text::Excerpt(name), NearestNamesHint(tab, name), TabWord(tab));
+SettingError UnknownSetting(SealTab tab, const QString& name) {
+  const QStringList names = NearestNames(tab, name);
+  if (names.isEmpty()) {
+    return SettingError(SettingErrorCode::kUnknownSetting, {text::Excerpt(name), TabWord(tab)});
+  }
+  return SettingError(SettingErrorCode::kUnknownSettingNear,
+                      {text::Excerpt(name), text::Alternatives(names), TabWord(tab)});
 }
 
 QString TabWord(SealTab tab) {

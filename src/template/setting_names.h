@@ -10,6 +10,7 @@
 
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_settings.h"
+#include "template/setting_error.h"
 
 // The readable names of the tabs' settings ("width-mm", "color=blue") beside the controls' object
 // names ("SpinEdit4", "Blue=True"), as scripts, batch files and JSON seal files give them. Both
@@ -68,7 +69,7 @@ struct ControlValue {
   QString text;
 };
 
-// A readable `value` of `setting` as the text its control takes. Throws std::invalid_argument
+// A readable `value` of `setting` as the text its control takes. Throws SettingError
 // "NAME takes ..., not "VALUE"" for a value the setting does not allow.
 ControlValue ControlValueOf(const NamedSetting& setting, const QString& value);
 
@@ -85,28 +86,40 @@ QString ControlSettingName(const NamedSetting& setting, const QString& control);
 // "Blue=True", "ComboBox9=2"), passed on as it stands. The value is checked as a readable value
 // is, by the same number parsing and range, and a list's value must be one of its items: a
 // template line's reading rules (a text that is no number reads as the minimum) are kept for
-// templates. Throws std::invalid_argument naming the readable setting ("dpi takes a whole number
+// templates. Throws SettingError naming the readable setting ("dpi takes a whole number
 // from 96 to 200, not "abc"") and the control as well where it takes other values than the
 // readable name ("color given as Blue takes true or false, not "x"").
 ControlValue CheckedControlValue(const NamedSetting& setting, const QString& control,
                                  const QString& value);
 
+// How a refused value was given: a text (a --set value, a control's text), or a JSON seal
+// file's text or other value, shown as JSON writes it.
+enum class RefusedForm { kGiven, kJsonText, kJsonValue };
+
+// The error that refuses `value` for `setting`, saying what the setting takes, or what its
+// control `control` takes when `control` is not empty (see ControlSettingName).
+SettingError RefusedValue(const NamedSetting& setting, const QString& control, const QString& value,
+                          RefusedForm form);
+
 // Why the square tab does not take `text` for its control `control`: no installed font family
 // has that name, or the control's list has no such item.
-QString SquareControlRefusal(const QString& control, const QString& text);
+SettingError SquareControlRefusal(const QString& control, const QString& text);
 
 // NAME=VALUE as a script gives it: NAME a readable name, whose VALUE must be one its setting
 // allows, or a control's object name, whose VALUE must be one the control holds (see
-// CheckedControlValue). Throws std::invalid_argument for a value the setting does not take, and
+// CheckedControlValue). Throws SettingError for a value the setting does not take, and
 // for an unknown name, then with the nearest names.
 ControlValue ResolveSetting(SealTab tab, const QString& name, const QString& value);
 
-// "; did you mean width-mm?" with the names of the tab nearest to `name`, when some are near
-// enough to be a slip of the keys; an empty text otherwise.
+// The names of the tab nearest to `name`, when some are near enough to be a slip of the keys.
+QStringList NearestNames(SealTab tab, const QString& name);
+
+// "; did you mean width-mm?" with NearestNames, or an empty text when there are none.
 QString NearestNamesHint(SealTab tab, const QString& name);
 
-// "unknown setting "NAME"; did you mean ...? (see: sealmaker settings TAB)".
-QString UnknownSettingMessage(SealTab tab, const QString& name);
+// "unknown setting "NAME"; did you mean ...? (see: sealmaker settings TAB)", the question only
+// when some names are near.
+SettingError UnknownSetting(SealTab tab, const QString& name);
 
 // The tab's word on the command line: "round" or "square".
 QString TabWord(SealTab tab);

@@ -19,10 +19,8 @@ seal::SquareSealSettings ApplySquareTemplate(const seal::SquareSealSettings& cur
   // things: its character width would become the seal's text.
   if (lines.size() == kRoundTemplateLineCount) {
     throw TemplateError::Mismatch(
-        QStringLiteral("The template has %1 lines, as a round template has; a square template has "
-                       "%2.")
-            .arg(lines.size())
-            .arg(kSquareTemplateLineCount));
+        TemplateError(TemplateErrorCode::kRoundLinesOnSquare,
+                      {QString::number(lines.size()), QString::number(kSquareTemplateLineCount)}));
   }
   // The table's rows are in line order, which the colour buttons rely on.
   return ApplyTemplateLines(current, seal::SquareSettingRows(), lines, kSquareTemplateLineCount,

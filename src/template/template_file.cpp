@@ -84,7 +84,7 @@ QByteArray ReadTemplateFileBytes(const QString& fileName) {
     const picture::Bytes bytes = picture::ReadWholeFile(fileName, kTemplateFileLimit);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
   } catch (const picture::PictureError& error) {
-    throw TemplateError::Mismatch(QString::fromUtf8(error.what()));
+    throw TemplateError::Mismatch(error);
   }
 }
 
@@ -102,7 +102,7 @@ void SaveSettingsFile(const QString& fileName, const QByteArray& bytes) {
         fileName, picture::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                     static_cast<std::size_t>(bytes.size())));
   } catch (const picture::PictureError& error) {
-    throw TemplateError(QString::fromUtf8(error.what()));
+    throw TemplateError::Because(TemplateErrorCode::kFileFailed, {}, error);
   }
 }
 

@@ -32,15 +32,14 @@ QString JoinTemplateLines(const QStringList& lines) {
 
 void RequireTemplateLines(const QStringList& lines, int needed, const char* tab) {
   if (lines.size() >= needed) return;
-  throw TemplateError::Mismatch(QStringLiteral("The template has %1 lines; a %2 template has %3.")
-                                    .arg(lines.size())
-                                    .arg(QLatin1StringView(tab))
-                                    .arg(needed));
+  throw TemplateError::Mismatch(TemplateError(
+      TemplateErrorCode::kTooFewLines,
+      {QString::number(lines.size()), QLatin1StringView(tab), QString::number(needed)}));
 }
 
-void ThrowLineMismatch(int line, const std::invalid_argument& error) {
+void ThrowLineMismatch(int line, const text::SettingTextError& error) {
   throw TemplateError::Mismatch(
-      QStringLiteral("Line %1: %2").arg(line + 1).arg(QString::fromUtf8(error.what())));
+      TemplateError::Because(TemplateErrorCode::kLineRefused, {QString::number(line + 1)}, error));
 }
 
 }  // namespace sealmaker::templates

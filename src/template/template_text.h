@@ -3,7 +3,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+
+#include "text/setting_text_error.h"
 
 namespace sealmaker::templates {
 
@@ -23,7 +24,7 @@ void RequireTemplateLines(const QStringList& lines, int needed, const char* tab)
 
 // Throws TemplateError::Mismatch for template line `line` (0-based), whose value a control
 // refused with `error`.
-[[noreturn]] void ThrowLineMismatch(int line, const std::invalid_argument& error);
+[[noreturn]] void ThrowLineMismatch(int line, const text::SettingTextError& error);
 
 // Throws UnstorableCharacterError when `value`, the value of the setting `key` whose control
 // has the caption `caption`, holds a character that code page 936 lacks.
@@ -56,7 +57,7 @@ Settings ApplyTemplateLines(const Settings& current, const Rows& rows, const QSt
     if (row.templateLine < 0) continue;
     try {
       ApplySettingText(applied, row, lines[row.templateLine]);
-    } catch (const std::invalid_argument& error) {
+    } catch (const text::SettingTextError& error) {
       ThrowLineMismatch(row.templateLine, error);
     }
   }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <stdexcept>
 
 namespace sealmaker::text {
 namespace {
@@ -16,7 +15,8 @@ class IconvHandle {
   IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {
     // iconv_open reports a failure as (iconv_t)-1, a pointer made of an integer by its contract.
     if (handle_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+      throw Cp936Error(Cp936ErrorCode::kNoConversion,
+                       {QString::fromLatin1(from), QString::fromLatin1(to)});
     }
   }
   ~IconvHandle() { iconv_close(handle_); }

@@ -5,7 +5,15 @@
 #include <QString>
 #include <optional>
 
+#include "text/coded_error.h"
+
 namespace sealmaker::text {
+
+// A system whose iconv lacks the code page (a C library built without its conversion modules)
+// cannot read or write templates at all; the message names the two encodings.
+#define SEALMAKER_CP936_ERRORS(X) X(kNoConversion, "iconv cannot convert from %1 to %2")
+SEALMAKER_ERROR_CODES(Cp936ErrorCode, SEALMAKER_CP936_ERRORS)
+using Cp936Error = CodedErrorOf<Cp936ErrorCode>;
 
 // Code page 936 (GBK) is the legacy code page of the seal files and of the lead-byte test,
 // whatever the locale of the machine.

@@ -3,7 +3,8 @@
 
 #include <QString>
 #include <QStringView>
-#include <stdexcept>
+
+#include "text/setting_text_error.h"
 
 namespace sealmaker::text {
 
@@ -24,7 +25,7 @@ inline qsizetype CharacterCount(QStringView value) {
   return count;
 }
 
-// Throws std::invalid_argument "NAME takes at most 1000 characters, not N" when `value` holds
+// Throws SettingTextError "NAME takes at most 1000 characters, not N" when `value` holds
 // more than kMaxSettingTextLength characters; `name` is the setting's name.
 inline void CheckSettingTextLength(const char* name, const QString& value) {
   // A character takes one or two code units: a text of no more code units than the limit holds
@@ -32,11 +33,9 @@ inline void CheckSettingTextLength(const char* name, const QString& value) {
   if (value.size() <= kMaxSettingTextLength) return;
   const qsizetype characters = CharacterCount(value);
   if (characters <= kMaxSettingTextLength) return;
-  throw std::invalid_argument(QStringLiteral("%1 takes at most %2 characters, not %3")
-                                  .arg(QLatin1StringView(name))
-                                  .arg(kMaxSettingTextLength)
-                                  .arg(characters)
-                                  .toStdString());
+  throw SettingTextError(SettingTextErrorCode::kTooManyCharacters,
+                         {QLatin1StringView(name), QString::number(kMaxSettingTextLength),
+                          QString::number(characters)});
 }
 
 }  // namespace sealmaker::text

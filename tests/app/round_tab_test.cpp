@@ -500,6 +500,12 @@ TEST_F(RoundTab, AnImportThatCannotBeReadSaysSoAndChangesNothing) {
       {"bad.gif", "GIF12a.....", "无法导入图片“bad.gif”：Unknown GIF version"},
       {"empty.gif", "", "无法导入图片“empty.gif”："},
       {"cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "无法导入图片“cut.jpg”：JPEG error #"},
+      // A bitmap whose core header says 20000 x 1 pixels, wider than any picture is read.
+      {"wide.bmp",
+       QByteArray("BM\x1A\0\0\0\0\0\0\0\x1A\0\0\0"         // file header: size, offset 26
+                  "\x0C\0\0\0\x20\x4E\x01\0\x01\0\x18\0",  // 12 bytes, 20000 x 1, 24 bits
+                  26),
+       "无法导入图片“wide.bmp”：图片太大：20000 × 1 像素（每边最多 16384 像素）"},
   };
   const QString sealName = Get<QLineEdit>("TntEdit1")->text();
   for (const Case& c : cases) {

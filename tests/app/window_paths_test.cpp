@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/error_wording.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
 #include "app/square_seal_tab.h"
@@ -373,7 +375,7 @@ TEST(WindowDecimals, ReadAndWriteAlikeInEveryLocale) {
 class FailingPatterns final : public seal::PatternProvider {
  public:
   bool GetBitmap(seal::PatternColor color, int index, QImage& picture) const override {
-    if (failing) throw seal::RenderError("the centre pattern cannot be drawn");
+    if (failing) throw std::runtime_error("the centre pattern cannot be drawn");
     return seal::PatternLibrary::Shared().GetBitmap(color, index, picture);
   }
   bool failing = false;
@@ -659,23 +661,50 @@ TEST_F(WindowPaths, ThePatternBoxDropsEightRows) {
 
 TEST(WindowMessages, TheProgramsOwnMessagesAreChineseAndThePartsTextsStay) {
   struct Case {
+    std::function<void()> raise;  // throws the error
     const char* english;
     const char* shown;
   };
+  using picture::PictureError;
+  using picture::PictureErrorCode;
   const Case cases[] = {
-      {"The seal is too large to draw: 3780 x 151 pixels", "印章太大，无法绘制：3780 × 151 像素"},
-      {"The frame is too large to draw: 20000 x 88 pixels at (18, 18)",
+      {[] {
+         throw seal::RenderError(seal::RenderErrorCode::kSealTooLarge, {"3780", "151"});
+       },
+       "The seal is too large to draw: 3780 x 151 pixels", "印章太大，无法绘制：3780 × 151 像素"},
+      {[] {
+         throw seal::SquareSealError(seal::SquareSealErrorCode::kFrameTooLarge,
+                                     {"20000", "88", "18", "18"});
+       },
+       "The frame is too large to draw: 20000 x 88 pixels at (18, 18)",
        "边框太大，无法绘制：20000 × 88 像素，位于 (18, 18)"},
-      {"Not enough memory for a bitmap of 9000 x 9000 pixels",
+      {[] {
+         throw gfx::GfxError(gfx::GfxErrorCode::kNoMemoryForBitmap, {"9000", "9000"});
+       },
+       "Not enough memory for a bitmap of 9000 x 9000 pixels",
        "内存不足，无法创建 9000 × 9000 像素的位图"},
-      {"Picture too large: 16384 x 16384 pixels (at most 50 million pixels)",
+      {[] {
+         throw PictureError(PictureErrorCode::kTooManyPixels, {"16384", "16384", "50"});
+       },
+       "Picture too large: 16384 x 16384 pixels (at most 50 million pixels)",
        "图片太大：16384 × 16384 像素（最多 50 百万像素）"},
-      {"Stream read error", "Stream read error"},
-      {"Cannot create file \"/x/a.gif\". No such file or directory",
+      {[] { throw PictureError(PictureErrorCode::kStreamRead); }, "Stream read error",
+       "Stream read error"},
+      {[] {
+         throw PictureError(PictureErrorCode::kCreateFile,
+                            {"/x/a.gif", "No such file or directory"});
+       },
+       "Cannot create file \"/x/a.gif\". No such file or directory",
        "Cannot create file \"/x/a.gif\". No such file or directory"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WindowMessageText(QString::fromUtf8(c.english)), QString::fromUtf8(c.shown));
+    try {
+      c.raise();
+      ADD_FAILURE() << c.english << " was not thrown";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), c.english);
+      EXPECT_EQ(WindowErrorText(error), QString::fromUtf8(c.shown));
+    }
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QStringList>
-#include <stdexcept>
 
+#include "template/setting_error.h"
 #include "template/template_file.h"
 #include "template/template_text.h"
 
@@ -43,7 +43,7 @@ TEST(SealFileTab, AJsonFileByItsSealKeyATemplateByItsLines) {
 TEST(SealFileTab, AJsonFileThatIsNoObjectOrNamesNoTabIsRefused) {
   for (const char* bytes : {"[1]", "{", R"({"seal": "oval"})"}) {
     SCOPED_TRACE(bytes);
-    EXPECT_THROW(SealFileTab(QByteArrayView(bytes), true), std::invalid_argument);
+    EXPECT_THROW(SealFileTab(QByteArrayView(bytes), true), SettingError);
   }
 }
 

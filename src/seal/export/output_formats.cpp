@@ -186,9 +186,8 @@ picture::Bytes SquareSealBytes(const OutputFormatRow& format, const SquareSealCo
 void ConvertPictureFile(const QString& input, const QString& output) {
   const OutputFormatRow* format = OutputFormatOfPath(output);
   if (format == nullptr || !format->picture) {
-    throw picture::PictureError(
-        QStringLiteral("Cannot write \"%1\": the file name must end in %2")
-            .arg(output, text::Alternatives(Extensions(ConvertFormats(), true))));
+    throw picture::PictureError(picture::PictureErrorCode::kOutputNotPicture,
+                                {output, text::Alternatives(Extensions(ConvertFormats(), true))});
   }
   picture::ConvertPictureFileTo(input, output, *format->picture);
 }

@@ -2,7 +2,6 @@
 #include "seal/export/seal_export.h"
 
 #include <memory>
-#include <stdexcept>
 
 #include "gfx/image_canvas.h"
 #include "gfx/svg_canvas.h"
@@ -64,8 +63,8 @@ QImage TransparentSquareSeal(const SquareSealComposer& composer) {
 }
 
 QByteArray SquareSealSvg(const SquareSealComposer& composer) {
-  QByteArray document = composer.SvgDrawing();
-  if (document.isEmpty()) throw std::runtime_error("the square seal has no picture to draw");
+  const QByteArray document = composer.SvgDrawing();
+  if (document.isEmpty()) throw ExportError(ExportErrorCode::kNoSquarePicture);
   return document;
 }
 

@@ -6,8 +6,15 @@
 
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
+#include "text/coded_error.h"
 
 namespace sealmaker::seal {
+
+// What an export cannot write: a square seal with nothing drawn (no text, so no picture).
+#define SEALMAKER_EXPORT_ERRORS(X) X(kNoSquarePicture, "the square seal has no picture to draw")
+SEALMAKER_ERROR_CODES(ExportErrorCode, SEALMAKER_EXPORT_ERRORS)
+
+using ExportError = CodedErrorOf<ExportErrorCode>;
 
 // The seals for electronic-signature platforms and print, beside the GIF and BMP files of
 // "保存签章": a PNG without background and a vector drawing. The window's "导出…" and the command
@@ -25,7 +32,7 @@ QByteArray RoundSealSvg(const RoundSealSettings& settings);
 // The square seal's picture with its white taken out against the seal colour; a null image when
 // the seal has no picture.
 QImage TransparentSquareSeal(const SquareSealComposer& composer);
-// The square seal as SVG; throws std::runtime_error when the seal has no picture.
+// The square seal as SVG; throws ExportError when the seal has no picture.
 QByteArray SquareSealSvg(const SquareSealComposer& composer);
 
 }  // namespace sealmaker::seal

@@ -114,10 +114,8 @@ void RoundSealRenderer::DrawOuterRing() {
   const std::int64_t width = 3 * std::int64_t{std::max(sealPxWidth_, 0)};
   const std::int64_t height = 3 * std::int64_t{std::max(sealPxHeight_, 0)};
   if (width > kMaxWorkingSide || height > kMaxWorkingSide) {
-    throw RenderError(QStringLiteral("The seal is too large to draw: %1 x %2 pixels")
-                          .arg(sealPxWidth_)
-                          .arg(sealPxHeight_)
-                          .toStdString());
+    throw RenderError(RenderErrorCode::kSealTooLarge,
+                      {QString::number(sealPxWidth_), QString::number(sealPxHeight_)});
   }
   gfx::Canvas& canvas = *canvas_;
   canvas.Resize(static_cast<int>(width), static_cast<int>(height));

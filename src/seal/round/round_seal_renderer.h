@@ -4,20 +4,21 @@
 #include <QImage>
 #include <QPoint>
 #include <memory>
-#include <stdexcept>
 
 #include "gfx/canvas.h"
 #include "seal/patterns/pattern_provider.h"
 #include "seal/round/round_seal_settings.h"
+#include "text/coded_error.h"
 
 namespace sealmaker::seal {
 
-// A render pass that cannot finish (a seal too large to draw). The preview keeps
-// the picture of the last complete pass.
-class RenderError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Why a render pass cannot finish: a seal whose working bitmap would pass the largest side the
+// renderer draws (its size in output pixels).
+#define SEALMAKER_RENDER_ERRORS(X) X(kSealTooLarge, "The seal is too large to draw: %1 x %2 pixels")
+SEALMAKER_ERROR_CODES(RenderErrorCode, SEALMAKER_RENDER_ERRORS)
+
+// A render pass that cannot finish. The preview keeps the picture of the last complete pass.
+using RenderError = CodedErrorOf<RenderErrorCode>;
 
 // Which control groups the pass left enabled, for the window to follow; the settings table names
 // each control's group (RoundTabGroup).

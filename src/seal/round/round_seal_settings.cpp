@@ -253,9 +253,8 @@ void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
   if (const auto* flag = std::get_if<bool S::*>(&row.field)) {
     const std::optional<bool> checked = text::ParseBoolean(value);
     if (!checked) {
-      throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
-                                      .arg(QLatin1StringView(row.name), text::Excerpt(value))
-                                      .toStdString());
+      throw text::SettingTextError(text::SettingTextErrorCode::kNotTrueOrFalse,
+                                   {QLatin1StringView(row.name), text::Excerpt(value)});
     }
     if (*checked && row.radioGroup != nullptr) {
       for (const RoundSettingRow& other : kRows) {

@@ -161,8 +161,8 @@ QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& ro
 // Sets a control from a text, as applying a template line sets it: texts as they stand (no
 // checks, so a spin edit may receive a text that is not a number); booleans by the boolean rule,
 // and a radio button set to true unchecks the others of its group; the pattern index as a whole
-// number (0 if it is not one), outside 0..24 no pattern. Throws std::invalid_argument for a
-// boolean that is not one.
+// number (0 if it is not one), outside 0..24 no pattern. Throws text::SettingTextError for a
+// boolean that is not one and a text of more than 1000 characters.
 void ApplySettingText(RoundSealSettings& settings, const RoundSettingRow& row,
                       const QString& value);
 

@@ -295,9 +295,9 @@ void SquareSealComposer::CheckCaptureSize() const {
   const std::int64_t bottom = std::int64_t{frame_.top} + frame_.height;
   if (right > kMaxCaptureSide || bottom > kMaxCaptureSide || frame_.width > kMaxCaptureSide ||
       frame_.height > kMaxCaptureSide) {
-    throw SquareSealError("The frame is too large to draw: " + std::to_string(frame_.width) +
-                          " x " + std::to_string(frame_.height) + " pixels at (" +
-                          std::to_string(frame_.left) + ", " + std::to_string(frame_.top) + ")");
+    throw SquareSealError(SquareSealErrorCode::kFrameTooLarge,
+                          {QString::number(frame_.width), QString::number(frame_.height),
+                           QString::number(frame_.left), QString::number(frame_.top)});
   }
 }
 

@@ -12,15 +12,19 @@
 #include "gfx/image_canvas.h"
 #include "seal/square/square_frame.h"
 #include "seal/square/square_seal_settings.h"
+#include "text/coded_error.h"
 
 namespace sealmaker::seal {
 
-// A redraw of the square seal that cannot capture its picture (a frame too large to hold). The
-// picture is then gone, as at the start of every redraw.
-class SquareSealError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Why a redraw of the square seal cannot capture its picture: a frame larger than a capture holds
+// (its size and its top-left corner, in pixels).
+#define SEALMAKER_SQUARE_SEAL_ERRORS(X) \
+  X(kFrameTooLarge, "The frame is too large to draw: %1 x %2 pixels at (%3, %4)")
+SEALMAKER_ERROR_CODES(SquareSealErrorCode, SEALMAKER_SQUARE_SEAL_ERRORS)
+
+// A redraw of the square seal that cannot capture its picture. The picture is then gone, as at
+// the start of every redraw.
+using SquareSealError = CodedErrorOf<SquareSealErrorCode>;
 
 // The drawing panel `gp` of the square tab, in screen pixels relative to the tab.
 inline constexpr QRect kDrawingPanelGeometry{278, 8, 276, 280};

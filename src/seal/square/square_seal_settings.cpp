@@ -115,9 +115,8 @@ bool IsInstalledFamily(const QString& name) {
 void ApplyBoolean(SquareSealSettings& settings, const SquareSettingRow& row, const QString& value) {
   const std::optional<bool> checked = text::ParseBoolean(value);
   if (!checked) {
-    throw std::invalid_argument(QStringLiteral("%1 takes True or False, not \"%2\"")
-                                    .arg(QLatin1StringView(row.name), text::Excerpt(value))
-                                    .toStdString());
+    throw text::SettingTextError(text::SettingTextErrorCode::kNotTrueOrFalse,
+                                 {QLatin1StringView(row.name), text::Excerpt(value)});
   }
   if (*checked) {
     // The colour buttons are the only radio group of the tab.

@@ -87,7 +87,8 @@ QString SettingText(const SquareSealSettings& settings, const SquareSettingRow& 
 // that exact text, and when no item has it the selection stays as it was and false is returned;
 // an index as a whole number (the row's fallback if it is not one), outside the list no selection;
 // a boolean by the boolean rule, and a radio button set to true unchecks the others. Throws
-// std::invalid_argument for a boolean that is not one. Needs a QGuiApplication for font names.
+// text::SettingTextError for a boolean that is not one and a text of more than 1000 characters.
+// Needs a QGuiApplication for font names.
 bool ApplySettingText(SquareSealSettings& settings, const SquareSettingRow& row,
                       const QString& value);
 

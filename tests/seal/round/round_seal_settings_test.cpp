@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include "text/setting_text_error.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -84,7 +85,8 @@ TEST(RoundSettings, ApplyingTextsFollowsEachKindOfControl) {
   EXPECT_EQ(SettingText(s, Row("CheckBox4")), QStringLiteral("True"));
   EXPECT_EQ(SettingText(s, Row("ComboBoxEx1")), QStringLiteral("0"));
 
-  EXPECT_THROW(ApplySettingText(s, Row("CheckBox3"), QStringLiteral("yes")), std::invalid_argument);
+  EXPECT_THROW(ApplySettingText(s, Row("CheckBox3"), QStringLiteral("yes")),
+               text::SettingTextError);
   EXPECT_FALSE(s.innerRing);
 }
 

@@ -5,6 +5,7 @@
 
 #include "gfx/font_faces.h"
 #include "seal/square/square_seal_composer.h"
+#include "text/setting_text_error.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -232,7 +233,7 @@ TEST_F(SquareSealCaptureTest, SettingByNameRunsTheHandlerOnlyForRealChanges) {
   EXPECT_EQ(composer_.PaintCount(), paints + 1);
 
   EXPECT_THROW(composer_.SetControlText(u"SpinEdit4", QStringLiteral("1")), std::invalid_argument);
-  EXPECT_THROW(composer_.SetControlText(u"RBred", QStringLiteral("maybe")), std::invalid_argument);
+  EXPECT_THROW(composer_.SetControlText(u"RBred", QStringLiteral("maybe")), text::SettingTextError);
   EXPECT_THROW(composer_.ControlText(u"Nothing"), std::invalid_argument);
 }
 

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <string>
+#include "text/setting_text_error.h"
 
 namespace sealmaker::seal {
 namespace {
@@ -107,8 +108,8 @@ TEST(SquareSettings, ColourButtonsUncheckEachOtherAndRejectNonBooleans) {
   EXPECT_TRUE(s.green && !s.red && !s.blue && !s.purple);
   ApplySettingText(s, Row("RBGreen"), QStringLiteral("0"));
   EXPECT_FALSE(s.red || s.blue || s.green || s.purple);
-  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QStringLiteral("yes")), std::invalid_argument);
-  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QString()), std::invalid_argument);
+  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QStringLiteral("yes")), text::SettingTextError);
+  EXPECT_THROW(ApplySettingText(s, Row("RBblue"), QString()), text::SettingTextError);
   EXPECT_FALSE(s.blue);
 }
 

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "text/coded_error.h"
+
+namespace sealmaker::cli {
+
+// The command line's own errors. Only the command line meets them, so they have no Chinese
+// wording: each is English only. The usage codes (a mistake in the command itself, exit status 2)
+// come first, then the errors of a command that was understood (exit status 1).
+#define SEALMAKER_CLI_ERRORS(X)                                                                    \
+  /* usage */                                                                                      \
+  X(kParserRefused, "%1") /* QCommandLineParser's own text */                                      \
+  X(kOptionTwice, "%1 is given more than once")                                                    \
+  X(kUnknownCommand, "unknown command \"%1\"; try %2")                                             \
+  X(kUnknownCommandNear, "unknown command \"%1\"; did you mean %2?")                               \
+  X(kUnknownOption, "unknown option \"%1\"; before a command only --help and --version are taken") \
+  X(kHelpTakesOne, "help takes one command, as: sealmaker help render")                            \
+  X(kTabNeeded, "%1 takes round or square")                                                        \
+  X(kOutputNeeded, "%1 needs -o OUT")                                                              \
+  X(kTemplateFormat, "template writes %1, not %2")                                                 \
+  X(kBatchNeeds, "batch needs --csv ROWS.csv and -o PATTERN")                                      \
+  X(kBatchToStandardOutput,                                                                        \
+    "a batch writes one file per row, which standard output (-o -) cannot take")                   \
+  X(kConvertTakes, "convert takes IN OUT")                                                         \
+  X(kPatternsTakeNoTab, "patterns takes no tab")                                                   \
+  X(kPatternsNeedOutput, "patterns needs -o SHEET.png")                                            \
+  X(kSheetIsPng, "the sheet is written as .png")                                                   \
+  X(kColorTakes, "--color takes red, blue, green or purple, not \"%1\"")                           \
+  X(kSetTakesAssignment, "--set takes NAME=VALUE, not \"%1\"")                                     \
+  X(kFormatTakes, "--format takes %1, not \"%2\"")                                                 \
+  X(kFormatDisagrees, "the output %1 ends in .%2, but --format says %3")                           \
+  X(kStandardOutputNeedsFormat, "-o - (standard output) needs --format %1")                        \
+  X(kTransparentTakes, "--transparent takes a %1 output")                                          \
+  X(kSealWrittenAs, "the %1 seal is written as %2, not %3")                                        \
+  X(kExtensionPicksFormat, "the output's extension picks the format: %1")                          \
+  X(kPatternBrace, "the output name has a \"{\" without \"}\"")                                    \
+  X(kPatternEmptyBraces, "the output name's {...} must hold a column name")                        \
+  X(kPatternNoColumn,                                                                              \
+    "the output name has no {COLUMN}, so every row would write the same file; name a column "      \
+    "of the CSV file, as -o 'seals/{seal-name}.png'")                                              \
+  X(kUsage, "%1") /* a usage message of a command whose codes are not in this list */              \
+  /* errors */                                                                                     \
+  X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
+  X(kTemplateDoesNotFit, "%1 %2") /* the template's message, then why (its cause) */               \
+  X(kNoOutputFolder, "the output folder \"%1\" does not exist")                                    \
+  X(kLinkedFolder, "the folder \"%1\" is a symbolic link; a batch does not write through links")   \
+  X(kColumnEmpty, "{%1} is empty, so the row has no file name")                                    \
+  X(kColumnHoldsPath, "{%1} value \"%2\" holds \"/\" or \"..\"; a file name cannot")               \
+  X(kColumnHoldsControl, "{%1} value \"%2\" holds a control character; a file name cannot")        \
+  X(kUnknownColumn,                                                                                \
+    "the CSV file's first row names \"%1\", no setting%2 (see: sealmaker settings %3)")            \
+  X(kColumnTwice, "the CSV file's first row names \"%1\" twice")                                   \
+  X(kSettingTwice, "the CSV file's first row names %1 twice, as %2 and %3")                        \
+  X(kNoColumnForName, "the output name's {%1} is no column of the CSV file")                       \
+  X(kFieldCount, "%1 fields where the first row has %2")                                           \
+  X(kAlreadyWritten, "%1 was already written by row %2")                                           \
+  X(kNoSealRows, "the CSV file needs a first row of setting names and a row for each seal")        \
+  X(kFailed, "%1") /* an error of a command whose codes are not in this list */
+SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
+
+// A command that fails: exit status 1.
+using CliError = CodedErrorOf<CliErrorCode>;
+
+// A mistake in the command itself: exit status 2 for a single command.
+class UsageError : public CliError {
+ public:
+  using CliError::CliError;
+  // A usage message as text, for the document commands, which name their mistakes so.
+  explicit UsageError(const std::string& message)
+      : CliError(CliErrorCode::kUsage, {QString::fromStdString(message)}) {}
+};
+
+}  // namespace sealmaker::cli
