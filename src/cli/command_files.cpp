@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "cli/seal_file.h"
+#include "cli/cli_error.h"
 #include "seal/export/output_formats.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"

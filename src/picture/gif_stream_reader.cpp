@@ -4,7 +4,7 @@
 #include "picture/gif_block_writer.h"
 #include "picture/gif_format.h"
 #include "picture/picture_error.h"
-#include "picture/tgif_image.h"
+#include "picture/gif_stream_state.h"
 
 #include <QChar>
 #include <algorithm>

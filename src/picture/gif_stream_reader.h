@@ -10,17 +10,17 @@
 namespace sealmaker::picture {
 
 class TGIFFrame;
-class TGIFImage;
+struct GifStreamState;
 
-// Reads the block structure of a GIF file into a TGIFImage: header, logical screen, global
-// table, extensions and frames with their coded data (decoding the pixels is the frame's job).
-// A fixed-size block cut off by the end of the data fails with "Stream read error"; image data
-// cut off marks its frame damaged; anything after the last complete frame that starts no block
-// ends the reading quietly.
+// Reads the block structure of a GIF file into what a TGIFImage keeps of it: header, logical
+// screen, global table, extensions and frames with their coded data (decoding the pixels is the
+// frame's job). A fixed-size block cut off by the end of the data fails with "Stream read error";
+// image data cut off marks its frame damaged; anything after the last complete frame that starts no
+// block ends the reading quietly.
 class GifStreamReader {
  public:
   // Fills `image`, which must be empty, from `bytes` (not empty), which must outlive the reader.
-  GifStreamReader(ByteView bytes, TGIFImage& image) : reader_(bytes), image_(image) {}
+  GifStreamReader(ByteView bytes, GifStreamState& image) : reader_(bytes), image_(image) {}
 
   void ReadGifStream();
 
@@ -38,7 +38,7 @@ class GifStreamReader {
   int ReadByteAfterFrame();
 
   ByteReader reader_;
-  TGIFImage& image_;
+  GifStreamState& image_;
 };
 
 }  // namespace sealmaker::picture

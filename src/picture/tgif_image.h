@@ -4,6 +4,7 @@
 #include "picture/bitmap.h"
 #include "picture/byte_buffer.h"
 #include "picture/color.h"
+#include "picture/gif_stream_state.h"
 #include "picture/tgif_data.h"
 #include "picture/tgif_frame.h"
 
@@ -22,7 +23,7 @@ namespace sealmaker::picture {
 //
 // Saving assembles the whole file in memory before anything is written, and SaveToFile writes it
 // through a temporary file that replaces the target only once complete.
-class TGIFImage {
+class TGIFImage : private GifStreamState {
  public:
   TGIFImage() = default;
 
@@ -70,8 +71,6 @@ class TGIFImage {
   Color BackColor() const { return FBackColor; }
 
  private:
-  friend class GifStreamReader;
-
   void AppendFrame(Bitmap source);
   void HandOverPicture(Bitmap& dest, bool move);
   void RecalcScreenSize();
@@ -80,13 +79,7 @@ class TGIFImage {
   Bytes WriteGifStream();
   std::uint8_t ImageDescriptorFlags(TGIFFrame& frame) const;
 
-  TGIFData FShared;
-  std::uint8_t FGifVersion = 0;
-  std::vector<TGIFFrame> FFrameList;
   int FCurrentFrame = -1;
-  std::uint16_t FLogicalWidth = 0;  // logical screen, pixels
-  std::uint16_t FLogicalHeight = 0;
-  Color FBackColor = kClWhite;
 };
 
 }  // namespace sealmaker::picture
