@@ -163,9 +163,9 @@ struct SealArguments {
 
 // What render and template differ in among the options they share.
 struct SealCommand {
-  const char* name;
+  const char* name = nullptr;
   QList<const seal::OutputFormatRow*> formats;  // what --format takes
-  bool transparent;                             // whether --transparent is taken
+  bool transparent = false;                     // whether --transparent is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect

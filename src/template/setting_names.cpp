@@ -133,7 +133,7 @@ std::vector<NamedSetting> SquareNamedSettings() {
 
 // What a setting or a control takes, as a refusal's code and values say it.
 struct Expectation {
-  enum Kind { kWholeNumber, kNumber, kTrueOrFalse, kChoice, kPattern, kText } kind;
+  enum Kind { kWholeNumber, kNumber, kTrueOrFalse, kChoice, kPattern, kText } kind = kText;
   QStringList values;  // the range, the choices or the last picture's number
 };
 

@@ -63,7 +63,7 @@ QImage TransparentSquareSeal(const SquareSealComposer& composer) {
 }
 
 QByteArray SquareSealSvg(const SquareSealComposer& composer) {
-  const QByteArray document = composer.SvgDrawing();
+  QByteArray document = composer.SvgDrawing();
   if (document.isEmpty()) throw ExportError(ExportErrorCode::kNoSquarePicture);
   return document;
 }
