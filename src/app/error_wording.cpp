@@ -12,12 +12,17 @@ namespace {
 
 std::vector<LayerWording>& LayerWordings() {
   // An UnstorableCharacterError is a TemplateError, worded by its code with the others.
-  static std::vector<LayerWording> wordings = {
-      &WordedAs<text::CsvError>,          &WordedAs<text::SettingTextError>,
-      &WordedAs<text::Cp936Error>,        &WordedAs<gfx::GfxError>,
-      &WordedAs<picture::PictureError>,   &WordedAs<seal::RenderError>,
-      &WordedAs<seal::SquareSealError>,   &WordedAs<seal::ExportError>,
-      &WordedAs<templates::SettingError>, &WordedAs<templates::TemplateError>};
+  static std::vector<LayerWording> wordings = {&WordedAs<text::CsvError>,
+                                               &WordedAs<text::SettingTextError>,
+                                               &WordedAs<text::Cp936Error>,
+                                               &WordedAs<gfx::GfxError>,
+                                               &WordedAs<picture::PictureError>,
+                                               &WordedAs<seal::RenderError>,
+                                               &WordedAs<seal::SquareSealError>,
+                                               &WordedAs<seal::ExportError>,
+                                               &WordedAs<templates::SettingError>,
+                                               &WordedAs<templates::TemplateError>,
+                                               &WordedAs<templates::TemplateKeepError>};
   return wordings;
 }
 
@@ -269,6 +274,25 @@ const char* ChineseWording(templates::TemplateErrorCode code) {
       return "“%1”中的字符“%2”无法保存到模板文件（GBK编码）";
   }
   return "";
+}
+
+const char* ChineseWording(templates::TemplateKeepErrorCode code) {
+  using enum templates::TemplateKeepErrorCode;
+  switch (code) {
+    case kSettingsNotKept:
+      return "模板文件（.tpl）不能保存%1的设置，这些设置只能保存在JSON印章文件（.json）中";
+  }
+  return "";
+}
+
+QStringList ChineseValues(const templates::TemplateKeepError& error) {
+  return WithValue(error.Values(), 0, [](const QString& names) {
+    QStringList worded;
+    for (const QString& name : names.split(QLatin1StringView(templates::kLostSettingsSeparator))) {
+      worded.append(SettingName(name));
+    }
+    return worded.join(u'、');
+  });
 }
 
 QStringList ChineseValues(const text::SettingTextError& error) {

@@ -13,6 +13,7 @@
 #include "seal/square/square_seal_composer.h"
 #include "template/setting_error.h"
 #include "template/template_error.h"
+#include "template/template_keeping.h"
 #include "text/cp936.h"
 #include "text/csv_reader.h"
 #include "text/setting_text_error.h"
@@ -34,6 +35,7 @@ const char* ChineseWording(seal::SquareSealErrorCode code);
 const char* ChineseWording(seal::ExportErrorCode code);
 const char* ChineseWording(templates::SettingErrorCode code);
 const char* ChineseWording(templates::TemplateErrorCode code);
+const char* ChineseWording(templates::TemplateKeepErrorCode code);
 
 // The values of `error` as its Chinese wording shows them: as they stand, except where a value
 // is itself to be worded (a setting's key shown by its caption, "round" as 圆形章, the text of
@@ -45,6 +47,7 @@ QStringList ChineseValues(const Error& error) {
 QStringList ChineseValues(const text::SettingTextError& error);
 QStringList ChineseValues(const templates::SettingError& error);
 QStringList ChineseValues(const templates::TemplateError& error);
+QStringList ChineseValues(const templates::TemplateKeepError& error);
 
 // Whether the window shows an error's cause after its wording. A template's wording places its
 // cause itself where it shows one (a line's refused value), or shows none: the seal maker's

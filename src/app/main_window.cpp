@@ -37,7 +37,6 @@
 #include "app/error_wording.h"
 #include "app/event_boundary.h"
 #include "app/square_seal_tab.h"
-#include "app/template_keep_wording.h"
 #include "app/window_messages.h"
 #include "seal/square/square_seal_settings.h"
 
@@ -126,9 +125,6 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   savingDialogs_ = std::make_unique<SaveFolderDialogs>(
       *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
   dialogs_ = savingDialogs_.get();
-  // The template layer's refusal is worded here, where the window starts: it is shown as the
-  // question of "保存模板".
-  AddLayerWording(&WordedAs<templates::TemplateKeepError>);
   setObjectName(QStringLiteral("FrmCorvelin"));
   setWindowTitle(QStringLiteral("vadodudid(V3.0)"));
   QCoreApplication::setApplicationName(QStringLiteral("vadodudid"));

@@ -16,21 +16,6 @@ namespace {
 
 using S = seal::RoundSealSettings;
 
-// Whether the pass left the controls of `group` enabled.
-bool Enabled(const seal::RoundSealEnabledGroups& groups, seal::RoundTabGroup group) {
-  switch (group) {
-    case seal::RoundTabGroup::Always:
-      return true;
-    case seal::RoundTabGroup::DoubleRing:
-      return groups.doubleRing;
-    case seal::RoundTabGroup::InnerRing:
-      return groups.innerRing;
-    case seal::RoundTabGroup::Pattern:
-      return groups.patternSize;
-  }
-  return true;
-}
-
 }  // namespace
 
 RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent,
@@ -201,7 +186,7 @@ void RoundSealTab::ShowSeal(const S& settings) {
 void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups) {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
     if (row.tab.group != seal::RoundTabGroup::Always) {
-      Control(QString::fromLatin1(row.name))->setEnabled(Enabled(groups, row.tab.group));
+      Control(QString::fromLatin1(row.name))->setEnabled(groups.Enables(row.tab.group));
     }
   }
 }

@@ -6,11 +6,6 @@
 namespace sealmaker::templates {
 namespace {
 
-// A control's caption as a message quotes it: "附  文1：" is "附文1".
-QString QuotedCaption(const char* caption) {
-  return QString::fromUtf8(caption).remove(u' ').remove(u'：');
-}
-
 template <typename Settings, typename Rows>
 QList<LostSetting> LostThrough(const Settings& settings, const Rows& rows) {
   QList<LostSetting> lost;
@@ -22,7 +17,7 @@ QList<LostSetting> LostThrough(const Settings& settings, const Rows& rows) {
     const bool named = std::any_of(lost.cbegin(), lost.cend(), [&name](const LostSetting& earlier) {
       return earlier.name == name;
     });
-    if (!named) lost.append({name, QuotedCaption(row.caption)});
+    if (!named) lost.append({name});
   }
   return lost;
 }
@@ -39,13 +34,10 @@ QList<LostSetting> SettingsTemplatesLose(const seal::SquareSealSettings& setting
 
 TemplateKeepError TemplateLossError(const QList<LostSetting>& lost) {
   QStringList names;
-  QStringList captions;
-  for (const LostSetting& setting : lost) {
+  for (const LostSetting& setting : lost)
     names.append(setting.name);
-    captions.append(QStringLiteral("“%1”").arg(setting.caption));
-  }
   return TemplateKeepError(TemplateKeepErrorCode::kSettingsNotKept,
-                           {names.join(QStringLiteral(", ")), captions.join(u'、')});
+                           {names.join(QLatin1StringView(kLostSettingsSeparator))});
 }
 
 }  // namespace sealmaker::templates

@@ -15,13 +15,15 @@
 // them is refused (the window offers the JSON seal file instead).
 namespace sealmaker::templates {
 
-// %1: the settings by readable name ("double-ring-thickness"); %2: by caption as the window
-// quotes them (“厚度”).
+// %1: the settings by readable name, joined by kLostSettingsSeparator ("double-ring-thickness").
 #define SEALMAKER_TEMPLATE_KEEP_ERRORS(X)                                                    \
   X(kSettingsNotKept,                                                                        \
     "a template (.tpl) cannot keep %1; write a JSON seal file instead (--format json or an " \
     "output ending in .json)")
 SEALMAKER_ERROR_CODES(TemplateKeepErrorCode, SEALMAKER_TEMPLATE_KEEP_ERRORS)
+
+// What stands between the names of kSettingsNotKept's %1.
+inline constexpr char kLostSettingsSeparator[] = ", ";
 
 // A template that would lose settings, refused before anything is written.
 using TemplateKeepError = CodedErrorOf<TemplateKeepErrorCode>;
@@ -43,8 +45,7 @@ int TemplateLineCount(const Rows& rows) {
 
 // A setting a template would lose.
 struct LostSetting {
-  QString name;     // readable ("double-ring-thickness")
-  QString caption;  // its control's caption as a message quotes it ("厚度")
+  QString name;  // readable ("double-ring-thickness"); the window shows it with its caption
 };
 
 // The settings of `settings` that templates do not keep and that differ from their defaults (as

@@ -33,6 +33,7 @@ TEST(ErrorWording, EveryCodeTheWindowCanMeetHasAChineseWording) {
   ExpectEveryCodeWorded<seal::ExportErrorCode>("export");
   ExpectEveryCodeWorded<templates::SettingErrorCode>("settings");
   ExpectEveryCodeWorded<templates::TemplateErrorCode>("template");
+  ExpectEveryCodeWorded<templates::TemplateKeepErrorCode>("what templates keep");
 }
 
 // Values that are worded themselves: a setting by its caption, a tab by its name, a cause in
@@ -67,6 +68,10 @@ TEST(ErrorWording, WordsTheValuesThatNameSomething) {
        templates::kTemplateMismatchMessage},
       {std::make_shared<templates::UnstorableCharacterError>("text", "印章正文：", U'𠀀'),
        "“印章正文”中的字符“𠀀”无法保存到模板文件（GBK编码）"},
+      {std::make_shared<templates::TemplateKeepError>(
+           templates::TemplateLossError({{"double-ring-thickness"}, {"dpi"}})),
+       "模板文件（.tpl）不能保存“厚度”（double-ring-thickness）、“图片DPI”（dpi）的设置，"
+       "这些设置只能保存在JSON印章文件（.json）中"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(WindowErrorText(*c.error).toStdString(), c.shown);

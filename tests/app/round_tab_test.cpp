@@ -230,21 +230,6 @@ TEST_F(RoundTab, ThePassEnablesTheControlsOfItsCheckBoxes) {
   EXPECT_FALSE(Get("EdtCenter")->isEnabled());
 }
 
-// What the pass leaves enabled of the controls of `group`.
-bool GroupEnabled(const seal::RoundSealEnabledGroups& groups, seal::RoundTabGroup group) {
-  switch (group) {
-    case seal::RoundTabGroup::Always:
-      return true;
-    case seal::RoundTabGroup::DoubleRing:
-      return groups.doubleRing;
-    case seal::RoundTabGroup::InnerRing:
-      return groups.innerRing;
-    case seal::RoundTabGroup::Pattern:
-      return groups.patternSize;
-  }
-  return true;
-}
-
 // Every row of the settings table has its control on the tab where the row places it, with its
 // label and its unit, enabled with its group, and its change runs the row's handler: a control
 // added to the table without a place or a handler fails here.
@@ -252,8 +237,7 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
   using seal::RoundTabHandler;
   const auto enabledAsTheirGroups = [&] {
     for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-      EXPECT_EQ(Get(row.name)->isEnabled(),
-                GroupEnabled(Tab().Renderer().EnabledGroups(), row.tab.group))
+      EXPECT_EQ(Get(row.name)->isEnabled(), Tab().Renderer().EnabledGroups().Enables(row.tab.group))
           << row.name;
     }
   };

@@ -52,11 +52,11 @@ TEST(TemplateKeeping, TheRefusalNamesTheSettingsAndTheJsonSealFile) {
     EXPECT_STREQ(error.what(),
                  "a template (.tpl) cannot keep double-ring-thickness; write a JSON seal file "
                  "instead (--format json or an output ending in .json)");
-    EXPECT_EQ(error.Values(), (QStringList{"double-ring-thickness", "“厚度”"}));
+    EXPECT_EQ(error.Values(), QStringList{"double-ring-thickness"});
   }
   // Several settings are named each once, in the table's order.
-  const TemplateKeepError several = TemplateLossError({{"a", "甲"}, {"b", "乙"}});
-  EXPECT_EQ(several.Values(), (QStringList{"a, b", "“甲”、“乙”"}));
+  const TemplateKeepError several = TemplateLossError({{"a"}, {"b"}});
+  EXPECT_EQ(several.Values(), QStringList{"a, b"});
 }
 
 }  // namespace

@@ -26,6 +26,21 @@ struct RoundSealEnabledGroups {
   bool doubleRing = false;   // RoundTabGroup::DoubleRing: the double ring's gap and thickness
   bool innerRing = false;    // RoundTabGroup::InnerRing: the inner ring and its text
   bool patternSize = false;  // RoundTabGroup::Pattern: the pattern's size
+
+  // Whether the controls of `group` are enabled.
+  bool Enables(RoundTabGroup group) const {
+    switch (group) {
+      case RoundTabGroup::Always:
+        return true;
+      case RoundTabGroup::DoubleRing:
+        return doubleRing;
+      case RoundTabGroup::InnerRing:
+        return innerRing;
+      case RoundTabGroup::Pattern:
+        return patternSize;
+    }
+    return true;
+  }
   friend bool operator==(const RoundSealEnabledGroups&, const RoundSealEnabledGroups&) = default;
 };
 
