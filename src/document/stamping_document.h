@@ -40,7 +40,7 @@ namespace sealmaker::document {
 // The largest coordinate of a page, in user-space units, that stamping works with: far beyond
 // any paper (PDF's own recommended limit is 14,400), small enough that every number written
 // stays a plain real that readers and checkers take.
-constexpr double kLargestCoordinate = 1e6;
+inline constexpr double kLargestCoordinate = 1e6;
 
 // Page `index` (from 0) as messages count it, from 1.
 inline QString PageNumber(int index) {
