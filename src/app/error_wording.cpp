@@ -17,7 +17,8 @@ std::vector<LayerWording>& LayerWordings() {
       &WordedAs<text::Cp936Error>,        &WordedAs<gfx::GfxError>,
       &WordedAs<picture::PictureError>,   &WordedAs<seal::RenderError>,
       &WordedAs<seal::SquareSealError>,   &WordedAs<seal::ExportError>,
-      &WordedAs<templates::SettingError>, &WordedAs<templates::TemplateError>};
+      &WordedAs<templates::SettingError>, &WordedAs<templates::TemplateError>,
+      &WordedAs<pdf::PdfUnavailable>};
   return wordings;
 }
 
@@ -267,6 +268,18 @@ const char* ChineseWording(templates::TemplateErrorCode code) {
       return "%1";
     case kUnstorableCharacter:
       return "“%1”中的字符“%2”无法保存到模板文件（GBK编码）";
+  }
+  return "";
+}
+
+// The dynamic loader's reasons (%3) are its own English; the user's remedy is what counts.
+const char* ChineseWording(pdf::PdfUnavailableCode code) {
+  using enum pdf::PdfUnavailableCode;
+  switch (code) {
+    case kModuleMissing:
+      return "程序目录 %2 中缺少程序的PDF部分 %1，请重新安装 sealmaker";
+    case kModuleBroken:
+      return "程序目录 %2 中的PDF部分 %1 无法载入（%3），请重新安装 sealmaker";
   }
   return "";
 }

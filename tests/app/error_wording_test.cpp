@@ -33,6 +33,7 @@ TEST(ErrorWording, EveryCodeTheWindowCanMeetHasAChineseWording) {
   ExpectEveryCodeWorded<seal::ExportErrorCode>("export");
   ExpectEveryCodeWorded<templates::SettingErrorCode>("settings");
   ExpectEveryCodeWorded<templates::TemplateErrorCode>("template");
+  ExpectEveryCodeWorded<pdf::PdfUnavailableCode>("PDF module");
 }
 
 // Values that are worded themselves: a setting by its caption, a tab by its name, a cause in
@@ -67,6 +68,11 @@ TEST(ErrorWording, WordsTheValuesThatNameSomething) {
        templates::kTemplateMismatchMessage},
       {std::make_shared<templates::UnstorableCharacterError>("text", "印章正文：", U'𠀀'),
        "“印章正文”中的字符“𠀀”无法保存到模板文件（GBK编码）"},
+      {std::make_shared<pdf::PdfUnavailable>(
+           pdf::PdfUnavailableCode::kModuleBroken,
+           QStringList{"sealmaker_pdf.so", "/opt/sealmaker/bin", "libqpdf.so.29: cannot open"}),
+       "程序目录 /opt/sealmaker/bin 中的PDF部分 sealmaker_pdf.so 无法载入（libqpdf.so.29: cannot "
+       "open），请重新安装 sealmaker"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(WindowErrorText(*c.error).toStdString(), c.shown);
