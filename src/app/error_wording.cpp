@@ -22,7 +22,8 @@ std::vector<LayerWording>& LayerWordings() {
                                                &WordedAs<seal::ExportError>,
                                                &WordedAs<templates::SettingError>,
                                                &WordedAs<templates::TemplateError>,
-                                               &WordedAs<templates::TemplateKeepError>};
+                                               &WordedAs<templates::TemplateKeepError>,
+                                               &WordedAs<pdf::PdfUnavailable>};
   return wordings;
 }
 
@@ -281,6 +282,18 @@ const char* ChineseWording(templates::TemplateKeepErrorCode code) {
   switch (code) {
     case kSettingsNotKept:
       return "模板文件（.tpl）不能保存%1的设置，这些设置只能保存在JSON印章文件（.json）中";
+  }
+  return "";
+}
+
+// The dynamic loader's reasons (%3) are its own English; the user's remedy is what counts.
+const char* ChineseWording(pdf::PdfUnavailableCode code) {
+  using enum pdf::PdfUnavailableCode;
+  switch (code) {
+    case kModuleMissing:
+      return "程序目录 %2 中缺少程序的PDF部分 %1，请重新安装 sealmaker";
+    case kModuleBroken:
+      return "程序目录 %2 中的PDF部分 %1 无法载入（%3），请重新安装 sealmaker";
   }
   return "";
 }

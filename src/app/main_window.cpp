@@ -58,8 +58,8 @@ QString PresetFolder() {
   }
   return beside;
 }
-// The document tab where the PDF part of the program cannot be loaded: it says why, and so does
-// every attempt to open a document.
+// The document tab where the PDF part of the program cannot be loaded: it says why (`reason`, the
+// error in the window's words), and so does every attempt to open a document.
 class UnavailableDocumentTab final : public DocumentTab {
  public:
   UnavailableDocumentTab(WindowDialogs& dialogs, const QString& reason, QWidget* parent)
@@ -443,7 +443,7 @@ DocumentTab* TFrmCorvelin::MakeDocumentTab() {
         },
         pgc1_);
   } catch (const pdf::PdfUnavailable& error) {
-    return new UnavailableDocumentTab(*dialogs_, QString::fromUtf8(error.what()), pgc1_);
+    return new UnavailableDocumentTab(*dialogs_, WindowErrorText(error), pgc1_);
   }
 }
 

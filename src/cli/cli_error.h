@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-#include <string>
-
 #include "text/coded_error.h"
 
 namespace sealmaker::cli {
@@ -11,6 +8,13 @@ namespace sealmaker::cli {
 // The command line's own errors. Only the command line meets them, so they have no Chinese
 // wording: each is English only. The usage codes (a mistake in the command itself, exit status 2)
 // come first, then the errors of a command that was understood (exit status 1).
+//
+// The commands of the PDF module (stamp, verify) have their codes here too, English only like
+// the rest, though their code lives in src/pdf: RunCommand knows a usage mistake by its type,
+// UsageError, which is a CliError, and answers it with the command's usage and exit status 2. A
+// list of the module's own would need a second usage type that RunCommand also catches, for
+// nothing the command line does differently; and the module takes this layer from the program
+// that loads it, so the codes cost it nothing.
 #define SEALMAKER_CLI_ERRORS(X)                                                                    \
   /* usage */                                                                                      \
   X(kParserRefused, "%1") /* QCommandLineParser's own text */                                      \
@@ -42,9 +46,24 @@ namespace sealmaker::cli {
   X(kPatternNoColumn,                                                                              \
     "the output name has no {COLUMN}, so every row would write the same file; name a column "      \
     "of the CSV file, as -o 'seals/{seal-name}.png'")                                              \
-  X(kUsage, "%1") /* a usage message of a command whose codes are not in this list */              \
+  /* usage: stamp and verify */                                                                    \
+  X(kTakesOneDocument, "%1 takes one IN.pdf")                                                      \
+  X(kStampNeedsOutput, "stamp needs -o OUT.pdf")                                                   \
+  X(kStampWritesPdf, "stamp writes pdf, not %1")                                                   \
+  X(kStampNeedsSeal, "stamp needs -t SEAL or --shape")                                             \
+  X(kStampNeedsPlace, "stamp needs --page N --at X,Y or --cross-page")                             \
+  X(kPageAndAtTogether, "--page and --at go together")                                             \
+  X(kCrossPageOptionsAlone, "--pages and --cross-y belong to --cross-page")                        \
+  X(kShapeTakes, "--shape takes round or square, not \"%1\"")                                      \
+  X(kMillimetresTaken, "%1 takes a number of millimetres, not \"%2\"")                             \
+  X(kPageNumbersTaken, "%1 takes page numbers from 1, not \"%2\"")                                 \
+  X(kAtTakes, "--at takes X,Y in millimetres, not \"%1\"")                                         \
+  X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
+  X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
+  X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
+  X(kTemplateRefused, "%1")       /* the template's message as it stands (its cause) */            \
   X(kTemplateDoesNotFit, "%1 %2") /* the template's message, then why (its cause) */               \
   X(kNoOutputFolder, "the output folder \"%1\" does not exist")                                    \
   X(kLinkedFolder, "the folder \"%1\" is a symbolic link; a batch does not write through links")   \
@@ -59,7 +78,12 @@ namespace sealmaker::cli {
   X(kFieldCount, "%1 fields where the first row has %2")                                           \
   X(kAlreadyWritten, "%1 was already written by row %2")                                           \
   X(kNoSealRows, "the CSV file needs a first row of setting names and a row for each seal")        \
-  X(kFailed, "%1") /* an error of a command whose codes are not in this list */
+  /* errors: stamp; the last two say what their cause says, then how to go on */                   \
+  X(kNotASealFile, "%1 is neither a round nor a square seal's; give --shape")                      \
+  X(kOutputIsInput,                                                                                \
+    "the output %1 is the input document, which stamping never changes; name another file")        \
+  X(kSignedDocument, "%1 (--allow-unsigning stamps it all the same)")                              \
+  X(kPasswordNotGiven, "%1 (give it as the first line of a file: --password-file FILE)")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.
@@ -69,9 +93,6 @@ using CliError = CodedErrorOf<CliErrorCode>;
 class UsageError : public CliError {
  public:
   using CliError::CliError;
-  // A usage message as text, for the document commands, which name their mistakes so.
-  explicit UsageError(const std::string& message)
-      : CliError(CliErrorCode::kUsage, {QString::fromStdString(message)}) {}
 };
 
 }  // namespace sealmaker::cli

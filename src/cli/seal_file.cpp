@@ -59,14 +59,12 @@ std::optional<QStringList> TemplateLines(const SealFileBytes& file) {
 
 }  // namespace
 
-CliError Error(const QString& message) {
-  return CliError(CliErrorCode::kFailed, {message});
-}
-
 CliError TemplateFailure(const templates::TemplateError& error) {
-  if (error.Cause() == nullptr) return CliError(CliErrorCode::kFailed, {error.what()});
-  return CliError(CliErrorCode::kTemplateDoesNotFit, {error.what(), error.Reason()},
-                  std::make_shared<templates::TemplateError>(error));
+  const auto cause = std::make_shared<templates::TemplateError>(error);
+  if (error.Cause() == nullptr) {
+    return CliError(CliErrorCode::kTemplateRefused, {error.what()}, cause);
+  }
+  return CliError(CliErrorCode::kTemplateDoesNotFit, {error.what(), error.Reason()}, cause);
 }
 
 SealFileBytes ReadSealFile(const QString& path) {

@@ -20,10 +20,8 @@
 // writes for one seal.
 namespace sealmaker::cli {
 
-// A failure given as text, for the document commands, which name their failures so.
-CliError Error(const QString& message);
-
-// A template that cannot be read or does not fit the tab: its message, then why.
+// A template that cannot be read or does not fit the tab: its message, then why, with the
+// template's error kept as the cause.
 CliError TemplateFailure(const templates::TemplateError& error);
 
 // A -t file as read once into memory. A pipe (a FIFO, the /dev/fd name of a shell's <(...))

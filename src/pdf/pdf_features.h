@@ -5,7 +5,8 @@
 #include <QTextStream>
 #include <functional>
 #include <optional>
-#include <stdexcept>
+
+#include "text/coded_error.h"
 
 class QWidget;
 
@@ -50,11 +51,19 @@ inline constexpr char kStampUsage[] =
 // The usage of the command verify.
 inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]... [--json]";
 
-// The PDF part cannot be loaded (a broken installation): what is missing, in words.
-class PdfUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Why the PDF part cannot be loaded (a broken installation). %1 is the module's file name, %2
+// the program's folder it is looked for beside, %3 what went wrong with each file found there, as
+// the dynamic loader says it, joined by "; ". Both say "missing or broken": the remedy is the same.
+#define SEALMAKER_PDF_UNAVAILABLE_ERRORS(X)                                          \
+  X(kModuleMissing,                                                                  \
+    "the program's PDF part %1 is missing or broken beside %2; reinstall sealmaker") \
+  X(kModuleBroken,                                                                   \
+    "the program's PDF part %1 is missing or broken beside %2; %3; reinstall sealmaker")
+SEALMAKER_ERROR_CODES(PdfUnavailableCode, SEALMAKER_PDF_UNAVAILABLE_ERRORS)
+
+// The PDF part cannot be loaded: the window says so in Chinese by the code, the command line in
+// English.
+using PdfUnavailable = CodedErrorOf<PdfUnavailableCode>;
 
 // The PDF features, loaded on the first call; throws PdfUnavailable. The program finds them in
 // its module (pdf_loader.cpp); tests and benchmarks have them built in (pdf_builtin.cpp).

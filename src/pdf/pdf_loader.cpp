@@ -27,25 +27,26 @@ std::string ProgramFolder() {
 
 const PdfFeatures* LoadModule() {
   const std::string folder = ProgramFolder();
-  std::string failures;
+  QStringList failures;
   for (const std::string& candidate :
        {folder + '/' + kModuleName,
         folder + "/" SEALMAKER_INSTALLED_PDF_MODULE_DIR "/" + std::string(kModuleName)}) {
     if (access(candidate.c_str(), F_OK) != 0) continue;
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      failures += std::string("; ") + dlerror();
+      failures += QString::fromUtf8(dlerror());
       continue;
     }
     using Entry = const PdfFeatures* (*)();
     // dlsym gives a data pointer that POSIX guarantees can be called as the function it names.
     const auto entry = reinterpret_cast<Entry>(dlsym(module, "sealmaker_pdf_features"));
     if (entry != nullptr) return entry();
-    failures += "; " + candidate + " has no PDF features";
+    failures += QString::fromStdString(candidate) + QStringLiteral(" has no PDF features");
   }
-  throw PdfUnavailable("the program's PDF part " + std::string(kModuleName) +
-                       " is missing or broken beside " + folder + failures +
-                       "; reinstall sealmaker");
+  const QStringList where = {QString::fromLatin1(kModuleName), QString::fromStdString(folder)};
+  if (failures.isEmpty()) throw PdfUnavailable(PdfUnavailableCode::kModuleMissing, where);
+  throw PdfUnavailable(PdfUnavailableCode::kModuleBroken,
+                       where + QStringList{failures.join(QStringLiteral("; "))});
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <QUrl>
 #include <memory>
 
-#include "cli/seal_file.h"
+#include "cli/cli_error.h"
 #include "document/pdf_stamper.h"
 #include "sign/cms_signer.h"
 #include "sign/password_source.h"
-#include "sign/sign_error.h"
 #include "sign/signing_identity.h"
 
 namespace sealmaker::cli {
@@ -32,7 +31,8 @@ std::optional<SigningOptions> SigningOptionSet::Read(const QCommandLineParser& p
   if (!parser.isSet(sign_)) {
     for (const QCommandLineOption& option : Options()) {
       if (parser.isSet(option)) {
-        throw UsageError("--" + option.names().constFirst().toStdString() + " belongs to --sign");
+        throw UsageError(CliErrorCode::kSigningOptionAlone,
+                         {QStringLiteral("--") + option.names().constFirst()});
       }
     }
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<SigningOptions> SigningOptionSet::Read(const QCommandLineParser& p
   if (!options.timestampServer.isEmpty()) {
     const QUrl url(options.timestampServer, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
-      throw UsageError("--tsa takes an http or https URL");
+      throw UsageError(CliErrorCode::kTsaTakes);
     }
   }
   return options;
@@ -69,24 +69,20 @@ sign::SecretText Password(const SigningOptions& options) {
 }  // namespace
 
 void PrepareSigning(document::PdfStamper& stamper, const SigningOptions& options) {
-  try {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto identity = std::make_shared<const sign::SigningIdentity>(
-        sign::SigningIdentity::FromFile(options.identityFile, Password(options), now));
-    sign::SignOptions signOptions;
-    signOptions.timestampServer = QUrl(options.timestampServer);
-    sign::PreparedSigner signer = sign::PrepareSigner(std::move(identity), signOptions);
-    document::SignatureRequest request;
-    request.reason = options.reason;
-    request.location = options.location;
-    request.contact = options.contact;
-    request.time = now;
-    request.reserveBytes = signer.reserveBytes;
-    request.sign = std::move(signer.sign);
-    stamper.Sign(std::move(request));
-  } catch (const sign::SignError& e) {
-    throw Error(QString::fromUtf8(e.what()));
-  }
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  auto identity = std::make_shared<const sign::SigningIdentity>(
+      sign::SigningIdentity::FromFile(options.identityFile, Password(options), now));
+  sign::SignOptions signOptions;
+  signOptions.timestampServer = QUrl(options.timestampServer);
+  sign::PreparedSigner signer = sign::PrepareSigner(std::move(identity), signOptions);
+  document::SignatureRequest request;
+  request.reason = options.reason;
+  request.location = options.location;
+  request.contact = options.contact;
+  request.time = now;
+  request.reserveBytes = signer.reserveBytes;
+  request.sign = std::move(signer.sign);
+  stamper.Sign(std::move(request));
 }
 
 }  // namespace sealmaker::cli

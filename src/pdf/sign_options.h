@@ -46,7 +46,8 @@ class SigningOptionSet {
 
 // Sets `stamper` to sign with the identity of `options`: reads the password (never from the
 // command line), loads the PKCS#12 file and checks it can sign, sizes the signature's room.
-// Throws Error with the reason; the password appears in no message.
+// Throws the signing layer's error (sign::SignError) or the document's that says why, as it
+// stands; the password appears in no message.
 void PrepareSigning(document::PdfStamper& stamper, const SigningOptions& options);
 
 }  // namespace sealmaker::cli

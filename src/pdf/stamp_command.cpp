@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "cli/cli_error.h"
 #include "cli/command_files.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
@@ -65,8 +66,8 @@ double ParseNumber(const QString& text, const char* option) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
   if (!ok) {
-    throw UsageError(std::string(option) + " takes a number of millimetres, not \"" +
-                     text::Excerpt(text).toStdString() + "\"");
+    throw UsageError(CliErrorCode::kMillimetresTaken,
+                     {QString::fromLatin1(option), text::Excerpt(text)});
   }
   return value;
 }
@@ -75,8 +76,8 @@ int ParsePageNumber(const QString& text, const char* option) {
   bool ok = false;
   const int number = text.trimmed().toInt(&ok);
   if (!ok) {
-    throw UsageError(std::string(option) + " takes page numbers from 1, not \"" +
-                     text::Excerpt(text).toStdString() + "\"");
+    throw UsageError(CliErrorCode::kPageNumbersTaken,
+                     {QString::fromLatin1(option), text::Excerpt(text)});
   }
   return number;
 }
@@ -90,8 +91,7 @@ PageChoice ParsePage(const QString& text) {
 QPointF ParsePosition(const QString& text) {
   const QStringList parts = text.split(u',');
   if (parts.size() != 2) {
-    throw UsageError("--at takes X,Y in millimetres, not \"" + text::Excerpt(text).toStdString() +
-                     "\"");
+    throw UsageError(CliErrorCode::kAtTakes, {text::Excerpt(text)});
   }
   return {ParseNumber(parts[0], "--at"), ParseNumber(parts[1], "--at")};
 }
@@ -101,7 +101,7 @@ std::pair<int, int> ParseRange(const QString& text, int pageCount) {
   if (text.isEmpty()) return {0, pageCount - 1};
   const QStringList parts = text.split(u'-');
   if (parts.size() != 2) {
-    throw UsageError("--pages takes A-B, not \"" + text::Excerpt(text).toStdString() + "\"");
+    throw UsageError(CliErrorCode::kPagesTakes, {text::Excerpt(text)});
   }
   const auto index = [pageCount](const QString& part) {
     return part.trimmed() == u"last" ? pageCount - 1 : ParsePageNumber(part, "--pages") - 1;
@@ -114,22 +114,20 @@ std::optional<templates::SealTab> ShapeOption(const StampOptions& options) {
   if (options.shape.isEmpty()) return std::nullopt;
   if (options.shape == u"round") return templates::SealTab::kRound;
   if (options.shape == u"square") return templates::SealTab::kSquare;
-  throw UsageError("--shape takes round or square, not \"" +
-                   text::Excerpt(options.shape).toStdString() + "\"");
+  throw UsageError(CliErrorCode::kShapeTakes, {text::Excerpt(options.shape)});
 }
 
 // The tab the seal file is for, when the command does not name one.
 templates::SealTab SealFileTabOf(const StampOptions& options, const SealFileBytes& sealFile) {
   if (const std::optional<templates::SealTab> tab = SealFileTab(sealFile)) return *tab;
-  throw Error(QStringLiteral("%1 is neither a round nor a square seal's; give --shape")
-                  .arg(text::Excerpt(options.templateFile)));
+  throw CliError(CliErrorCode::kNotASealFile, {text::Excerpt(options.templateFile)});
 }
 
 // The seal as the tab draws it from its defaults, the seal file and each --set in order. The
 // seal file is read once, for its shape and its settings both: a pipe cannot be read again.
 document::SealPdf MakeSeal(const StampOptions& options) {
   const std::optional<templates::SealTab> shape = ShapeOption(options);
-  if (!shape && options.templateFile.isEmpty()) throw UsageError("stamp needs -t SEAL or --shape");
+  if (!shape && options.templateFile.isEmpty()) throw UsageError(CliErrorCode::kStampNeedsSeal);
   const SealFileBytes sealFile = ReadSealFile(options.templateFile);
   const templates::SealTab tab = shape ? *shape : SealFileTabOf(options, sealFile);
   if (tab == templates::SealTab::kRound) {
@@ -169,9 +167,7 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
 void CheckOutputIsNotInput(const StampOptions& options) {
   if (IsStandardStream(options.input) || IsStandardStream(options.output)) return;
   if (picture::SameFile(options.input, options.output)) {
-    throw Error(QStringLiteral("the output %1 is the input document, which stamping never changes; "
-                               "name another file")
-                    .arg(options.output));
+    throw CliError(CliErrorCode::kOutputIsInput, {options.output});
   }
 }
 
@@ -210,6 +206,13 @@ void WriteDocument(document::PdfStamper& stamper, const QString& output) {
   }
 }
 
+// The document's refusal, `error`, with how the command can go on (`code`): its message stays
+// as it is, the error itself kept as the cause.
+template <typename Refusal>
+CliError WithAdvice(CliErrorCode code, const Refusal& error) {
+  return CliError(code, {QString::fromUtf8(error.what())}, std::make_shared<Refusal>(error));
+}
+
 int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
@@ -225,12 +228,10 @@ int Stamp(const StampOptions& options, QTextStream& err) {
           << " has a flaw that readers overlook, stamped all the same: " << flaw << Qt::endl;
     }
   } catch (const document::SignedDocumentError& e) {
-    throw Error(QString::fromUtf8(e.what()) +
-                QStringLiteral(" (--allow-unsigning stamps it all the same)"));
+    throw WithAdvice(CliErrorCode::kSignedDocument, e);
   } catch (const document::PasswordError& e) {
     if (!options.passwordFile.isEmpty()) throw;
-    throw Error(QString::fromUtf8(e.what()) +
-                QStringLiteral(" (give it as the first line of a file: --password-file FILE)"));
+    throw WithAdvice(CliErrorCode::kPasswordNotGiven, e);
   }
   return kExitDone;
 }
@@ -283,30 +284,32 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   StampOptions options;
   options.signing = signing.Read(parser);
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != 1) throw UsageError("stamp takes one IN.pdf");
-  if (!parser.isSet(outputOption)) throw UsageError("stamp needs -o OUT.pdf");
+  if (positional.size() != 1) {
+    throw UsageError(CliErrorCode::kTakesOneDocument, {QStringLiteral("stamp")});
+  }
+  if (!parser.isSet(outputOption)) throw UsageError(CliErrorCode::kStampNeedsOutput);
   options.input = positional[0];
   options.output = parser.value(outputOption);
   if (const QString format = OutputFormat(options.output, parser.value(formatOption));
       parser.isSet(formatOption) && format != u"pdf") {
-    throw UsageError("stamp writes pdf, not " + format.toStdString());
+    throw UsageError(CliErrorCode::kStampWritesPdf, {format});
   }
   options.templateFile = parser.value(templateOption);
   options.shape = parser.value(shapeOption);
   options.assignments = parser.values(setOption);
   options.crossPage = parser.isSet(crossOption);
   if (parser.isSet(pageOption) != parser.isSet(atOption)) {
-    throw UsageError("--page and --at go together");
+    throw UsageError(CliErrorCode::kPageAndAtTogether);
   }
   if (!parser.isSet(pageOption) && !options.crossPage) {
-    throw UsageError("stamp needs --page N --at X,Y or --cross-page");
+    throw UsageError(CliErrorCode::kStampNeedsPlace);
   }
   if (parser.isSet(pageOption)) {
     options.page = ParsePage(parser.value(pageOption));
     options.atMm = ParsePosition(parser.value(atOption));
   }
   if ((parser.isSet(pagesOption) || parser.isSet(crossYOption)) && !options.crossPage) {
-    throw UsageError("--pages and --cross-y belong to --cross-page");
+    throw UsageError(CliErrorCode::kCrossPageOptionsAlone);
   }
   options.crossPages = parser.value(pagesOption);
   if (parser.isSet(crossYOption))

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <set>
 
+#include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
-#include "cli/seal_file.h"
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
 #include "pdf/pdf_features.h"
@@ -136,15 +136,15 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments, {}, out)) return kExitDone;
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != 1) throw UsageError("verify takes one IN.pdf");
+  if (positional.size() != 1) {
+    throw UsageError(CliErrorCode::kTakesOneDocument, {QStringLiteral("verify")});
+  }
   const QString& path = positional[0];
+  // A trusted certificate that cannot be read fails the command with the signing layer's own
+  // error, its code and message as they are.
   QList<QByteArray> trusted;
-  try {
-    for (const QString& file : parser.values(trustOption)) {
-      trusted += sign::ReadTrustedCertificates(file);
-    }
-  } catch (const sign::SignError& e) {
-    throw Error(QString::fromUtf8(e.what()));
+  for (const QString& file : parser.values(trustOption)) {
+    trusted += sign::ReadTrustedCertificates(file);
   }
   const document::SignedDocument document =
       document::ReadSignatures(path, QFileInfo(path).fileName());

@@ -34,6 +34,7 @@ TEST(ErrorWording, EveryCodeTheWindowCanMeetHasAChineseWording) {
   ExpectEveryCodeWorded<templates::SettingErrorCode>("settings");
   ExpectEveryCodeWorded<templates::TemplateErrorCode>("template");
   ExpectEveryCodeWorded<templates::TemplateKeepErrorCode>("what templates keep");
+  ExpectEveryCodeWorded<pdf::PdfUnavailableCode>("PDF module");
 }
 
 // Values that are worded themselves: a setting by its caption, a tab by its name, a cause in
@@ -72,6 +73,11 @@ TEST(ErrorWording, WordsTheValuesThatNameSomething) {
            templates::TemplateLossError({{"double-ring-thickness"}, {"dpi"}})),
        "模板文件（.tpl）不能保存“厚度”（double-ring-thickness）、“图片DPI”（dpi）的设置，"
        "这些设置只能保存在JSON印章文件（.json）中"},
+      {std::make_shared<pdf::PdfUnavailable>(
+           pdf::PdfUnavailableCode::kModuleBroken,
+           QStringList{"sealmaker_pdf.so", "/opt/sealmaker/bin", "libqpdf.so.29: cannot open"}),
+       "程序目录 /opt/sealmaker/bin 中的PDF部分 sealmaker_pdf.so 无法载入（libqpdf.so.29: cannot "
+       "open），请重新安装 sealmaker"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(WindowErrorText(*c.error).toStdString(), c.shown);

@@ -567,5 +567,96 @@ TEST_F(StampCommand, UsageMistakesExitWithTwo) {
   }
 }
 
+// Each mistake in the command, and each refusal of the stamp and verify commands' own, is named
+// in its words, exactly: the first line a usage mistake prints, the whole message of a refusal.
+TEST_F(StampCommand, NamesEachMistakeInItsWords) {
+  const QString input = Write("in.pdf", TextPdf({TextPage{}}));
+  PdfBuilder parts;
+  const int field = parts.Add("<< /FT /Sig /T (Signature1) /V << /Type /Sig /Contents <00> >> >>");
+  const QString signedInput = Write(
+      "signed.pdf",
+      TextPdf({TextPage{}}, parts, "/AcroForm << /Fields [" + PdfBuilder::Ref(field) + "] >>"));
+  Write("any.json", R"({"width-mm": 30})");
+  Write("password.txt", "secret\n");
+  const QString out = Path("out.pdf");
+  const QStringList seal = {"--shape", "round"};
+  const QStringList place = {"--page", "1", "--at", "5,5"};
+  struct Case {
+    QStringList arguments;  // after the command's name
+    int status;
+    QString message;  // after "sealmaker: "
+  };
+  const Case usage[] = {
+      {QStringList{input} + seal + place, kExitUsage, "stamp needs -o OUT.pdf"},
+      {QStringList{input, input} + seal + place + QStringList{"-o", out}, kExitUsage,
+       "stamp takes one IN.pdf"},
+      {QStringList{input} + place + QStringList{"-o", out}, kExitUsage,
+       "stamp needs -t SEAL or --shape"},
+      {QStringList{input, "--shape", "oval", "-o", out} + place, kExitUsage,
+       "--shape takes round or square, not \"oval\""},
+      {QStringList{input, "--page", "1", "-o", out} + seal, kExitUsage,
+       "--page and --at go together"},
+      {QStringList{input, "-o", out} + seal, kExitUsage,
+       "stamp needs --page N --at X,Y or --cross-page"},
+      {QStringList{input, "--cross-y", "5", "-o", out} + seal + place, kExitUsage,
+       "--pages and --cross-y belong to --cross-page"},
+      {QStringList{input, "--page", "1", "--at", "50", "-o", out} + seal, kExitUsage,
+       "--at takes X,Y in millimetres, not \"50\""},
+      {QStringList{input, "--page", "1", "--at", "5,x", "-o", out} + seal, kExitUsage,
+       "--at takes a number of millimetres, not \"x\""},
+      {QStringList{input, "--page", "one", "--at", "5,5", "-o", out} + seal, kExitUsage,
+       "--page takes page numbers from 1, not \"one\""},
+      {QStringList{input, "--cross-page", "--pages", "1", "-o", out} + seal, kExitUsage,
+       "--pages takes A-B, not \"1\""},
+      {QStringList{input, "--cross-page", "--pages", "1-x", "-o", out} + seal, kExitUsage,
+       "--pages takes page numbers from 1, not \"x\""},
+      {QStringList{input, "--cross-page", "--cross-y", "y", "-o", out} + seal, kExitUsage,
+       "--cross-y takes a number of millimetres, not \"y\""},
+      {QStringList{input, "--format", "png", "-o", Path("out.png")} + seal + place, kExitUsage,
+       "stamp writes pdf, not png"},
+      {QStringList{input, "--reason", "approved", "-o", out} + seal + place, kExitUsage,
+       "--reason belongs to --sign"},
+      {QStringList{input, "--sign", Path("id.p12"), "--tsa", "ftp://tsa.example", "-o", out} +
+           seal + place,
+       kExitUsage, "--tsa takes an http or https URL"},
+      {QStringList{signedInput, "-o", out} + seal + place, kExitError,
+       "signed.pdf carries a digital signature; stamping would invalidate it (--allow-unsigning "
+       "stamps it all the same)"},
+      {QStringList{input, "-o", input} + seal + place, kExitError,
+       QStringLiteral("the output %1 is the input document, which stamping never changes; name "
+                      "another file")
+           .arg(input)},
+      {QStringList{input, "--sign", Path("missing.p12"), "--sign-password-file",
+                   Path("password.txt"), "-o", out} +
+           seal + place,
+       kExitError,
+       QStringLiteral("Cannot open file \"%1\". No such file or directory")
+           .arg(Path("missing.p12"))},
+  };
+  for (const Case& c : usage) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    EXPECT_EQ(Run(c.arguments), c.status);
+    const QString shown = QStringLiteral("sealmaker: ") + c.message + u'\n';
+    EXPECT_EQ((c.status == kExitUsage ? err_.left(shown.size()) : err_).toStdString(),
+              shown.toStdString());
+    EXPECT_FALSE(QFile::exists(out));
+  }
+  // A seal file that names no seal: its name, shortened where it is long, and the way on.
+  EXPECT_EQ(Run(QStringList{input, "-t", Path("any.json"), "-o", out} + place), kExitError);
+  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: "))) << err_.toStdString();
+  EXPECT_TRUE(
+      err_.endsWith(QStringLiteral(" is neither a round nor a square seal's; give --shape\n")))
+      << err_.toStdString();
+  // verify's own: one document, and a trusted certificate that cannot be read.
+  EXPECT_EQ(CommandFixture::Run({"verify", input, input}), kExitUsage);
+  EXPECT_TRUE(err_.startsWith(QStringLiteral("sealmaker: verify takes one IN.pdf\n")))
+      << err_.toStdString();
+  EXPECT_EQ(CommandFixture::Run({"verify", input, "--trust", Path("missing.pem")}), kExitError);
+  EXPECT_EQ(err_.toStdString(),
+            QStringLiteral("sealmaker: Cannot open file \"%1\". No such file or directory\n")
+                .arg(Path("missing.pem"))
+                .toStdString());
+}
+
 }  // namespace
 }  // namespace sealmaker::cli
