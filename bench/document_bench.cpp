@@ -51,7 +51,8 @@ void BM_RoundSealPdf(benchmark::State& state) {
   const seal::RoundSealSettings settings =
       seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
   for (auto _ : state)
-    benchmark::DoNotOptimize(RoundSealPdf(settings, seal::PatternLibrary::Shared()).content.constData());
+    benchmark::DoNotOptimize(
+        RoundSealPdf(settings, seal::PatternLibrary::Shared()).content.constData());
 }
 
 BENCHMARK(BM_SealOnPageOneOf100)->Unit(benchmark::kMillisecond);

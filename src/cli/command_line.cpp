@@ -398,7 +398,8 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
     throw UsageError("the sheet is written as .png");
   }
   const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
-  WriteOutput(output, picture::EncodePng(seal::MakePatternSheet(seal::PatternLibrary::Shared(), color)));
+  WriteOutput(output,
+              picture::EncodePng(seal::MakePatternSheet(seal::PatternLibrary::Shared(), color)));
   return kExitDone;
 }
 

@@ -14,7 +14,7 @@ namespace sealmaker::gfx {
 // drawing, which a vector canvas draws instead so the pattern stays sharp at any size. The canvas
 // gets everything it draws with the call and keeps nothing of it for later.
 struct CentrePattern {
-  QImage picture;       // null: no pattern, nothing is drawn
+  QImage picture;         // null: no pattern, nothing is drawn
   ColorRef key = kWhite;  // the picture's pixels of exactly this colour are left out
   // Only when the canvas draws vectors (Canvas::DrawsPatternVectors) and the provider has a
   // drawing of the picture; without it a vector canvas draws the picture's pixels.

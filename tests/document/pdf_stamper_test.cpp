@@ -30,9 +30,8 @@ QByteArray TwoPages() {
 }
 
 const SealPdf& DefaultSeal() {
-  static const SealPdf seal =
-      RoundSealPdf(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()),
-                   seal::PatternLibrary::Shared());
+  static const SealPdf seal = RoundSealPdf(
+      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()), seal::PatternLibrary::Shared());
   return seal;
 }
 

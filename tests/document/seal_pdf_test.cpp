@@ -80,8 +80,10 @@ TEST(SealPdf, RoundSealDrawsEveryElementOfItsPicture) {
     SCOPED_TRACE(assignments.join(' ').toStdString());
     assignments << "SpinEdit13=200";
     const seal::RoundSealSettings settings = RoundSettings(assignments);
-    const QImage picture = testing::OverWhite(seal::TransparentRoundSeal(settings, seal::PatternLibrary::Shared()));
-    const QImage stamped = StampedSeal(RoundSealPdf(settings, seal::PatternLibrary::Shared()), BlankPage(), 200, picture.size());
+    const QImage picture =
+        testing::OverWhite(seal::TransparentRoundSeal(settings, seal::PatternLibrary::Shared()));
+    const QImage stamped = StampedSeal(RoundSealPdf(settings, seal::PatternLibrary::Shared()),
+                                       BlankPage(), 200, picture.size());
     EXPECT_LT(UnmatchedInk(picture, stamped), 0.02);
     EXPECT_LT(UnmatchedInk(stamped, picture), 0.02);
   }

@@ -41,8 +41,7 @@ enum class FormatDialog {
 enum class OutputKind { kPicture, kDrawing, kDocument, kSettings };
 
 using RoundSealEncoder = picture::Bytes (*)(const RoundSealSettings& settings,
-                                            const PatternProvider& patterns,
-                                            Background background);
+                                            const PatternProvider& patterns, Background background);
 using SquareSealEncoder = picture::Bytes (*)(const SquareSealComposer& composer,
                                              Background background);
 

@@ -13,8 +13,7 @@ namespace sealmaker::seal {
 
 QImage TransparentRoundSeal(const RoundSealSettings& settings, const PatternProvider& patterns) {
   RoundSealRenderer renderer(
-      patterns,
-      std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
+      patterns, std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
   renderer.RenderRoundSeal(settings);
   return renderer.Preview();
 }

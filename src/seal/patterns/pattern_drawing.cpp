@@ -15,10 +15,6 @@
 namespace sealmaker::seal {
 namespace {
 
-QString Number(double value) {
-  return QString::number(value, 'g', 10);
-}
-
 // What one paint of the drawing becomes: a colour, or for the mask white (shown) or black (left
 // out).
 using PaintMapping = std::function<QString(int tone)>;

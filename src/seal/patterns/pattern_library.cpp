@@ -64,8 +64,7 @@ bool PatternLibrary::GetBitmap(PatternColor color, int index, QImage& picture) c
   return true;
 }
 
-std::optional<gfx::PatternVector> PatternLibrary::GetDrawing(PatternColor color,
-                                                            int index) const {
+std::optional<gfx::PatternVector> PatternLibrary::GetDrawing(PatternColor color, int index) const {
   if (index < 0 || index >= kPatternCount) return std::nullopt;
   const auto slot = static_cast<std::size_t>(index);
   const std::size_t colour = ColourSlot(color);

@@ -3,7 +3,6 @@
 
 #include <QPainter>
 
-
 namespace sealmaker::seal {
 
 namespace {
