@@ -7,6 +7,7 @@
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
+#include "seal/patterns/pattern_library.h"
 #include "support/pdf_fixtures.h"
 
 namespace sealmaker::document {
@@ -24,7 +25,7 @@ void Stamp(benchmark::State& state, bool crossPage) {
       seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
   qsizetype outputSize = 0;
   for (auto _ : state) {
-    const SealPdf seal = RoundSealPdf(settings);
+    const SealPdf seal = RoundSealPdf(settings, seal::PatternLibrary::Shared());
     PdfStamper stamper(input, QStringLiteral("contract.pdf"), false);
     if (crossPage) {
       stamper.PlaceCrossPageSeal(seal, 0, stamper.PageCount() - 1, 148.5);
@@ -50,7 +51,8 @@ void BM_RoundSealPdf(benchmark::State& state) {
   const seal::RoundSealSettings settings =
       seal::RoundSealSettings::Defaults(gfx::DefaultSealFace());
   for (auto _ : state)
-    benchmark::DoNotOptimize(RoundSealPdf(settings).content.constData());
+    benchmark::DoNotOptimize(
+        RoundSealPdf(settings, seal::PatternLibrary::Shared()).content.constData());
 }
 
 BENCHMARK(BM_SealOnPageOneOf100)->Unit(benchmark::kMillisecond);

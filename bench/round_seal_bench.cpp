@@ -90,7 +90,7 @@ void BM_SvgDefault(benchmark::State& state) {
   RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
   settings.pattern = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RoundSealSvg(settings).constData());
+    benchmark::DoNotOptimize(RoundSealSvg(settings, PatternLibrary::Shared()).constData());
   }
 }
 

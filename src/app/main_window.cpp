@@ -518,7 +518,7 @@ void TFrmCorvelin::ExportSeal(bool roundSeal) {
   // Exported seals go to other programs, which place them over a page: without background.
   const picture::Bytes bytes =
       roundSeal ? seal::RoundSealBytes(*formats[chosen], roundTab_->ReadSettings(),
-                                       seal::Background::kTransparent)
+                                       roundTab_->Patterns(), seal::Background::kTransparent)
                 : seal::SquareSealBytes(*formats[chosen], squareTab_->Composer(),
                                         seal::Background::kTransparent);
   picture::WriteFileAtomically(name, bytes);

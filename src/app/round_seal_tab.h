@@ -57,6 +57,8 @@ class RoundSealTab : public QWidget {
   void RenderRoundSeal();
 
   const seal::RoundSealRenderer& Renderer() const { return renderer_; }
+  // Where the tab's centre patterns come from, for files drawn from its settings.
+  const seal::PatternProvider& Patterns() const { return patterns_; }
   // The picture the preview shows and "保存签章" saves.
   const picture::Bitmap& ShownPicture() const { return shownPicture_; }
   QLabel* SignImg() const { return signImg_; }

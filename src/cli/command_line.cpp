@@ -19,6 +19,7 @@
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
 #include "seal/export/output_formats.h"
+#include "seal/patterns/pattern_library.h"
 #include "seal/patterns/pattern_sheet.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
@@ -395,7 +396,8 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
     throw UsageError(CliErrorCode::kSheetIsPng);
   }
   const seal::PatternColor color = PatternColorNamed(parser.value(colorOption));
-  WriteOutput(output, picture::EncodePng(seal::MakePatternSheet(color)));
+  WriteOutput(output,
+              picture::EncodePng(seal::MakePatternSheet(seal::PatternLibrary::Shared(), color)));
   return kExitDone;
 }
 

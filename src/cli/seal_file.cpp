@@ -7,6 +7,7 @@
 
 #include "gfx/font_faces.h"
 #include "picture/picture_error.h"
+#include "seal/patterns/pattern_library.h"
 #include "template/round_template.h"
 #include "template/seal_file_tab.h"
 #include "template/seal_json.h"
@@ -191,7 +192,8 @@ SealOutput SealOutputFor(const QString& output, const QString& format, seal::Sea
 
 picture::Bytes RoundSealFileBytes(const seal::RoundSealSettings& settings,
                                   const SealOutput& output) {
-  return seal::RoundSealBytes(*output.format, settings, output.background);
+  return seal::RoundSealBytes(*output.format, settings, seal::PatternLibrary::Shared(),
+                              output.background);
 }
 
 picture::Bytes SquareSealFileBytes(const seal::SquareSealComposer& composer,

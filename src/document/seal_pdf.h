@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/pdf_canvas.h"
+#include "seal/patterns/pattern_provider.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 
@@ -22,9 +23,10 @@ struct SealPdf {
 };
 
 // The round seal as the round tab draws it from `settings`, `view` being the whole working
-// bitmap and its size the width and height typed in millimetres. Throws RenderError as the
-// render pass does.
-SealPdf RoundSealPdf(const seal::RoundSealSettings& settings);
+// bitmap and its size the width and height typed in millimetres; the centre pattern is the
+// drawing `patterns` has of it. Throws RenderError as the render pass does.
+SealPdf RoundSealPdf(const seal::RoundSealSettings& settings,
+                     const seal::PatternProvider& patterns);
 // The square seal as `composer` last composed it: its picture's source rectangle at 96 pixels
 // per inch. Throws DocumentError (kSquareSealWithoutPicture) when the seal has no picture.
 SealPdf SquareSealPdf(const seal::SquareSealComposer& composer);

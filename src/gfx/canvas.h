@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "gfx/centre_pattern.h"
 #include "gfx/gdi_types.h"
 
 namespace sealmaker::gfx {
@@ -99,6 +100,15 @@ class Canvas {
   // Stretches `source` onto `destination` by nearest pixel, skipping source pixels exactly equal to
   // `key`. A null source draws nothing.
   virtual void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) = 0;
+  // The centre pattern over `destination`. A canvas of pixels stretches the picture as
+  // TransparentBlt does, its key left out; a vector canvas draws the pattern's own drawing when
+  // the pattern brings one.
+  virtual void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) {
+    TransparentBlt(destination, pattern.picture, pattern.key);
+  }
+  // Whether DrawCentrePattern draws a pattern's vector drawing, so that the render pass asks for
+  // one only then: a canvas of pixels never needs it, and the window draws on every keystroke.
+  virtual bool DrawsPatternVectors() const { return false; }
 
   // Box-filters the bitmap 3 x 3 into `destination` (RGB888, columns x rows) as Downsample3x3
   // filters Pixels(), when the canvas keeps pixels of its own that it filters faster; false when

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "gfx/keyed_stretch.h"
 #include "gfx/pdf_operators.h"
+#include "gfx/svg_pdf_operators.h"
 
 namespace sealmaker::gfx {
 
@@ -64,27 +64,30 @@ void PdfCanvas::AddTextCells(const QTransform& transform, double width, double h
               pdf::Rectangle(0.0, 0.0, width, height) + "f\nQ\n";
 }
 
-void PdfCanvas::DrawPictureAsVector(const QImage& picture, VectorPicture drawing) {
-  vectorPicture_ = picture;
-  vectorDrawing_ = std::move(drawing);
+void PdfCanvas::DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) {
+  if (!pattern.vector) {
+    TransparentBlt(destination, pattern.picture, pattern.key);
+    return;
+  }
+  if (pattern.picture.isNull() || destination.Width() <= 0 || destination.Height() <= 0) return;
+  const QRectF area(destination.left, destination.top, destination.Width(), destination.Height());
+  const PatternVector::Layers layers = pattern.vector->Place(area);
+  const QByteArray drawing = SvgElementsAsPdf(layers.drawing, area);
+  if (drawing.isEmpty()) return;
+  const QByteArray mask = SvgElementsAsPdf(layers.mask, area);
+  if (mask.isEmpty()) {
+    content_ += "q\n" + drawing + "Q\n";
+    return;
+  }
+  const QByteArray name = "SealMask" + QByteArray::number(softMasks_.size());
+  softMasks_.push_back({name, mask, area});
+  content_ += "q\n/" + name + " gs\n" + drawing + "Q\n";
 }
 
 void PdfCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
   const int destWidth = destination.Width();
   const int destHeight = destination.Height();
   if (source.isNull() || destWidth <= 0 || destHeight <= 0) return;
-  if (vectorDrawing_ && source == vectorPicture_) {
-    const PdfVectorPicture picture = vectorDrawing_(destination);
-    if (picture.content.isEmpty()) return;
-    if (picture.mask.isEmpty()) {
-      content_ += "q\n" + picture.content + "Q\n";
-      return;
-    }
-    const QByteArray name = "SealMask" + QByteArray::number(softMasks_.size());
-    softMasks_.push_back({name, picture.mask, picture.maskBox});
-    content_ += "q\n/" + name + " gs\n" + picture.content + "Q\n";
-    return;
-  }
   // Stretched by nearest pixel as the bitmap canvas does; each run of one colour on a row becomes
   // one filled rectangle, the key's pixels left out.
   const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));

@@ -6,21 +6,11 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "gfx/outline_canvas.h"
 
 namespace sealmaker::gfx {
-
-// A picture's own drawing as PDF operators, in the canvas's working pixels.
-struct PdfVectorPicture {
-  QByteArray content;  // paints the picture
-  // Paints white where the picture shows and black where it is left out; empty when all of it
-  // shows. It becomes a luminosity soft mask over `maskBox`, black outside it.
-  QByteArray mask;
-  QRectF maskBox;
-};
 
 // A soft mask the content refers to by `name` in its ExtGState resources.
 struct PdfSoftMask {
@@ -34,13 +24,13 @@ struct PdfSoftMask {
 // Glyphs carry their rotation and narrowing as a matrix. Resize starts a new drawing.
 class PdfCanvas final : public OutlineCanvas {
  public:
-  // A picture without a vector form is drawn as filled runs of pixels, so the seal still adds no
-  // raster image to the document.
+  // A picture is drawn as filled runs of pixels, so the seal still adds no raster image to the
+  // document.
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
-
-  using VectorPicture = std::function<PdfVectorPicture(const Rect& destination)>;
-  // A later keyed blit of exactly `picture` draws `drawing`'s operators instead of its pixels.
-  void DrawPictureAsVector(const QImage& picture, VectorPicture drawing);
+  // A pattern with a vector drawing is drawn as the drawing's operators, its white parts left out
+  // through a luminosity soft mask over `destination`.
+  void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) override;
+  bool DrawsPatternVectors() const override { return true; }
 
   // The operators drawn so far, balanced in q/Q.
   const QByteArray& Content() const { return content_; }
@@ -62,8 +52,6 @@ class PdfCanvas final : public OutlineCanvas {
 
   QByteArray content_;
   std::vector<PdfSoftMask> softMasks_;
-  QImage vectorPicture_;
-  VectorPicture vectorDrawing_;
 };
 
 }  // namespace sealmaker::gfx

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "gfx/keyed_stretch.h"
 
@@ -120,19 +119,22 @@ void SvgCanvas::AddTextCells(const QTransform& transform, double width, double h
                u'\n';
 }
 
-void SvgCanvas::DrawPictureAsVector(const QImage& picture, VectorPicture drawing) {
-  vectorPicture_ = picture;
-  vectorDrawing_ = std::move(drawing);
+void SvgCanvas::DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) {
+  if (!pattern.vector) {
+    TransparentBlt(destination, pattern.picture, pattern.key);
+    return;
+  }
+  if (pattern.picture.isNull() || destination.Width() <= 0 || destination.Height() <= 0) return;
+  // A drawing holds one seal, so one name for the mask is enough.
+  elements_ += pattern.vector->SvgElements(
+      QRectF(destination.left, destination.top, destination.Width(), destination.Height()),
+      QStringLiteral("centre-pattern-white"));
 }
 
 void SvgCanvas::TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) {
   const int destWidth = destination.Width();
   const int destHeight = destination.Height();
   if (source.isNull() || destWidth <= 0 || destHeight <= 0) return;
-  if (vectorDrawing_ && source == vectorPicture_) {
-    elements_ += vectorDrawing_(destination);
-    return;
-  }
   // Stretched by nearest pixel as the bitmap canvas does, the key made transparent, so that a
   // viewer's smoothing cannot blur it.
   const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));

@@ -6,24 +6,22 @@
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>
-#include <functional>
 
 #include "gfx/outline_canvas.h"
 
 namespace sealmaker::gfx {
 
 // The canvas as vector drawing: each call becomes an SVG element in working-pixel coordinates,
-// a glyph a path with its rotation and narrowing as a transform, a keyed blit an embedded PNG.
+// a glyph a path with its rotation and narrowing as a transform, a keyed blit an embedded PNG,
+// a centre pattern its own drawing.
 // Resize starts a new drawing.
 class SvgCanvas final : public OutlineCanvas {
  public:
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
-
-  // SVG elements that draw a picture over `destination`, in working pixels.
-  using VectorPicture = std::function<QString(const Rect& destination)>;
-  // A later keyed blit of exactly `picture` appends `drawing`'s elements instead of embedding
-  // the picture's pixels, so a picture that has a vector form stays sharp at any size.
-  void DrawPictureAsVector(const QImage& picture, VectorPicture drawing);
+  // A pattern with a vector drawing becomes its elements instead of an embedded picture, its
+  // white parts left out through a mask.
+  void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) override;
+  bool DrawsPatternVectors() const override { return true; }
 
   // The whole document: `widthMm` x `heightMm` millimetres showing the canvas's
   // Width() x Height() working pixels.
@@ -47,8 +45,6 @@ class SvgCanvas final : public OutlineCanvas {
   QString ShapeFill() const;
 
   QString elements_;
-  QImage vectorPicture_;
-  VectorPicture vectorDrawing_;
 };
 
 }  // namespace sealmaker::gfx

@@ -24,6 +24,7 @@
 #include "document/pdf_stamper.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
+#include "seal/patterns/pattern_library.h"
 #include "sign/cms_signer.h"
 #include "sign/secret_text.h"
 #include "sign/sign_error.h"
@@ -54,7 +55,9 @@ constexpr double kNarrowestStripMm = 2;
 }  // namespace
 
 StampSeal RoundStampSeal(const seal::RoundSealSettings& settings) {
-  return {document::RoundSealPdf(settings), seal::TransparentRoundSeal(settings)};
+  const seal::PatternLibrary& patterns = seal::PatternLibrary::Shared();
+  return {document::RoundSealPdf(settings, patterns),
+          seal::TransparentRoundSeal(settings, patterns)};
 }
 
 StampSeal SquareStampSeal(const seal::SquareSealComposer& composer) {

@@ -20,6 +20,7 @@
 #include "pdf/pdf_features.h"
 #include "pdf/sign_options.h"
 #include "picture/file_io.h"
+#include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -131,7 +132,8 @@ document::SealPdf MakeSeal(const StampOptions& options) {
   const SealFileBytes sealFile = ReadSealFile(options.templateFile);
   const templates::SealTab tab = shape ? *shape : SealFileTabOf(options, sealFile);
   if (tab == templates::SealTab::kRound) {
-    return document::RoundSealPdf(RoundSealFromArguments(sealFile, options.assignments));
+    return document::RoundSealPdf(RoundSealFromArguments(sealFile, options.assignments),
+                                  seal::PatternLibrary::Shared());
   }
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   StartSquareSealWith(composer, sealFile, options.assignments);

@@ -17,6 +17,7 @@
 
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
+#include "seal/patterns/pattern_library.h"
 #include "support/pdf_bombs.h"
 #include "support/pdf_fixtures.h"
 
@@ -29,8 +30,8 @@ QByteArray TwoPages() {
 }
 
 const SealPdf& DefaultSeal() {
-  static const SealPdf seal =
-      RoundSealPdf(seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()));
+  static const SealPdf seal = RoundSealPdf(
+      seal::RoundSealSettings::Defaults(gfx::DefaultSealFace()), seal::PatternLibrary::Shared());
   return seal;
 }
 

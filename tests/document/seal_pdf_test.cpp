@@ -9,6 +9,7 @@
 #include "document/pdf_stamper.h"
 #include "gfx/font_faces.h"
 #include "seal/export/seal_export.h"
+#include "seal/patterns/pattern_library.h"
 #include "support/image_compare.h"
 #include "support/pdf_fixtures.h"
 
@@ -79,8 +80,10 @@ TEST(SealPdf, RoundSealDrawsEveryElementOfItsPicture) {
     SCOPED_TRACE(assignments.join(' ').toStdString());
     assignments << "SpinEdit13=200";
     const seal::RoundSealSettings settings = RoundSettings(assignments);
-    const QImage picture = testing::OverWhite(seal::TransparentRoundSeal(settings));
-    const QImage stamped = StampedSeal(RoundSealPdf(settings), BlankPage(), 200, picture.size());
+    const QImage picture =
+        testing::OverWhite(seal::TransparentRoundSeal(settings, seal::PatternLibrary::Shared()));
+    const QImage stamped = StampedSeal(RoundSealPdf(settings, seal::PatternLibrary::Shared()),
+                                       BlankPage(), 200, picture.size());
     EXPECT_LT(UnmatchedInk(picture, stamped), 0.02);
     EXPECT_LT(UnmatchedInk(stamped, picture), 0.02);
   }
@@ -104,7 +107,7 @@ TEST(SealPdf, WhiteLeavesThePageShowing) {
     SCOPED_TRACE(assignments.join(' ').toStdString());
     assignments << "SpinEdit13=200";
     const seal::RoundSealSettings settings = RoundSettings(assignments);
-    const QImage stamped = StampedSeal(RoundSealPdf(settings),
+    const QImage stamped = StampedSeal(RoundSealPdf(settings, seal::PatternLibrary::Shared()),
                                        BlankPage("0.5 g 0 0 600 850 re f\n"), 200, QSize(315, 315));
     int white = 0;
     for (int y = 0; y < stamped.height(); ++y) {

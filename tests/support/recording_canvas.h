@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSize>
+#include <optional>
 #include <vector>
 
 #include "gfx/canvas.h"
@@ -39,6 +40,14 @@ class RecordingCanvas final : public gfx::Canvas {
     gfx::Rect destination;
     QSize sourceSize;
   };
+  struct Pattern {
+    gfx::Rect destination;
+    gfx::ColorRef key;
+    std::optional<gfx::PatternVector> vector;
+  };
+
+  // Whether the canvas stands in for a vector canvas, which takes the patterns' drawings.
+  bool drawsPatternVectors = false;
 
   const QImage& Pixels() const override { return none_; }
   void FrameRect(const gfx::Rect& r) override { frames.push_back({r, PenWidth(), BrushColor()}); }
@@ -64,6 +73,12 @@ class RecordingCanvas final : public gfx::Canvas {
   void TransparentBlt(const gfx::Rect& destination, const QImage& source, gfx::ColorRef) override {
     blits.push_back({destination, source.size()});
   }
+  // Records the pattern, and its picture's blit as a canvas of pixels draws it.
+  void DrawCentrePattern(const gfx::Rect& destination, const gfx::CentrePattern& pattern) override {
+    patterns.push_back({destination, pattern.key, pattern.vector});
+    Canvas::DrawCentrePattern(destination, pattern);
+  }
+  bool DrawsPatternVectors() const override { return drawsPatternVectors; }
 
   std::vector<Shape> frames;
   std::vector<Shape> fills;
@@ -75,6 +90,7 @@ class RecordingCanvas final : public gfx::Canvas {
   std::vector<Glyph> opaqueTexts;
   std::vector<Text> texts;
   std::vector<Blit> blits;
+  std::vector<Pattern> patterns;
 
  protected:
   void OnResize(int, int) override {
@@ -88,6 +104,7 @@ class RecordingCanvas final : public gfx::Canvas {
     opaqueTexts.clear();
     texts.clear();
     blits.clear();
+    patterns.clear();
   }
 
  private:

@@ -9,7 +9,6 @@
 #include "picture/file_io.h"
 #include "picture/picture_error.h"
 #include "seal/export/seal_export.h"
-#include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 #include "text/name_choices.h"
 
@@ -25,26 +24,30 @@ Bytes DocumentBytes(const QByteArray& document) {
 
 // The preview of one pass of a fresh renderer: a renderer carries state from pass to pass, and
 // a file must be the same whatever was drawn before it.
-QImage RoundSealPreview(const RoundSealSettings& settings) {
-  RoundSealRenderer renderer(PatternLibrary::Shared());
+QImage RoundSealPreview(const RoundSealSettings& settings, const PatternProvider& patterns) {
+  RoundSealRenderer renderer(patterns);
   renderer.RenderRoundSeal(settings);
   return renderer.Preview();
 }
 
-Bytes RoundPng(const RoundSealSettings& settings, Background background) {
-  if (background == Background::kWhite) return picture::EncodePng(RoundSealPreview(settings));
+Bytes RoundPng(const RoundSealSettings& settings, const PatternProvider& patterns,
+               Background background) {
+  if (background == Background::kWhite) {
+    return picture::EncodePng(RoundSealPreview(settings, patterns));
+  }
   // The same pass on a transparent working bitmap.
-  return picture::EncodePng(TransparentRoundSeal(settings), settings.Spin(&RoundSealSettings::dpi));
+  return picture::EncodePng(TransparentRoundSeal(settings, patterns),
+                            settings.Spin(&RoundSealSettings::dpi));
 }
-Bytes RoundGif(const RoundSealSettings& settings, Background) {
-  return picture::EncodeRoundSealGif(RoundSealPreview(settings));
+Bytes RoundGif(const RoundSealSettings& settings, const PatternProvider& patterns, Background) {
+  return picture::EncodeRoundSealGif(RoundSealPreview(settings, patterns));
 }
-Bytes RoundBmp(const RoundSealSettings& settings, Background) {
-  return picture::EncodeRoundSealBmp(RoundSealPreview(settings),
+Bytes RoundBmp(const RoundSealSettings& settings, const PatternProvider& patterns, Background) {
+  return picture::EncodeRoundSealBmp(RoundSealPreview(settings, patterns),
                                      RoundSealRenderer::SealColor(settings));
 }
-Bytes RoundSvg(const RoundSealSettings& settings, Background) {
-  return DocumentBytes(RoundSealSvg(settings));
+Bytes RoundSvg(const RoundSealSettings& settings, const PatternProvider& patterns, Background) {
+  return DocumentBytes(RoundSealSvg(settings, patterns));
 }
 
 Bytes SquarePng(const SquareSealComposer& composer, Background background) {
@@ -168,11 +171,11 @@ QString DialogFilter(const QList<const OutputFormatRow*>& rows) {
 }
 
 picture::Bytes RoundSealBytes(const OutputFormatRow& format, const RoundSealSettings& settings,
-                              Background background) {
+                              const PatternProvider& patterns, Background background) {
   if (format.roundSeal == nullptr) {
     throw std::logic_error(std::string("the round seal is not written as ") + format.extension);
   }
-  return format.roundSeal(settings, background);
+  return format.roundSeal(settings, patterns, background);
 }
 
 picture::Bytes SquareSealBytes(const OutputFormatRow& format, const SquareSealComposer& composer,

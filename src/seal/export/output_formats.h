@@ -10,6 +10,7 @@
 
 #include "picture/byte_buffer.h"
 #include "picture/seal_picture_files.h"
+#include "seal/patterns/pattern_provider.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 
@@ -40,7 +41,7 @@ enum class FormatDialog {
 enum class OutputKind { kPicture, kDrawing, kDocument, kSettings };
 
 using RoundSealEncoder = picture::Bytes (*)(const RoundSealSettings& settings,
-                                            Background background);
+                                            const PatternProvider& patterns, Background background);
 using SquareSealEncoder = picture::Bytes (*)(const SquareSealComposer& composer,
                                              Background background);
 
@@ -95,11 +96,12 @@ QStringList Extensions(const QList<const OutputFormatRow*>& rows, bool dot = fal
 // The filter of a dialog offering `rows`: their entries joined by "|".
 QString DialogFilter(const QList<const OutputFormatRow*>& rows);
 
-// The bytes of the seal drawn from `settings` (a fresh pass: a file is the same whatever was
-// drawn before it) or held by `composer`, in `format`. Throws std::logic_error for a format that
-// seal is not written in; the square seal's encoders throw for an empty picture.
+// The bytes of the seal drawn from `settings` with the centre patterns of `patterns` (a fresh
+// pass: a file is the same whatever was drawn before it) or held by `composer`, in `format`.
+// Throws std::logic_error for a format that seal is not written in; the square seal's encoders
+// throw for an empty picture.
 picture::Bytes RoundSealBytes(const OutputFormatRow& format, const RoundSealSettings& settings,
-                              Background background);
+                              const PatternProvider& patterns, Background background);
 picture::Bytes SquareSealBytes(const OutputFormatRow& format, const SquareSealComposer& composer,
                                Background background);
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "seal/patterns/pattern_provider.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "text/coded_error.h"
@@ -24,10 +25,12 @@ using ExportError = CodedErrorOf<ExportErrorCode>;
 inline constexpr int kSquareSealDpi = 96;
 
 // The round seal drawn on a transparent working bitmap and box-filtered: each pixel keeps the
-// colour it was drawn in, alpha carries the antialiasing (ARGB32, straight alpha).
-QImage TransparentRoundSeal(const RoundSealSettings& settings);
-// The round seal as SVG, its size in millimetres as typed.
-QByteArray RoundSealSvg(const RoundSealSettings& settings);
+// colour it was drawn in, alpha carries the antialiasing (ARGB32, straight alpha). Its centre
+// pattern comes from `patterns`.
+QImage TransparentRoundSeal(const RoundSealSettings& settings, const PatternProvider& patterns);
+// The round seal as SVG, its size in millimetres as typed; the centre pattern is the drawing
+// `patterns` has of it, or its picture's pixels when it has none.
+QByteArray RoundSealSvg(const RoundSealSettings& settings, const PatternProvider& patterns);
 
 // The square seal's picture with its white taken out against the seal colour; a null image when
 // the seal has no picture.

@@ -15,10 +15,6 @@
 namespace sealmaker::seal {
 namespace {
 
-QString Number(double value) {
-  return QString::number(value, 'g', 10);
-}
-
 // What one paint of the drawing becomes: a colour, or for the mask white (shown) or black (left
 // out).
 using PaintMapping = std::function<QString(int tone)>;
@@ -92,32 +88,19 @@ QRectF ViewBox(const PatternEntry& entry, const QByteArray& svg) {
   throw std::runtime_error("the drawing " + std::string(entry.drawing) + " has no view box");
 }
 
-// The drawing's view box stretched to its drawn area, the cell stretched to `destination`, as
-// the bitmaps are made and blitted.
-QString PlacementTransform(const PatternEntry& entry, const QRectF& viewBox,
-                           const QRectF& destination) {
-  const QRect area = DrawnArea(entry);
-  const double cellScaleX = destination.width() / kPatternSide;
-  const double cellScaleY = destination.height() / kPatternSide;
-  const double scaleX = area.width() * cellScaleX / viewBox.width();
-  const double scaleY = area.height() * cellScaleY / viewBox.height();
-  const double left = destination.x() + area.x() * cellScaleX - viewBox.x() * scaleX;
-  const double top = destination.y() + area.y() * cellScaleY - viewBox.y() * scaleY;
-  return QStringLiteral("matrix(%1 0 0 %2 %3 %4)")
-      .arg(Number(scaleX), Number(scaleY), Number(left), Number(top));
-}
-
 }  // namespace
 
-PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& destination) {
-  if (index < 0 || index >= kPatternCount) return {};
+std::optional<gfx::PatternVector> PatternVectorOf(PatternColor color, int index) {
+  if (index < 0 || index >= kPatternCount) return std::nullopt;
   const PatternEntry& entry = PatternCatalogue()[static_cast<std::size_t>(index)];
-  if (entry.drawing == nullptr) return {};
+  gfx::PatternVector vector;
+  vector.cellSide = kPatternSide;
+  if (entry.drawing == nullptr) return vector;  // the blank picture draws nothing
   const QByteArray svg = DrawingSource(entry);
-  const QString transform = PlacementTransform(entry, ViewBox(entry, svg), destination);
-
-  const QString pure = QColor(PurePatternColor(color)).name();
-  const QString coloured = MappedElements(entry, svg, [color](int tone) {
+  vector.viewBox = ViewBox(entry, svg);
+  vector.drawnArea = DrawnArea(entry);
+  vector.ink = QColor(PurePatternColor(color)).name();
+  vector.elements = MappedElements(entry, svg, [color](int tone) {
     return tone <= PatternShape::kLightestTint ? QColor(PatternTint(color, tone)).name()
                                                : QStringLiteral("#ffffff");
   });
@@ -127,30 +110,19 @@ PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& 
     hasWhite = hasWhite || !shown;
     return shown ? QStringLiteral("#ffffff") : QStringLiteral("#000000");
   });
+  if (hasWhite) vector.maskElements = mask;
+  return vector;
+}
 
-  // Paint without a fill of its own is black in the drawing, so the groups start from ink.
-  PatternDrawingLayers layers;
-  layers.drawing =
-      QStringLiteral(R"(<g transform="%1" fill="%2">%3</g>)").arg(transform, pure, coloured);
-  if (hasWhite) {
-    layers.mask = QStringLiteral(R"(<g transform="%1" fill="#ffffff">%2</g>)").arg(transform, mask);
-  }
-  return layers;
+PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& destination) {
+  const std::optional<gfx::PatternVector> vector = PatternVectorOf(color, index);
+  return vector ? vector->Place(destination) : PatternDrawingLayers{};
 }
 
 QString PatternDrawingElements(PatternColor color, int index, const QRectF& destination,
                                const QString& maskId) {
-  const PatternDrawingLayers layers = PatternLayers(color, index, destination);
-  if (layers.drawing.isEmpty()) return {};
-  if (layers.mask.isEmpty()) return layers.drawing + u'\n';
-  return QStringLiteral(R"(<defs><mask id="%1" maskUnits="userSpaceOnUse" )"
-                        R"(x="%2" y="%3" width="%4" height="%5">)"
-                        R"(%6</mask></defs>)"
-                        "\n"
-                        R"X(<g mask="url(#%1)">%7</g>)X"
-                        "\n")
-      .arg(maskId, Number(destination.x()), Number(destination.y()), Number(destination.width()),
-           Number(destination.height()), layers.mask, layers.drawing);
+  const std::optional<gfx::PatternVector> vector = PatternVectorOf(color, index);
+  return vector ? vector->SvgElements(destination, maskId) : QString();
 }
 
 }  // namespace sealmaker::seal

@@ -3,6 +3,9 @@
 
 #include <QRectF>
 #include <QString>
+#include <optional>
+
+#include "gfx/pattern_vector.h"
 
 #include "seal/patterns/pattern_provider.h"
 
@@ -26,10 +29,12 @@ QString PatternDrawingElements(PatternColor color, int index, const QRectF& dest
 // coloured drawing (white parts painted white), and the mask that paints white where the drawing
 // shows and black where it is left out, empty when nothing is left out. Both empty where
 // PatternDrawingElements is empty.
-struct PatternDrawingLayers {
-  QString drawing;
-  QString mask;
-};
+using PatternDrawingLayers = gfx::PatternVector::Layers;
 PatternDrawingLayers PatternLayers(PatternColor color, int index, const QRectF& destination);
+
+// That drawing before it is placed, as the vector canvases take it with the picture: coloured
+// and masked as above, placed by the canvas over the square the picture is blitted to. Empty
+// elements for the blank picture; none for an index outside the list. Throws as above.
+std::optional<gfx::PatternVector> PatternVectorOf(PatternColor color, int index);
 
 }  // namespace sealmaker::seal

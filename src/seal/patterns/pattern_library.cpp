@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "seal/patterns/pattern_drawing.h"
+
 namespace sealmaker::seal {
 namespace {
 
@@ -60,6 +62,15 @@ bool PatternLibrary::GetBitmap(PatternColor color, int index, QImage& picture) c
   if (index < 0 || index >= kPatternCount) return false;
   picture = PatternList::Bitmap(Picture(color, index));
   return true;
+}
+
+std::optional<gfx::PatternVector> PatternLibrary::GetDrawing(PatternColor color, int index) const {
+  if (index < 0 || index >= kPatternCount) return std::nullopt;
+  const auto slot = static_cast<std::size_t>(index);
+  const std::size_t colour = ColourSlot(color);
+  std::call_once(drawingMade_.at(colour).at(slot),
+                 [&] { drawings_[colour][slot] = *PatternVectorOf(color, index); });
+  return drawings_[colour][slot];
 }
 
 }  // namespace sealmaker::seal

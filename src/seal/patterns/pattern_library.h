@@ -28,6 +28,9 @@ class PatternLibrary final : public PatternProvider {
   const PatternList& List(PatternColor color) const;
 
   bool GetBitmap(PatternColor color, int index, QImage& picture) const override;
+  // Mapped from its drawing when first asked for, once, so a vector canvas's pass takes a copy
+  // that shares the text.
+  std::optional<gfx::PatternVector> GetDrawing(PatternColor color, int index) const override;
 
  private:
   static constexpr std::size_t kColours = 4;  // red, blue, green, purple: PatternColor's order
@@ -38,6 +41,8 @@ class PatternLibrary final : public PatternProvider {
   mutable std::array<PatternShape, kPatternCount> shapes_;
   mutable std::array<std::array<std::once_flag, kPatternCount>, kColours> pictureMade_;
   mutable std::array<std::array<QImage, kPatternCount>, kColours> pictures_;
+  mutable std::array<std::array<std::once_flag, kPatternCount>, kColours> drawingMade_;
+  mutable std::array<std::array<gfx::PatternVector, kPatternCount>, kColours> drawings_;
   mutable std::array<std::once_flag, kColours> listMade_;
   mutable std::array<std::optional<PatternList>, kColours> lists_;
 };

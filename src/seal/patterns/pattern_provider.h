@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
+
+#include "gfx/pattern_vector.h"
 
 namespace sealmaker::seal {
 
@@ -21,6 +24,15 @@ class PatternProvider {
   // `picture` becomes 92 x 92 white with the pattern drawn through its mask (masked pixels stay
   // white) and the result is true.
   virtual bool GetBitmap(PatternColor color, int index, QImage& picture) const = 0;
+
+  // The drawing picture `index` of the `color` list is made from, for canvases that draw vectors;
+  // none when the provider has no drawing of it (a vector canvas then draws the picture's pixels)
+  // or the index is outside the list. Throws std::runtime_error when the drawing is unreadable.
+  virtual std::optional<gfx::PatternVector> GetDrawing(PatternColor color, int index) const {
+    (void)color;
+    (void)index;
+    return std::nullopt;
+  }
 };
 
 }  // namespace sealmaker::seal

@@ -2,29 +2,37 @@
 #include "seal/patterns/pattern_sheet.h"
 
 #include <QPainter>
-#include <algorithm>
-
-#include "seal/patterns/pattern_library.h"
 
 namespace sealmaker::seal {
 
-QImage MakePatternSheet(const PatternList& list) {
+namespace {
+
+// The sheet with picture i of `getBitmap` in column i mod 4, row i div 4, until it has none.
+template <typename GetBitmap>
+QImage SheetOf(GetBitmap getBitmap) {
   QImage sheet(kPatternSheetColumns * kPatternSide, kPatternSheetRows * kPatternSide,
                QImage::Format_RGB32);
   sheet.fill(Qt::white);
   QPainter painter(&sheet);
-  const int cells = std::min(list.Count(), kPatternSheetColumns * kPatternSheetRows);
-  for (int index = 0; index < cells; ++index) {
-    QImage picture;
-    list.GetBitmap(index, picture);
+  QImage picture;
+  for (int index = 0; index < kPatternSheetColumns * kPatternSheetRows; ++index) {
+    if (!getBitmap(index, picture)) break;
     painter.drawImage((index % kPatternSheetColumns) * kPatternSide,
                       (index / kPatternSheetColumns) * kPatternSide, picture);
   }
   return sheet;
 }
 
-QImage MakePatternSheet(PatternColor color) {
-  return MakePatternSheet(PatternLibrary::Shared().List(color));
+}  // namespace
+
+QImage MakePatternSheet(const PatternList& list) {
+  return SheetOf([&list](int index, QImage& picture) { return list.GetBitmap(index, picture); });
+}
+
+QImage MakePatternSheet(const PatternProvider& patterns, PatternColor color) {
+  return SheetOf([&patterns, color](int index, QImage& picture) {
+    return patterns.GetBitmap(color, index, picture);
+  });
 }
 
 }  // namespace sealmaker::seal

@@ -15,7 +15,8 @@ inline constexpr int kPatternSheetRows = 8;
 // pixels white, the cells after the last picture white.
 QImage MakePatternSheet(const PatternList& list);
 
-// The sheet of the `color` list of this run's library (PatternLibrary::Shared()).
-QImage MakePatternSheet(PatternColor color);
+// The same sheet of the `color` list of `patterns`: its pictures from index 0 on, up to the first
+// index it has no picture for.
+QImage MakePatternSheet(const PatternProvider& patterns, PatternColor color);
 
 }  // namespace sealmaker::seal

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "gfx/box_filter.h"
 #include "gfx/image_canvas.h"
@@ -298,29 +299,35 @@ void RoundSealRenderer::DrawGlyph(int angle, int x, int y, int width, const QStr
 // --- centre pattern and straight elements ---------------------------------------------------
 
 void RoundSealRenderer::SelectAndDrawCenterPattern() {
-  QImage picture;
+  gfx::CentrePattern pattern;  // keyed on white: the masked pixels of the list's pictures
   enabledGroups_.patternSize = settings_->patternShown;
   if (settings_->patternShown) {
     const std::pair<bool, PatternColor> lists[] = {{settings_->red, PatternColor::Red},
                                                    {settings_->blue, PatternColor::Blue},
                                                    {settings_->green, PatternColor::Green},
                                                    {settings_->purple, PatternColor::Purple}};
+    // The last selected list that has the picture gives it, and its drawing with it.
+    std::optional<PatternColor> drawn;
     for (const auto& [selected, color] : lists) {
-      if (selected) patterns_.GetBitmap(color, settings_->pattern, picture);
+      if (selected && patterns_.GetBitmap(color, settings_->pattern, pattern.picture)) {
+        drawn = color;
+      }
+    }
+    if (drawn && canvas_->DrawsPatternVectors()) {
+      pattern.vector = patterns_.GetDrawing(*drawn, settings_->pattern);
     }
   } else {
-    patterns_.GetBitmap(PatternColor::Red, -1, picture);  // copies nothing
+    patterns_.GetBitmap(PatternColor::Red, -1, pattern.picture);  // copies nothing
   }
-  DrawCenterPattern(picture);
+  DrawCenterPattern(pattern);
 }
 
-void RoundSealRenderer::DrawCenterPattern(const QImage& picture) {
+void RoundSealRenderer::DrawCenterPattern(const gfx::CentrePattern& pattern) {
   const int side = Scaled(Spin(&Settings::patternSize));
   const int left = Div(std::int64_t{canvas_->Width()} - side, 2);
   const int top = Div(std::int64_t{canvas_->Height()} - side, 2);
-  canvas_->TransparentBlt(
-      {left, top, Clamp32(std::int64_t{left} + side), Clamp32(std::int64_t{top} + side)}, picture,
-      gfx::kWhite);
+  canvas_->DrawCentrePattern(
+      {left, top, Clamp32(std::int64_t{left} + side), Clamp32(std::int64_t{top} + side)}, pattern);
 }
 
 void RoundSealRenderer::DrawParallelLines() {

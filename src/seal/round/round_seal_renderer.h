@@ -102,7 +102,7 @@ class RoundSealRenderer {
   void DrawArcText(const ArcText& arc);
   void DrawGlyph(int angle, int x, int y, int width, const QString& ch, int strokeBold);
   void SelectAndDrawCenterPattern();
-  void DrawCenterPattern(const QImage& picture);
+  void DrawCenterPattern(const gfx::CentrePattern& pattern);
   void DrawParallelLines();
   int DrawRiderLine(int top, int widthUnits, const QString& text);
   void DrawRider1();

@@ -16,6 +16,7 @@
 #include "picture/picture_error.h"
 #include "picture/seal_picture_files.h"
 #include "picture_test_support.h"
+#include "seal/patterns/pattern_library.h"
 
 namespace sealmaker::picture {
 namespace {
@@ -117,9 +118,10 @@ TEST(OutputFormats, EverySealFormatWritesTheFileItsExtensionNames) {
       SCOPED_TRACE(format->extension);
       ASSERT_FALSE(Signature(format->extension).isEmpty());
       for (const Background background : {Background::kWhite, Background::kTransparent}) {
-        const picture::Bytes bytes = shape == SealShape::kRound
-                                         ? RoundSealBytes(*format, round, background)
-                                         : SquareSealBytes(*format, square, background);
+        const picture::Bytes bytes =
+            shape == SealShape::kRound
+                ? RoundSealBytes(*format, round, PatternLibrary::Shared(), background)
+                : SquareSealBytes(*format, square, background);
         EXPECT_TRUE(StartsWith(bytes, Signature(format->extension)));
       }
     }
@@ -131,8 +133,9 @@ TEST(OutputFormats, OnlyATransparentFormatTellsTheBackgroundsApart) {
   const RoundSealSettings round = RoundSealSettings::Defaults(gfx::DefaultSealFace());
   for (const OutputFormatRow* format : SealFormats(SealShape::kRound)) {
     SCOPED_TRACE(format->extension);
-    const bool differ = RoundSealBytes(*format, round, Background::kWhite) !=
-                        RoundSealBytes(*format, round, Background::kTransparent);
+    const bool differ =
+        RoundSealBytes(*format, round, PatternLibrary::Shared(), Background::kWhite) !=
+        RoundSealBytes(*format, round, PatternLibrary::Shared(), Background::kTransparent);
     EXPECT_EQ(differ, format->takesTransparent);
   }
 }

@@ -21,7 +21,7 @@ TEST(PatternSheet, PlacesPictureIAtColumnIMod4AndRowIDiv4) {
 }
 
 TEST(PatternSheet, CellsAfterTheLastPictureAreWhite) {
-  const QImage sheet = MakePatternSheet(PatternColor::Purple);
+  const QImage sheet = MakePatternSheet(PatternLibrary::Shared(), PatternColor::Purple);
   QImage white(92, 92, sheet.format());
   white.fill(Qt::white);
   for (int cell = 24; cell < 32; ++cell) {  // 24 is the blank picture, 25..31 are unused
@@ -30,8 +30,8 @@ TEST(PatternSheet, CellsAfterTheLastPictureAreWhite) {
 }
 
 TEST(PatternSheet, ColourChoosesTheList) {
-  const QImage red = MakePatternSheet(PatternColor::Red);
-  const QImage blue = MakePatternSheet(PatternColor::Blue);
+  const QImage red = MakePatternSheet(PatternLibrary::Shared(), PatternColor::Red);
+  const QImage blue = MakePatternSheet(PatternLibrary::Shared(), PatternColor::Blue);
   EXPECT_EQ(red.pixel(46, 50), qRgb(255, 0, 0));
   EXPECT_EQ(blue.pixel(46, 50), qRgb(0, 0, 255));
 }

@@ -306,8 +306,9 @@ QImage FreshPreview(const S& settings) {
 QStringList ActualDigests(const S& settings, const QImage& preview) {
   return {Digest(preview), Digest(picture::EncodeRoundSealGif(preview)),
           Digest(picture::EncodeRoundSealBmp(preview, RoundSealRenderer::SealColor(settings))),
-          Digest(EncodePng(TransparentRoundSeal(settings), settings.Spin(&S::dpi))),
-          Digest(RoundSealSvg(settings))};
+          Digest(EncodePng(TransparentRoundSeal(settings, PatternLibrary::Shared()),
+                           settings.Spin(&S::dpi))),
+          Digest(RoundSealSvg(settings, PatternLibrary::Shared()))};
 }
 
 QStringList ExpectedDigests(const Digests& d) {
@@ -396,7 +397,8 @@ TEST(RoundSealDigests, LongRiderLinesShowThePartTheWholeLineShows) {
     const QStringList actual = {
         Digest(EncodePng(preview)), Digest(picture::EncodeRoundSealGif(preview)),
         Digest(picture::EncodeRoundSealBmp(preview, RoundSealRenderer::SealColor(settings))),
-        Digest(EncodePng(TransparentRoundSeal(settings), settings.Spin(&S::dpi)))};
+        Digest(EncodePng(TransparentRoundSeal(settings, PatternLibrary::Shared()),
+                         settings.Spin(&S::dpi)))};
     const QStringList expected = {QString::fromLatin1(c.png), QString::fromLatin1(c.gif),
                                   QString::fromLatin1(c.bmp),
                                   QString::fromLatin1(c.transparentPng)};

@@ -88,7 +88,7 @@ TEST_F(RoundSealExport, BackgroundIsClearAndStrokesAreOpaqueInTheSealColour) {
 TEST_F(RoundSealExport, SvgRendersToThePreviewsLook) {
   Set("CheckBox1", "True");
   const QImage preview = Preview();
-  const QByteArray document = RoundSealSvg(settings_);
+  const QByteArray document = RoundSealSvg(settings_, patterns_);
   EXPECT_TRUE(document.contains(R"(width="40mm" height="40mm" viewBox="0 0 453 453")"));
   EXPECT_TRUE(document.contains("<ellipse ")) << "rings";
   EXPECT_FALSE(document.contains("<image ")) << "the centre pattern is drawn, not embedded";
@@ -122,7 +122,7 @@ TEST_F(RoundSealExport, SvgRendersToThePreviewsLook) {
 TEST_F(RoundSealExport, SvgCentrePatternIsItsDrawingInTheListsColour) {
   Set("Green", "True");
   Set("ComboBoxEx1", "7");
-  const QString document = QString::fromUtf8(RoundSealSvg(settings_));
+  const QString document = QString::fromUtf8(RoundSealSvg(settings_, patterns_));
   EXPECT_TRUE(document.contains(R"(stroke="#008000")")) << "ring";
   EXPECT_TRUE(document.contains(R"(fill="#457b45")")) << "map";
   EXPECT_FALSE(document.contains("<image "));

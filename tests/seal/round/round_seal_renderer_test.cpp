@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "seal/round/measures.h"
 #include "seal/round/round_seal_renderer.h"
@@ -15,9 +17,18 @@ namespace {
 using S = RoundSealSettings;
 using testing::RecordingCanvas;
 
-// Offers a plain 92 x 92 picture for every index of the list and records the requests.
+// Offers a plain 92 x 92 picture for every index of the list, and a drawing naming its colour
+// and index, and records the requests.
 class FakePatterns final : public PatternProvider {
  public:
+  std::optional<gfx::PatternVector> GetDrawing(PatternColor color, int index) const override {
+    drawingRequests.push_back({color, index});
+    gfx::PatternVector drawing;
+    drawing.elements = QStringLiteral("<!-- %1 %2 -->").arg(static_cast<int>(color)).arg(index);
+    return drawing;
+  }
+  mutable std::vector<std::pair<PatternColor, int>> drawingRequests;
+
   bool GetBitmap(PatternColor color, int index, QImage& picture) const override {
     requests.push_back({color, index});
     if (index < 0 || index >= kPatternCount) return false;
@@ -281,6 +292,55 @@ TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
   Render();
   EXPECT_TRUE(patterns_.requests.empty());
   EXPECT_EQ(canvas.ellipses[0].penColor, kSealRed);
+}
+
+// The pass hands the canvas the pattern as one value with its blit: the picture keyed on white,
+// and the drawing of exactly the picture drawn, asked for only when the canvas draws vectors.
+TEST_F(RoundSealPass, PatternDrawingGoesWithItsPictureToVectorCanvasesOnly) {
+  struct Case {
+    const char* what;
+    bool vectorCanvas;
+    std::function<void(S&)> set;
+    std::optional<std::pair<PatternColor, int>> drawing;  // the drawing asked for and handed on
+  };
+  const std::vector<Case> cases = {
+      {"a canvas of pixels", false, [](S&) {}, std::nullopt},
+      {"a vector canvas", true,
+       [](S& s) {
+         s.red = false;
+         s.blue = true;
+         s.pattern = 7;
+       },
+       std::make_pair(PatternColor::Blue, 7)},
+      // Two lists selected: the last gives the picture, so it gives the drawing too.
+      {"two lists", true, [](S& s) { s.purple = true; }, std::make_pair(PatternColor::Purple, 0)},
+      {"no pattern shown", true, [](S& s) { s.patternShown = false; }, std::nullopt},
+      {"an index outside the list", true, [](S& s) { s.pattern = kPatternCount; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_ = S::Defaults(QStringLiteral("Noto Serif CJK SC"));
+    settings_.pattern = 0;
+    c.set(settings_);
+    patterns_.drawingRequests.clear();
+    canvas_->drawsPatternVectors = c.vectorCanvas;
+    const auto& canvas = Render();
+    ASSERT_EQ(canvas.patterns.size(), 1u);
+    ASSERT_EQ(canvas.blits.size(), 1u);  // the picture's blit, which a vector canvas replaces
+    EXPECT_EQ(canvas.patterns[0].destination, canvas.blits[0].destination);
+    EXPECT_EQ(canvas.patterns[0].key, gfx::kWhite);
+    if (!c.drawing) {
+      EXPECT_TRUE(patterns_.drawingRequests.empty());
+      EXPECT_FALSE(canvas.patterns[0].vector.has_value());
+      continue;
+    }
+    ASSERT_EQ(patterns_.drawingRequests.size(), 1u);
+    EXPECT_EQ(patterns_.drawingRequests[0], *c.drawing);
+    ASSERT_TRUE(canvas.patterns[0].vector.has_value());
+    EXPECT_EQ(canvas.patterns[0].vector->elements, QStringLiteral("<!-- %1 %2 -->")
+                                                       .arg(static_cast<int>(c.drawing->first))
+                                                       .arg(c.drawing->second));
+  }
 }
 
 TEST_F(RoundSealPass, ParallelLinesStandHalfAPenOutsideThePattern) {

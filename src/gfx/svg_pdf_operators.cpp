@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/svg_pdf_operators.h"
+#include "gfx/svg_pdf_operators.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -10,7 +10,7 @@
 
 #include "gfx/pdf_operators.h"
 
-namespace sealmaker::document {
+namespace sealmaker::gfx {
 namespace {
 
 // A paint engine that turns what QPainter draws into PDF operators instead of pixels.
@@ -44,7 +44,7 @@ class OperatorEngine final : public QPaintEngine {
     const QTransform transform = state->transform() * placement_;
     const QBrush brush = state->brush();
     if (fillable && brush.style() != Qt::NoBrush) {
-      operators_ += gfx::pdf::FillColor(brush.color()) + gfx::pdf::FillPath(transform.map(path));
+      operators_ += pdf::FillColor(brush.color()) + pdf::FillPath(transform.map(path));
     }
     const QPen pen = state->pen();
     if (pen.style() == Qt::NoPen) return;
@@ -58,7 +58,7 @@ class OperatorEngine final : public QPaintEngine {
       outline = transform.map(stroker.createStroke(path));
     }
     outline.setFillRule(Qt::WindingFill);
-    operators_ += gfx::pdf::FillColor(pen.color()) + gfx::pdf::FillPath(outline);
+    operators_ += pdf::FillColor(pen.color()) + pdf::FillPath(outline);
   }
 
   QTransform placement_;
@@ -135,4 +135,4 @@ QByteArray SvgElementsAsPdf(const QString& elements, const QRectF& area) {
   return device.Operators();
 }
 
-}  // namespace sealmaker::document
+}  // namespace sealmaker::gfx

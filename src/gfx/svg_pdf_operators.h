@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QString>
 
-namespace sealmaker::document {
+namespace sealmaker::gfx {
 
 // SVG `elements` (no document around them, in the coordinates of the drawing that takes them)
 // drawn over `area` as PDF path and fill operators in the same coordinates: fills in their
@@ -14,4 +14,4 @@ namespace sealmaker::document {
 // nothing else. Empty for empty elements.
 QByteArray SvgElementsAsPdf(const QString& elements, const QRectF& area);
 
-}  // namespace sealmaker::document
+}  // namespace sealmaker::gfx
