@@ -3,8 +3,8 @@
 
 #include "picture/gif_block_writer.h"
 #include "picture/gif_format.h"
-#include "picture/picture_error.h"
 #include "picture/gif_stream_state.h"
+#include "picture/picture_error.h"
 
 #include <QChar>
 #include <algorithm>

@@ -27,7 +27,8 @@ Bytes EncodePng(QImage image, int dpi) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (image.isNull()) throw PictureError(PictureErrorCode::kNoPngPicture);
-  if (!writer.write(image)) throw PictureError(PictureErrorCode::kPngWriter, {writer.errorString()});
+  if (!writer.write(image))
+    throw PictureError(PictureErrorCode::kPngWriter, {writer.errorString()});
   return Bytes(bytes.begin(), bytes.end());
 }
 

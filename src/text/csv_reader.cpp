@@ -11,7 +11,9 @@ constexpr char16_t kComma = u',';
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kCarriageReturn = u'\r';
 
-CsvError ErrorAt(int line, CsvErrorCode code) { return CsvError(code, {QString::number(line)}); }
+CsvError ErrorAt(int line, CsvErrorCode code) {
+  return CsvError(code, {QString::number(line)});
+}
 
 QString DecodeUtf8(QByteArrayView bytes) {
   // The decoder drops the byte-order mark by itself; fromUtf8 would keep it as U+FEFF in the
@@ -44,8 +46,7 @@ std::optional<QStringList> CsvRowReader::NextRow() {
   while (i < size) {
     const QChar c = text_[i];
     if (c == kQuote) {
-      if (!field.isEmpty())
-        throw ErrorAt(line, CsvErrorCode::kQuoteInsideField);
+      if (!field.isEmpty()) throw ErrorAt(line, CsvErrorCode::kQuoteInsideField);
       const int openedOn = line;
       rowHasContent = true;
       ++i;

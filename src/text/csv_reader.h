@@ -11,10 +11,10 @@
 namespace sealmaker::text {
 
 // What makes a CSV text unreadable; the message names the line where the problem starts.
-#define SEALMAKER_CSV_ERRORS(X)                                                              \
-  X(kNotUtf8, "the CSV file is not UTF-8 text")                                              \
-  X(kQuoteInsideField, "CSV line %1: a quote inside a field that does not start with one")   \
-  X(kUnclosedQuote, "CSV line %1: a quoted field has no closing quote")                      \
+#define SEALMAKER_CSV_ERRORS(X)                                                            \
+  X(kNotUtf8, "the CSV file is not UTF-8 text")                                            \
+  X(kQuoteInsideField, "CSV line %1: a quote inside a field that does not start with one") \
+  X(kUnclosedQuote, "CSV line %1: a quoted field has no closing quote")                    \
   X(kTextAfterClosingQuote, "CSV line %1: text after a closing quote")
 SEALMAKER_ERROR_CODES(CsvErrorCode, SEALMAKER_CSV_ERRORS)
 

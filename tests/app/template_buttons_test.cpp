@@ -180,7 +180,8 @@ TEST_F(TemplateButtons, WhatATemplateKeepsIsSavedWithoutAQuestion) {
 TEST_F(TemplateButtons, ASettingATemplateCannotKeepOffersTheJsonSealFile) {
   Get<QLineEdit>("SpinEdit25")->setText(QStringLiteral("9"));
   const QString question = QStringLiteral(
-      "模板文件（.tpl）不能保存“厚度”（double-ring-thickness）的设置，这些设置只能保存在JSON印章文件（.json）中。\n"
+      "模板文件（.tpl）不能保存“厚度”（double-ring-"
+      "thickness）的设置，这些设置只能保存在JSON印章文件（.json）中。\n"
       "是否改为保存JSON印章文件？");
 
   dialogs_.answers = {Path("seal.tpl")};
