@@ -23,6 +23,7 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QLabel;
@@ -92,6 +93,11 @@ class DocumentStampTab : public DocumentTab {
 
  private:
   void CreateControls();
+  QPushButton* CreateDocumentRows(QWidget* panel, QHBoxLayout*& pages);
+  QGroupBox* CreateSealBox(QWidget* panel);
+  QGroupBox* CreatePlaceBox(QWidget* panel);
+  QGroupBox* CreateCrossPageBox(QWidget* panel);
+  void CreateSignBox(QWidget* panel);
   void Wire();
   void UpdateView();
   // The seal's centre on its page, in the boxes and the view.

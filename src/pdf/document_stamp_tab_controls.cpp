@@ -55,12 +55,9 @@ QDoubleSpinBox* MillimetreEdit(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-void DocumentStampTab::CreateControls() {
-  auto* panel = new QWidget(this);
-  panel->setFixedWidth(230);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
-
+// The document's own rows: the open button (returned), its name, its status, and in `pages` the
+// row of page buttons, for CreateControls to place.
+QPushButton* DocumentStampTab::CreateDocumentRows(QWidget* panel, QHBoxLayout*& pages) {
   auto* openButton = new QPushButton(QStringLiteral("打开PDF…"), panel);
   openButton->setObjectName(QStringLiteral("BtnOpenPdf"));
   connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { OpenDocument(); }); });
@@ -70,7 +67,7 @@ void DocumentStampTab::CreateControls() {
   statusLabel_ = new QLabel(panel);
   statusLabel_->setObjectName(QStringLiteral("LblStatus"));
   statusLabel_->hide();
-  auto* pages = new QHBoxLayout;
+  pages = new QHBoxLayout;
   previousButton_ = new QPushButton(QStringLiteral("上一页"), panel);
   previousButton_->setObjectName(QStringLiteral("BtnPreviousPage"));
   nextButton_ = new QPushButton(QStringLiteral("下一页"), panel);
@@ -83,6 +80,10 @@ void DocumentStampTab::CreateControls() {
   pages->addWidget(pageLabel_, 1);
   pages->addWidget(nextButton_);
 
+  return openButton;
+}
+
+QGroupBox* DocumentStampTab::CreateSealBox(QWidget* panel) {
   auto* sealBox = new QGroupBox(QStringLiteral("印章"), panel);
   auto* sealRows = new QVBoxLayout(sealBox);
   roundButton_ = new QRadioButton(QStringLiteral("圆形章"), sealBox);
@@ -97,6 +98,10 @@ void DocumentStampTab::CreateControls() {
   sealRows->addWidget(squareButton_);
   sealRows->addWidget(takeButton);
 
+  return sealBox;
+}
+
+QGroupBox* DocumentStampTab::CreatePlaceBox(QWidget* panel) {
   auto* placeBox = new QGroupBox(QStringLiteral("盖章位置（拖动页面上的印章）"), panel);
   auto* placeRows = new QGridLayout(placeBox);
   pageSealBox_ = new QCheckBox(QStringLiteral("盖在本页"), placeBox);
@@ -117,6 +122,10 @@ void DocumentStampTab::CreateControls() {
   placeRows->addWidget(new QLabel(QStringLiteral("纵向："), placeBox), 3, 0);
   placeRows->addWidget(yEdit_, 3, 1);
 
+  return placeBox;
+}
+
+QGroupBox* DocumentStampTab::CreateCrossPageBox(QWidget* panel) {
   auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
   auto* crossRows = new QGridLayout(crossGroup);
   crossBox_ = new QCheckBox(QStringLiteral("加盖骑缝章"), crossGroup);
@@ -134,6 +143,10 @@ void DocumentStampTab::CreateControls() {
   crossRows->addWidget(new QLabel(QStringLiteral("高度："), crossGroup), 3, 0);
   crossRows->addWidget(crossYEdit_, 3, 1);
 
+  return crossGroup;
+}
+
+void DocumentStampTab::CreateSignBox(QWidget* panel) {
   signBox_ = new QGroupBox(QStringLiteral("数字签章（印章即签名外观）"), panel);
   signBox_->setObjectName(QStringLiteral("GbSign"));
   signBox_->setCheckable(true);
@@ -161,6 +174,22 @@ void DocumentStampTab::CreateControls() {
   signRows->addWidget(reasonEdit_, 2, 1);
   signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 3, 0);
   signRows->addWidget(locationEdit_, 3, 1);
+}
+
+// The controls in one column beside the page: the document, the seal, where it goes, the
+// cross-page seal, signing and saving. They are made in the order Tab goes through them.
+void DocumentStampTab::CreateControls() {
+  auto* panel = new QWidget(this);
+  panel->setFixedWidth(230);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  QHBoxLayout* pages = nullptr;
+  QPushButton* openButton = CreateDocumentRows(panel, pages);
+  QGroupBox* sealBox = CreateSealBox(panel);
+  QGroupBox* placeBox = CreatePlaceBox(panel);
+  QGroupBox* crossGroup = CreateCrossPageBox(panel);
+  CreateSignBox(panel);
   signatureList_ = new QListWidget(panel);
   signatureList_->setObjectName(QStringLiteral("LstSignatures"));
   signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
