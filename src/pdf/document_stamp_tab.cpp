@@ -392,15 +392,19 @@ void DocumentStampTab::ShowSignatures() {
     QString state;
     QString signer;
     try {
-      const sign::SignatureCheck check =
-          sign::VerifySignature(signature.value, [&](const sign::ContentSink& sink) {
+      const sign::SignatureCheck check = sign::VerifySignature(
+          signature.value,
+          [&](const sign::ContentSink& sink) {
             document::ReadSignedBytes(fileName_, signature, sink);
-          });
+          },
+          trusted_.Der());
       signer =
           check.signerOrganization.isEmpty() ? check.signerCommonName : check.signerOrganization;
       const document::Coverage coverage = document::CoverageOf(signedDocument, signature);
       state = !check.Intact() || coverage == document::Coverage::kBrokenRanges
                   ? QStringLiteral("已损坏")
+              : !trusted_.IsEmpty() && !check.chainTrusted
+                  ? QStringLiteral("完整，但证书不链接到受信任的证书")
               : coverage == document::Coverage::kWhole ? QStringLiteral("完整")
               : coverage == document::Coverage::kLaterSigned
                   ? QStringLiteral("完整，之后只加了签名")
@@ -413,6 +417,39 @@ void DocumentStampTab::ShowSignatures() {
     signatureList_->item(signatureList_->count() - 1)->setToolTip(line);
   }
   signatureList_->setVisible(signatureList_->count() > 0);
+}
+
+void DocumentStampTab::AddTrustedCertificates() {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("选择受信任的证书");
+  request.filter = QStringLiteral("证书(*.pem *.crt *.cer)|*.pem;*.crt;*.cer");
+  const std::optional<QString> name = dialogs_.AskOpenFileName(request);
+  if (!name) return;
+  trusted_.AddFile(*name);
+  KeepTrustedCertificates();
+}
+
+void DocumentStampTab::ClearTrustedCertificates() {
+  trusted_.Clear();
+  KeepTrustedCertificates();
+}
+
+// The signatures are checked again against what is trusted now; what could not be kept for the
+// next run is said, and trusted in this one all the same.
+void DocumentStampTab::KeepTrustedCertificates() {
+  ShowTrust();
+  if (openedStamper_) ShowSignatures();
+  if (!trusted_.Keep()) {
+    dialogs_.ShowMessage(
+        QStringLiteral("无法保存受信任证书的设置；这些证书只在本次运行中受信任。"));
+  }
+}
+
+void DocumentStampTab::ShowTrust() {
+  trustLabel_->setText(
+      trusted_.IsEmpty()
+          ? QStringLiteral("未检查证书信任：没有受信任的证书")
+          : QStringLiteral("签名者须链接到 %1 个受信任的证书").arg(trusted_.Der().size()));
 }
 
 // What is wrong with the cross-page seal as the controls set it, in words; empty when nothing.

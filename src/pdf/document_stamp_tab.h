@@ -19,6 +19,7 @@
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "pdf/page_preview.h"
+#include "pdf/trusted_certificates.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -98,6 +99,7 @@ class DocumentStampTab : public DocumentTab {
   QGroupBox* CreatePlaceBox(QWidget* panel);
   QGroupBox* CreateCrossPageBox(QWidget* panel);
   void CreateSignBox(QWidget* panel);
+  QGroupBox* CreateTrustBox(QWidget* panel);
   void Wire();
   void UpdateView();
   // The seal's centre on its page, in the boxes and the view.
@@ -114,6 +116,11 @@ class DocumentStampTab : public DocumentTab {
   document::SignatureRequest SignatureRequest() const;
   // Lists the opened document's signatures with their state.
   void ShowSignatures();
+  // "信任证书…" and "清除": the certificates a signer must chain to, kept between runs.
+  void AddTrustedCertificates();
+  void ClearTrustedCertificates();
+  void KeepTrustedCertificates();
+  void ShowTrust();
   void ShowPreviewFailure(PreviewFailure failure);
   // Writes the document opened, stamped as the controls say, to `output`.
   void WriteStampedDocument(const QString& output,
@@ -168,6 +175,8 @@ class DocumentStampTab : public DocumentTab {
   QLineEdit* locationEdit_ = nullptr;
   QString certificate_;
   QListWidget* signatureList_ = nullptr;
+  TrustedCertificates trusted_ = TrustedCertificates::Load();
+  QLabel* trustLabel_ = nullptr;
   QCheckBox* unsignBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   StampPageView* view_ = nullptr;

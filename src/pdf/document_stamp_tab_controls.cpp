@@ -176,6 +176,30 @@ void DocumentStampTab::CreateSignBox(QWidget* panel) {
   signRows->addWidget(locationEdit_, 3, 1);
 }
 
+// "验证签名": which certificates the signers of a document must chain to.
+QGroupBox* DocumentStampTab::CreateTrustBox(QWidget* panel) {
+  auto* trustBox = new QGroupBox(QStringLiteral("验证签名"), panel);
+  auto* rows = new QGridLayout(trustBox);
+  trustLabel_ = new QLabel(trustBox);
+  trustLabel_->setObjectName(QStringLiteral("LblTrust"));
+  trustLabel_->setWordWrap(true);
+  auto* addButton = new QPushButton(QStringLiteral("信任证书…"), trustBox);
+  addButton->setObjectName(QStringLiteral("BtnAddTrusted"));
+  addButton->setToolTip(
+      QStringLiteral("签名者的证书须链接到这些证书（CA 的 PEM 文件）；下次启动仍然有效"));
+  connect(addButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { AddTrustedCertificates(); }); });
+  auto* clearButton = new QPushButton(QStringLiteral("清除"), trustBox);
+  clearButton->setObjectName(QStringLiteral("BtnClearTrusted"));
+  connect(clearButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ClearTrustedCertificates(); }); });
+  rows->addWidget(trustLabel_, 0, 0, 1, 2);
+  rows->addWidget(addButton, 1, 0);
+  rows->addWidget(clearButton, 1, 1);
+  ShowTrust();
+  return trustBox;
+}
+
 // The controls in one column beside the page: the document, the seal, where it goes, the
 // cross-page seal, signing and saving. They are made in the order Tab goes through them.
 void DocumentStampTab::CreateControls() {
@@ -190,6 +214,7 @@ void DocumentStampTab::CreateControls() {
   QGroupBox* placeBox = CreatePlaceBox(panel);
   QGroupBox* crossGroup = CreateCrossPageBox(panel);
   CreateSignBox(panel);
+  QGroupBox* trustBox = CreateTrustBox(panel);
   signatureList_ = new QListWidget(panel);
   signatureList_->setObjectName(QStringLiteral("LstSignatures"));
   signatureList_->setToolTip(QStringLiteral("此文档中的数字签名及其状态"));
@@ -212,6 +237,7 @@ void DocumentStampTab::CreateControls() {
   column->addWidget(placeBox);
   column->addWidget(crossGroup);
   column->addWidget(signBox_);
+  column->addWidget(trustBox);
   column->addWidget(unsignBox_);
   column->addWidget(saveButton_);
   column->addWidget(statusLabel_);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // What the window keeps between runs (the trusted certificates) goes to a folder of the test's
+  // own, never the user's settings.
+  const QTemporaryDir settings;
+  if (!settings.isValid()) return 1;
+  setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -347,6 +347,66 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
       << list->item(0)->text().toStdString();
 }
 
+// "信任证书…": the signer must chain to a trusted certificate, or the list says it does not; the
+// certificates are kept for the next run, and "清除" trusts none again.
+TEST_F(DocumentTab, TrustedCertificatesAreCheckedAndKeptBetweenRuns) {
+  using sign::testing::Pki;
+  Write(QStringLiteral("company.p12"),
+        sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
+                                  {Pki().ca.certificate.get()}));
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.answers = {Path(QStringLiteral("company.p12"))};
+  Find<QPushButton>("BtnChooseCertificate")->click();
+  Find<QLineEdit>("EdtCertificatePassword")
+      ->setText(QString::fromLatin1(sign::testing::kTestPassword));
+  Save(Path(QStringLiteral("signed.pdf")));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  Find<QPushButton>("BtnClearTrusted")->click();
+  Open(Path(QStringLiteral("signed.pdf")));
+  dialogs_.messages.clear();  // that stamping would break its signature
+  auto* trust = Find<QLabel>("LblTrust");
+  auto* list = Find<QListWidget>("LstSignatures");
+  EXPECT_EQ(trust->text(), QStringLiteral("未检查证书信任：没有受信任的证书"));
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("：完整")));
+
+  const sign::testing::TestIdentity stranger =
+      sign::testing::MakeIdentity({.commonName = QStringLiteral("Another CA"),
+                                   .keyUsage = "critical,keyCertSign",
+                                   .authority = true});
+  const struct {
+    const char* name;
+    X509* certificate;
+    const char* shown;
+  } kCases[] = {
+      {"another authority", stranger.certificate.get(), "：完整，但证书不链接到受信任的证书"},
+      {"the signer's authority", Pki().ca.certificate.get(), "：完整"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Find<QPushButton>("BtnClearTrusted")->click();
+    dialogs_.answers = {
+        Write(QStringLiteral("trusted.pem"), sign::testing::CertificatePem(c.certificate))};
+    Find<QPushButton>("BtnAddTrusted")->click();
+    EXPECT_EQ(trust->text(), QStringLiteral("签名者须链接到 1 个受信任的证书"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().endsWith(QString::fromUtf8(c.shown)))
+        << list->item(0)->text().toStdString();
+  }
+  // The next run trusts what this one trusted.
+  testing::ScriptedDialogs dialogs;
+  TFrmCorvelin window(&dialogs);
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LblTrust"))->text(),
+            QStringLiteral("签名者须链接到 1 个受信任的证书"));
+  Find<QPushButton>("BtnClearTrusted")->click();
+  TFrmCorvelin cleared(&dialogs);
+  EXPECT_EQ(cleared.findChild<QLabel*>(QStringLiteral("LblTrust"))->text(),
+            QStringLiteral("未检查证书信任：没有受信任的证书"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
 // The tab words a document's and a signature's errors in Chinese from their codes and values, the
 // English text the command line prints after them as the detail.
 TEST_F(DocumentTab, ErrorsOfTheDocumentAndOfSigningAreWordedInChinese) {
