@@ -48,6 +48,8 @@ struct Verdict {
   bool Intact() const {
     return problem.isEmpty() && coverage != Coverage::kBrokenRanges && check.Intact();
   }
+  // Whether it holds: intact and, when certificates are trusted, its signer chains to one.
+  bool Holds(bool trustGiven) const { return Intact() && (!trustGiven || check.chainTrusted); }
 };
 
 Verdict Verify(const QString& path, const document::SignedDocument& document,
@@ -72,6 +74,7 @@ QString TrustText(const Verdict& verdict, bool trustGiven) {
 }
 
 void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven) {
+  // A document without a signature proves nothing: that is no pass (the exit status says so).
   if (verdicts.isEmpty()) out << "no signatures" << Qt::endl;
   for (qsizetype i = 0; i < verdicts.size(); ++i) {
     const Verdict& v = verdicts[i];
@@ -127,7 +130,9 @@ void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
 int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   CommandOptions command(QString::fromUtf8(pdf::kVerifyUsage),
                          QStringLiteral("Lists every signature of a PDF document and whether it "
-                                        "holds. Exits with 0 when every signature is intact."));
+                                        "holds. Exits with 0 only when the document is signed and "
+                                        "every signature is intact and, with --trust, chains to a "
+                                        "trusted certificate."));
   const QCommandLineOption trustOption("trust", "a trusted certificate (PEM), repeatable",
                                        "CA.pem");
   const QCommandLineOption jsonOption("json", "print the result as JSON");
@@ -158,9 +163,10 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   } else {
     PrintText(out, verdicts, trustGiven);
   }
-  const bool allIntact =
-      std::all_of(verdicts.begin(), verdicts.end(), [](const Verdict& v) { return v.Intact(); });
-  return allIntact ? kExitDone : kExitError;
+  const bool allHold =
+      !verdicts.isEmpty() && std::all_of(verdicts.begin(), verdicts.end(),
+                                         [&](const Verdict& v) { return v.Holds(trustGiven); });
+  return allHold ? kExitDone : kExitError;
 }
 
 }  // namespace sealmaker::cli

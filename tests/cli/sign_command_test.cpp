@@ -181,6 +181,40 @@ TEST_F(SignCommand, ATimestampServerStampsTheSignature) {
   EXPECT_FALSE(QFile::exists(Path("failed.pdf")));
 }
 
+// The exit status is the verdict: a document without a signature proves nothing, and with
+// --trust a signer that does not chain to a trusted certificate does not hold.
+TEST_F(SignCommand, VerifyPassesOnlySignedDocumentsWhoseSignersAreTrusted) {
+  const QString contract = Contract("contract.pdf", 1);
+  ASSERT_EQ(Sign(contract, "first.p12", "signed.pdf"), kExitDone) << err_.toStdString();
+  const sign::testing::TestIdentity stranger =
+      MakeIdentity({.commonName = QStringLiteral("Another CA"),
+                    .keyUsage = "critical,keyCertSign",
+                    .authority = true});
+  Write("stranger.pem", CertificatePem(stranger.certificate.get()));
+  const struct {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* says;
+  } kCases[] = {
+      {"unsigned", {"verify", contract}, kExitError, "no signatures"},
+      {"trust not asked", {"verify", Path("signed.pdf")}, kExitDone, "not checked (no --trust)"},
+      {"trusted",
+       {"verify", Path("signed.pdf"), "--trust", Path("ca.pem")},
+       kExitDone,
+       "chains to a trusted certificate"},
+      {"another authority",
+       {"verify", Path("signed.pdf"), "--trust", Path("stranger.pem")},
+       kExitError,
+       "does not chain to a trusted certificate"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.arguments), c.status) << out_.toStdString();
+    EXPECT_TRUE(out_.contains(QString::fromUtf8(c.says))) << out_.toStdString();
+  }
+}
+
 TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
   const QString contract = Contract("contract.pdf", 1);
   Write("wrong.txt", "not the password\n");
