@@ -74,7 +74,12 @@ namespace sealmaker::document {
   X(kSignatureBeyondRoom, "the signature is larger than the room kept for it")                    \
   /* Writing */                                                                                   \
   X(kNoLastSection, "%1 cannot take an update: its last cross-reference section cannot be found") \
-  X(kCannotWrite, "%1 cannot be written: %2") /* %2: what the PDF library says */
+  X(kCannotWrite, "%1 cannot be written: %2") /* %2: what the PDF library says */                 \
+  /* Reading signatures */                                                                        \
+  X(kSignatureValueTooLarge,                                                                      \
+    "the signature value of field %1 is %2 bytes, more than %3 MB; no real signature is that "    \
+    "large")                                                                                      \
+  X(kTooManySignatures, "%1 carries more than %2 signatures, more than verifying takes")
 SEALMAKER_ERROR_CODES(DocumentErrorCode, SEALMAKER_DOCUMENT_ERRORS)
 
 // A document that cannot be stamped, or a place on it that a seal cannot take.

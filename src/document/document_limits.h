@@ -20,6 +20,13 @@ struct DocumentLimits {
   std::size_t objectStreamTokens = 1'000'000;
   // The decoded content of one page, when its content streams must be joined.
   std::size_t pageContentBytes = std::size_t{256} << 20;
+  // The value of one signature (/Contents): a CMS signature with its certificate chain,
+  // timestamp and revocation data is some tens of kilobytes; ten times more is still far below.
+  std::size_t signatureValueBytes = std::size_t{1} << 20;
+  // Signatures in one document. Verifying reads the signed bytes once for each, so a file that
+  // lists one signature many times would cost its size many times over; real contracts carry a
+  // handful, a register of deeds a few dozen.
+  std::size_t signatures = 200;
 };
 
 inline constexpr DocumentLimits kDocumentLimits{};

@@ -7,17 +7,19 @@
 #include <functional>
 #include <vector>
 
+#include "document/pdf_revisions.h"
 #include "document/pdf_signature.h"
 
 namespace sealmaker::document {
 
 class PdfStamper;
 
-// The signatures of a document and where its revisions end.
+// The signatures of a document and its revisions, read from its cross-reference chain.
 struct SignedDocument {
   std::int64_t size = 0;
   std::vector<PdfSignature> signatures;  // in the order of their revisions
-  // The end of each revision: after each "%%EOF" and its line end.
+  PdfRevisions revisions;
+  // The end of each revision (PdfRevision::end), in file order.
   std::vector<std::int64_t> revisionEnds;
 };
 
@@ -31,7 +33,9 @@ enum class Coverage {
 Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signature);
 
 // Reads the signatures of the PDF at `path` (named `name` in messages), found wherever a reader
-// finds signature fields. Throws DocumentError as PdfStamper does for a document it cannot read.
+// finds signature fields. Throws DocumentError as PdfStamper does for a document it cannot read,
+// and for a signature value beyond kDocumentLimits.signatureValueBytes or more signatures than
+// kDocumentLimits.signatures.
 SignedDocument ReadSignatures(const QString& path, const QString& name);
 
 // The same of a document already read by `stamper` from `path`: nothing is read twice, and the

@@ -82,6 +82,10 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "找不到文档最后的交叉引用段，无法追加更新";
     case kCannotWrite:
       return "无法写出盖章后的文档";
+    case kSignatureValueTooLarge:
+      return "签名域“%1”的签名值有 %2 字节，超过 %3 MB；真实的签名没有这么大";
+    case kTooManySignatures:
+      return "文档带有超过 %2 个签名，超出验证能处理的范围";
   }
   return "";
 }
