@@ -73,7 +73,58 @@ QString TrustText(const Verdict& verdict, bool trustGiven) {
   return QStringLiteral("does not chain to a trusted certificate: ") + verdict.check.chainProblem;
 }
 
-void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven) {
+// What is wrong with the document's structure itself, whatever its signatures say: a chain of
+// cross-references that cannot be followed to the first revision, or bytes appended after the
+// last revision that no cross-reference describes (a reader that repairs the file may take them
+// for an update no signature covers). Empty when nothing is.
+QStringList StructureProblems(const document::PdfRevisions& revisions) {
+  using document::RevisionDamage;
+  QStringList problems;
+  const QString at = QString::number(revisions.damageAt);
+  switch (revisions.damage) {
+    case RevisionDamage::kNone:
+      break;
+    case RevisionDamage::kNoStartxref:
+      problems << QStringLiteral(
+          "the document has no startxref: its revisions cannot be told apart");
+      break;
+    case RevisionDamage::kOutsideFile:
+      problems << QStringLiteral("a cross-reference offset points outside the file (%1)").arg(at);
+      break;
+    case RevisionDamage::kLoop:
+      problems << QStringLiteral("the cross-reference chain loops back to byte %1").arg(at);
+      break;
+    case RevisionDamage::kForward:
+      problems << QStringLiteral("a cross-reference section points forward, to byte %1").arg(at);
+      break;
+    case RevisionDamage::kUnreadable:
+      problems
+          << QStringLiteral("no cross-reference section where byte %1 should hold one").arg(at);
+      break;
+    case RevisionDamage::kTooManyRevisions:
+      problems << QStringLiteral("more than %1 revisions").arg(document::kMaxRevisions);
+      break;
+    case RevisionDamage::kTooManyEntries:
+      problems << QStringLiteral("more cross-reference entries than a document may hold");
+      break;
+    case RevisionDamage::kOverlapping:
+      problems << QStringLiteral(
+                      "a cross-reference section at byte %1 lies inside the revision "
+                      "before it")
+                      .arg(at);
+      break;
+  }
+  if (revisions.trailingBytes > 0) {
+    problems << QStringLiteral("%1 bytes after the last revision belong to no revision")
+                    .arg(revisions.trailingBytes);
+  }
+  return problems;
+}
+
+void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven,
+               const QStringList& structureProblems) {
+  for (const QString& problem : structureProblems)
+    out << "document: " << problem << Qt::endl;
   // A document without a signature proves nothing: that is no pass (the exit status says so).
   if (verdicts.isEmpty()) out << "no signatures" << Qt::endl;
   for (qsizetype i = 0; i < verdicts.size(); ++i) {
@@ -98,7 +149,8 @@ void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
   }
 }
 
-void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven) {
+void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven,
+               const QStringList& structureProblems, bool holds) {
   QJsonArray list;
   for (const Verdict& v : verdicts) {
     QJsonObject entry{{"field", v.signature.fieldName},
@@ -122,7 +174,10 @@ void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
     entry["level"] = sign::LevelName(v.check.level);
     list.append(entry);
   }
-  out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+  const QJsonObject document{{"holds", holds},
+                             {"problems", QJsonArray::fromStringList(structureProblems)},
+                             {"signatures", list}};
+  out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
 }  // namespace
@@ -158,14 +213,15 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
     verdicts.append(Verify(path, document, signature, trusted));
   }
   const bool trustGiven = parser.isSet(trustOption);
+  const QStringList structureProblems = StructureProblems(document.revisions);
+  const bool allHold = !verdicts.isEmpty() && structureProblems.isEmpty() &&
+                       std::all_of(verdicts.begin(), verdicts.end(),
+                                   [&](const Verdict& v) { return v.Holds(trustGiven); });
   if (parser.isSet(jsonOption)) {
-    PrintJson(out, verdicts, trustGiven);
+    PrintJson(out, verdicts, trustGiven, structureProblems, allHold);
   } else {
-    PrintText(out, verdicts, trustGiven);
+    PrintText(out, verdicts, trustGiven, structureProblems);
   }
-  const bool allHold =
-      !verdicts.isEmpty() && std::all_of(verdicts.begin(), verdicts.end(),
-                                         [&](const Verdict& v) { return v.Holds(trustGiven); });
   return allHold ? kExitDone : kExitError;
 }
 

@@ -215,6 +215,21 @@ TEST_F(SignCommand, VerifyPassesOnlySignedDocumentsWhoseSignersAreTrusted) {
   }
 }
 
+// An update appended without a cross-reference of its own (an incremental saving attack that
+// counts on a reader repairing the file) is no revision the signature could speak for.
+TEST_F(SignCommand, BytesAppendedWithoutACrossReferenceFailTheDocument) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  const QByteArray appended =
+      "4 0 obj\n<< /Length 30 >>\nstream\nBT /F1 24 Tf (pay 1,000,000) Tj ET\nendstream\nendobj\n";
+  Write("appended.pdf", Read("signed.pdf") + appended);
+  EXPECT_EQ(Run({"verify", Path("appended.pdf")}), kExitError);
+  EXPECT_TRUE(out_.contains(QStringLiteral("document: %1 bytes after the last revision belong to "
+                                           "no revision")
+                                .arg(appended.size())))
+      << out_.toStdString();
+}
+
 TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
   const QString contract = Contract("contract.pdf", 1);
   Write("wrong.txt", "not the password\n");
