@@ -5,16 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
-#include <set>
 
 #include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
+#include "pdf/document_verdict.h"
 #include "pdf/pdf_features.h"
-#include "sign/sign_error.h"
 #include "sign/signature_verifier.h"
 
 namespace sealmaker::cli {
@@ -40,95 +38,21 @@ QString CoverageText(Coverage coverage) {
   return QStringLiteral("its byte ranges do not cover the document around the signature");
 }
 
-struct Verdict {
-  document::PdfSignature signature;
-  Coverage coverage = Coverage::kBrokenRanges;
-  sign::SignatureCheck check;
-  QString problem;  // the signature could not be read at all
-  bool Intact() const {
-    return problem.isEmpty() && coverage != Coverage::kBrokenRanges && check.Intact();
-  }
-  // Whether it holds: intact and, when certificates are trusted, its signer chains to one.
-  bool Holds(bool trustGiven) const { return Intact() && (!trustGiven || check.chainTrusted); }
-};
-
-Verdict Verify(const QString& path, const document::SignedDocument& document,
-               const document::PdfSignature& signature, const QList<QByteArray>& trusted) {
-  Verdict verdict{signature, document::CoverageOf(document, signature), {}, {}};
-  if (verdict.coverage == Coverage::kBrokenRanges) return verdict;
-  try {
-    verdict.check = sign::VerifySignature(
-        signature.value,
-        [&](const sign::ContentSink& sink) { document::ReadSignedBytes(path, signature, sink); },
-        trusted);
-  } catch (const sign::SignError& e) {
-    verdict.problem = QString::fromUtf8(e.what());
-  }
-  return verdict;
-}
-
-QString TrustText(const Verdict& verdict, bool trustGiven) {
+QString TrustText(const pdf::SignatureVerdict& verdict, bool trustGiven) {
   if (!trustGiven) return QStringLiteral("not checked (no --trust)");
   if (verdict.check.chainTrusted) return QStringLiteral("chains to a trusted certificate");
   return QStringLiteral("does not chain to a trusted certificate: ") + verdict.check.chainProblem;
 }
 
-// What is wrong with the document's structure itself, whatever its signatures say: a chain of
-// cross-references that cannot be followed to the first revision, or bytes appended after the
-// last revision that no cross-reference describes (a reader that repairs the file may take them
-// for an update no signature covers). Empty when nothing is.
-QStringList StructureProblems(const document::PdfRevisions& revisions) {
-  using document::RevisionDamage;
-  QStringList problems;
-  const QString at = QString::number(revisions.damageAt);
-  switch (revisions.damage) {
-    case RevisionDamage::kNone:
-      break;
-    case RevisionDamage::kNoStartxref:
-      problems << QStringLiteral(
-          "the document has no startxref: its revisions cannot be told apart");
-      break;
-    case RevisionDamage::kOutsideFile:
-      problems << QStringLiteral("a cross-reference offset points outside the file (%1)").arg(at);
-      break;
-    case RevisionDamage::kLoop:
-      problems << QStringLiteral("the cross-reference chain loops back to byte %1").arg(at);
-      break;
-    case RevisionDamage::kForward:
-      problems << QStringLiteral("a cross-reference section points forward, to byte %1").arg(at);
-      break;
-    case RevisionDamage::kUnreadable:
-      problems
-          << QStringLiteral("no cross-reference section where byte %1 should hold one").arg(at);
-      break;
-    case RevisionDamage::kTooManyRevisions:
-      problems << QStringLiteral("more than %1 revisions").arg(document::kMaxRevisions);
-      break;
-    case RevisionDamage::kTooManyEntries:
-      problems << QStringLiteral("more cross-reference entries than a document may hold");
-      break;
-    case RevisionDamage::kOverlapping:
-      problems << QStringLiteral(
-                      "a cross-reference section at byte %1 lies inside the revision "
-                      "before it")
-                      .arg(at);
-      break;
-  }
-  if (revisions.trailingBytes > 0) {
-    problems << QStringLiteral("%1 bytes after the last revision belong to no revision")
-                    .arg(revisions.trailingBytes);
-  }
-  return problems;
-}
-
-void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven,
-               const QStringList& structureProblems) {
-  for (const QString& problem : structureProblems)
+void PrintText(QTextStream& out, const pdf::DocumentVerdict& verdict) {
+  const QList<pdf::SignatureVerdict>& verdicts = verdict.signatures;
+  const bool trustGiven = verdict.trustGiven;
+  for (const QString& problem : verdict.problems)
     out << "document: " << problem << Qt::endl;
   // A document without a signature proves nothing: that is no pass (the exit status says so).
   if (verdicts.isEmpty()) out << "no signatures" << Qt::endl;
   for (qsizetype i = 0; i < verdicts.size(); ++i) {
-    const Verdict& v = verdicts[i];
+    const pdf::SignatureVerdict& v = verdicts[i];
     out << "signature " << i + 1 << ": field " << v.signature.fieldName << Qt::endl;
     if (!v.problem.isEmpty()) {
       out << "  cannot be read: " << v.problem << Qt::endl;
@@ -149,10 +73,11 @@ void PrintText(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
   }
 }
 
-void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven,
-               const QStringList& structureProblems, bool holds) {
+void PrintJson(QTextStream& out, const pdf::DocumentVerdict& verdict) {
+  const QList<pdf::SignatureVerdict>& verdicts = verdict.signatures;
+  const bool trustGiven = verdict.trustGiven;
   QJsonArray list;
-  for (const Verdict& v : verdicts) {
+  for (const pdf::SignatureVerdict& v : verdicts) {
     QJsonObject entry{{"field", v.signature.fieldName},
                       {"subFilter", v.signature.subFilter},
                       {"intact", v.Intact()}};
@@ -174,8 +99,8 @@ void PrintJson(QTextStream& out, const QList<Verdict>& verdicts, bool trustGiven
     entry["level"] = sign::LevelName(v.check.level);
     list.append(entry);
   }
-  const QJsonObject document{{"holds", holds},
-                             {"problems", QJsonArray::fromStringList(structureProblems)},
+  const QJsonObject document{{"holds", verdict.Holds()},
+                             {"problems", QJsonArray::fromStringList(verdict.problems)},
                              {"signatures", list}};
   out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
@@ -208,21 +133,14 @@ int RunVerify(const QStringList& arguments, QTextStream& out, QTextStream&) {
   }
   const document::SignedDocument document =
       document::ReadSignatures(path, QFileInfo(path).fileName());
-  QList<Verdict> verdicts;
-  for (const document::PdfSignature& signature : document.signatures) {
-    verdicts.append(Verify(path, document, signature, trusted));
-  }
-  const bool trustGiven = parser.isSet(trustOption);
-  const QStringList structureProblems = StructureProblems(document.revisions);
-  const bool allHold = !verdicts.isEmpty() && structureProblems.isEmpty() &&
-                       std::all_of(verdicts.begin(), verdicts.end(),
-                                   [&](const Verdict& v) { return v.Holds(trustGiven); });
+  const pdf::DocumentVerdict verdict =
+      pdf::CheckDocument(path, document, trusted, parser.isSet(trustOption));
   if (parser.isSet(jsonOption)) {
-    PrintJson(out, verdicts, trustGiven, structureProblems, allHold);
+    PrintJson(out, verdict);
   } else {
-    PrintText(out, verdicts, trustGiven, structureProblems);
+    PrintText(out, verdict);
   }
-  return allHold ? kExitDone : kExitError;
+  return verdict.Holds() ? kExitDone : kExitError;
 }
 
 }  // namespace sealmaker::cli

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "document/pdf_signatures.h"
+#include "sign/signature_verifier.h"
+
+// What a signed document's signatures prove about the document as it is shown: the one verdict
+// that `verify`, the document tab's list and signing a signed document all go by.
+namespace sealmaker::pdf {
+
+// One signature and whether it holds.
+struct SignatureVerdict {
+  document::PdfSignature signature;
+  document::Coverage coverage = document::Coverage::kBrokenRanges;
+  sign::SignatureCheck check;
+  QString problem;  // the signature could not be read at all (English)
+
+  // Its bytes are what it signed.
+  bool Intact() const;
+  // Intact and, when certificates are trusted, its signer chains to one.
+  bool Holds(bool trustGiven) const;
+};
+
+struct DocumentVerdict {
+  QList<SignatureVerdict> signatures;  // in the order of their revisions
+  // What is wrong with the document's structure whatever its signatures say (English).
+  QStringList problems;
+  bool trustGiven = false;
+
+  // The document is signed, its structure sound, and every signature holds.
+  bool Holds() const;
+};
+
+// What is wrong with the revisions' structure itself: a cross-reference chain that cannot be
+// followed to the first revision, or bytes appended after the last revision that no
+// cross-reference describes (a reader that repairs the file may take them for an update no
+// signature covers). Empty when nothing is.
+QStringList StructureProblems(const document::PdfRevisions& revisions);
+
+// Checks every signature of `document`, read from the file at `path`, against `trusted` (DER
+// certificates; `trustGiven` even when none could be read, as --trust with an empty file).
+DocumentVerdict CheckDocument(const QString& path, const document::SignedDocument& document,
+                              const QList<QByteArray>& trusted, bool trustGiven);
+
+}  // namespace sealmaker::pdf
