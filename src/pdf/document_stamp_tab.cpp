@@ -22,6 +22,7 @@
 #include "app/stamp_page_view.h"
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
+#include "pdf/document_verdict.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
@@ -381,42 +382,86 @@ document::SignatureRequest DocumentStampTab::SignatureRequest() const {
   return request;
 }
 
-// The document's signatures and their state, beside the page: intact (over the whole document or
-// with only signatures after it), changed after, or broken.
+namespace {
+
+// The document's structure where it cannot be trusted, in the tab's words (empty when sound).
+QStringList ChineseStructureProblems(const document::PdfRevisions& revisions) {
+  using document::RevisionDamage;
+  QStringList problems;
+  switch (revisions.damage) {
+    case RevisionDamage::kNone:
+      break;
+    case RevisionDamage::kNoStartxref:
+    case RevisionDamage::kOutsideFile:
+    case RevisionDamage::kLoop:
+    case RevisionDamage::kForward:
+    case RevisionDamage::kUnreadable:
+    case RevisionDamage::kOverlapping:
+      problems << QStringLiteral("文档的交叉引用链已损坏（第 %1 字节），无法分清各次修订")
+                      .arg(revisions.damageAt);
+      break;
+    case RevisionDamage::kTooManyRevisions:
+    case RevisionDamage::kTooManyEntries:
+      problems << QStringLiteral("文档的修订或对象多得不合常理，无法核对");
+      break;
+  }
+  if (revisions.trailingBytes > 0) {
+    problems << QStringLiteral(
+                    "最后一次修订之后还有 %1 字节不属于任何修订，阅读器可能把它当作未签名的改动")
+                    .arg(revisions.trailingBytes);
+  }
+  return problems;
+}
+
+// One signature's state in the list: broken, intact (over the whole document or with only
+// signatures after it), changed after, or not from a trusted signer.
+QString ChineseState(const pdf::SignatureVerdict& verdict, bool trustGiven) {
+  if (!verdict.problem.isEmpty()) return QStringLiteral("无法读取");
+  if (!verdict.Intact()) return QStringLiteral("已损坏");
+  if (trustGiven && !verdict.check.chainTrusted) {
+    return QStringLiteral("完整，但证书不链接到受信任的证书");
+  }
+  switch (verdict.coverage) {
+    case document::Coverage::kWhole:
+      return QStringLiteral("完整");
+    case document::Coverage::kLaterSigned:
+      return QStringLiteral("完整，之后只加了签名");
+    case document::Coverage::kLaterChanged:
+    case document::Coverage::kBrokenRanges:
+      break;
+  }
+  return QStringLiteral("完整，但签名后文档有改动");
+}
+
+}  // namespace
+
+// The document's signatures and their state, beside the page, after what is wrong with the
+// document's structure.
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
   // From the document as it was read for its pages: an unsigned one costs nothing more.
   const document::SignedDocument signedDocument =
       document::SignaturesOf(*openedStamper_, fileName_);
-  for (const document::PdfSignature& signature : signedDocument.signatures) {
-    QString state;
-    QString signer;
-    try {
-      const sign::SignatureCheck check = sign::VerifySignature(
-          signature.value,
-          [&](const sign::ContentSink& sink) {
-            document::ReadSignedBytes(fileName_, signature, sink);
-          },
-          trusted_.Der());
-      signer =
-          check.signerOrganization.isEmpty() ? check.signerCommonName : check.signerOrganization;
-      const document::Coverage coverage = document::CoverageOf(signedDocument, signature);
-      state = !check.Intact() || coverage == document::Coverage::kBrokenRanges
-                  ? QStringLiteral("已损坏")
-              : !trusted_.IsEmpty() && !check.chainTrusted
-                  ? QStringLiteral("完整，但证书不链接到受信任的证书")
-              : coverage == document::Coverage::kWhole ? QStringLiteral("完整")
-              : coverage == document::Coverage::kLaterSigned
-                  ? QStringLiteral("完整，之后只加了签名")
-                  : QStringLiteral("完整，但签名后文档有改动");
-    } catch (const sign::SignError&) {
-      state = QStringLiteral("无法读取");
-    }
-    const QString line = QStringLiteral("%1 %2：%3").arg(signature.fieldName, signer, state);
+  if (signedDocument.signatures.empty()) {
+    signatureList_->hide();
+    return;
+  }
+  const pdf::DocumentVerdict verdict =
+      pdf::CheckDocument(fileName_, signedDocument, trusted_.Der(), !trusted_.IsEmpty());
+  QStringList lines = ChineseStructureProblems(verdict.revisions);
+  for (const pdf::SignatureVerdict& signature : verdict.signatures) {
+    const QString signer = signature.check.signerOrganization.isEmpty()
+                               ? signature.check.signerCommonName
+                               : signature.check.signerOrganization;
+    lines << QStringLiteral("%1 %2：%3")
+                 .arg(signature.signature.fieldName, signer,
+                      ChineseState(signature, verdict.trustGiven));
+  }
+  for (const QString& line : lines) {
     signatureList_->addItem(line);
     signatureList_->item(signatureList_->count() - 1)->setToolTip(line);
   }
-  signatureList_->setVisible(signatureList_->count() > 0);
+  signatureList_->setVisible(true);
 }
 
 void DocumentStampTab::AddTrustedCertificates() {

@@ -90,6 +90,7 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
                               const QList<QByteArray>& trusted, bool trustGiven) {
   DocumentVerdict verdict;
   verdict.trustGiven = trustGiven;
+  verdict.revisions = document.revisions;
   verdict.problems = StructureProblems(document.revisions);
   for (const document::PdfSignature& signature : document.signatures) {
     verdict.signatures.append(CheckSignature(path, document, signature, trusted));

@@ -28,6 +28,7 @@ struct SignatureVerdict {
 
 struct DocumentVerdict {
   QList<SignatureVerdict> signatures;  // in the order of their revisions
+  document::PdfRevisions revisions;
   // What is wrong with the document's structure whatever its signatures say (English).
   QStringList problems;
   bool trustGiven = false;
