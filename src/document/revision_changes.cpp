@@ -29,7 +29,7 @@ namespace {
 // dictionary and their bytes as stored.
 bool Same(QPDFObjectHandle a, QPDFObjectHandle b) {
   if (a.isStream() != b.isStream()) return false;
-  if (!a.isStream()) return a.unparse() == b.unparse();
+  if (!a.isStream()) return a.unparseResolved() == b.unparseResolved();
   if (a.getDict().unparse() != b.getDict().unparse()) return false;
   return a.getRawStreamData()->getSize() == b.getRawStreamData()->getSize() &&
          std::equal(a.getRawStreamData()->getBuffer(),
@@ -173,7 +173,8 @@ void Comparison::FindAdditions(QStringList& signatures) {
       change.kind = field.timestamp ? ChangeKind::kDocumentTimestamp : ChangeKind::kSignatureFilled;
       filledFields_.insert(object);
       filledFields_.insert(field.widgets.begin(), field.widgets.end());
-      AddReachable(after_.pdf->getObject(object));
+      // The field itself is of the revision before: what it gains is its value.
+      AddReachable(after_.pdf->getObject(object).getKey("/V"));
       for (const QPDFObjGen& widget : field.widgets)
         AddReachable(after_.pdf->getObject(widget).getKey("/AP"));
       for (const FieldLock& lock : before_.locks) {
@@ -288,8 +289,8 @@ void Comparison::CompareByRole(const ObjectRole& role, const QPDFObjGen& object)
           DifferentKeys(before, after, {"/AP", "/V", "/AS"}).empty()) {
         return;
       }
-      Add(Change(ChangeKind::kAnnotationChanged, role.page,
-                 IsNew(object) ? role.detail : SubtypeOf(before)));
+      Add(IsNew(object) ? Change(ChangeKind::kAnnotationAdded, role.page, role.detail)
+                        : Change(ChangeKind::kAnnotationChanged, role.page, SubtypeOf(before)));
       return;
     }
     case Role::kForm:
@@ -340,6 +341,8 @@ void Comparison::CompareCatalog(QPDFObjectHandle before, QPDFObjectHandle after)
     const bool sameObject = formBefore.isIndirect() && formAfter.isIndirect() &&
                             formBefore.getObjGen() == formAfter.getObjGen();
     if (!sameObject) CompareForm(formBefore, formAfter);
+    // The catalog written again with another form: a signature it lost is the catalog's doing.
+    catalogChanged_ = catalogChanged_ || !sameObject;
   }
   if (Key(before, "/DSS").unparse() != Key(after, "/DSS").unparse()) validationData_ = true;
   catalogChanged_ = catalogChanged_ || changes_.size() > known;
