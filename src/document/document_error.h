@@ -40,6 +40,11 @@ namespace sealmaker::document {
   X(kPageContentTooLarge,                                                                         \
     "the content of page %2 of %1 expands to more than %3 MB, more than stamping takes")          \
   X(kPageContentUndecodable, "the content of page %2 of %1 cannot be decoded")                    \
+  /* Comparing revisions */                                                                       \
+  X(kTooLargeToCompare, "%1 is larger than %2 MB, more than comparing its revisions takes")       \
+  X(kTooManyRevisions, "%1 has more than %2 revisions, more than comparing them takes")           \
+  X(kTooManyObjectsToCompare,                                                                     \
+    "a revision of %1 holds more than %2 objects, more than comparing revisions takes")           \
   /* Pages and places */                                                                          \
   X(kPageOutOfRange, "page %2 is out of range: %1 has %3 pages")                                  \
   X(kPageOutOfRangeOfOne, "page %2 is out of range: %1 has 1 page")                               \

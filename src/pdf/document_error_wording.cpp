@@ -38,6 +38,10 @@ const char* ChineseWording(DocumentErrorCode code) {
     case kTooManyObjectStreamValues:
     case kPageContentTooLarge:
       return "文档展开后太大，超出盖章能处理的范围";
+    case kTooLargeToCompare:
+    case kTooManyRevisions:
+    case kTooManyObjectsToCompare:
+      return "文档太大，超出比较各个修订版能处理的范围";
     case kTooManyPages:
       return "文档超过 %2 页，超出盖章能处理的范围";
     case kObjectStreamUndecodable:
