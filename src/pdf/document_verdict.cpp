@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdf/document_verdict.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
+#include "document/document_error.h"
 #include "sign/sign_error.h"
 
 namespace sealmaker::pdf {
@@ -13,7 +15,9 @@ using document::Coverage;
 SignatureVerdict CheckSignature(const QString& path, const document::SignedDocument& document,
                                 const document::PdfSignature& signature,
                                 const QList<QByteArray>& trusted) {
-  SignatureVerdict verdict{signature, document::CoverageOf(document, signature), {}, {}};
+  SignatureVerdict verdict;
+  verdict.signature = signature;
+  verdict.coverage = document::CoverageOf(document, signature);
   if (verdict.coverage == Coverage::kBrokenRanges) return verdict;
   try {
     verdict.check = sign::VerifySignature(
@@ -26,14 +30,39 @@ SignatureVerdict CheckSignature(const QString& path, const document::SignedDocum
   return verdict;
 }
 
+// Gives each signature the revisions after its own. A later revision's additions count as a
+// co-signer's only when its signature holds: the last signatures are judged first.
+void AddLaterRevisions(DocumentVerdict& verdict,
+                       const std::vector<document::RevisionReport>& reports, bool trustGiven) {
+  for (qsizetype i = verdict.signatures.size() - 1; i >= 0; --i) {
+    SignatureVerdict& signature = verdict.signatures[i];
+    const std::int64_t signedEnd = signature.signature.SignedEnd();
+    for (const document::RevisionReport& report : reports) {
+      if (report.end > signedEnd) signature.later.push_back(report);
+    }
+    for (qsizetype j = i + 1; j < verdict.signatures.size(); ++j) {
+      const SignatureVerdict& other = verdict.signatures[j];
+      if (other.signature.SignedEnd() > signedEnd && !other.Holds(trustGiven)) {
+        signature.laterSignatureBroken = true;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool SignatureVerdict::Intact() const {
   return problem.isEmpty() && coverage != Coverage::kBrokenRanges && check.Intact();
 }
 
+bool SignatureVerdict::LaterOnlyAllowed() const {
+  return !laterSignatureBroken &&
+         std::all_of(later.begin(), later.end(),
+                     [](const document::RevisionReport& report) { return report.OnlyAllowed(); });
+}
+
 bool SignatureVerdict::Holds(bool trustGiven) const {
-  return Intact() && (!trustGiven || check.chainTrusted);
+  return Intact() && LaterOnlyAllowed() && (!trustGiven || check.chainTrusted);
 }
 
 bool DocumentVerdict::Holds() const {
@@ -95,6 +124,15 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   for (const document::PdfSignature& signature : document.signatures) {
     verdict.signatures.append(CheckSignature(path, document, signature, trusted));
   }
+  if (verdict.signatures.isEmpty()) return verdict;
+  std::vector<document::RevisionReport> reports;
+  try {
+    reports = document::CompareRevisions(path, document.revisionEnds, QFileInfo(path).fileName());
+  } catch (const document::DocumentError& e) {
+    verdict.problems
+        << QStringLiteral("its revisions cannot be compared: %1").arg(QString::fromUtf8(e.what()));
+  }
+  AddLaterRevisions(verdict, reports, trustGiven);
   return verdict;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "document/pdf_signatures.h"
+#include "document/revision_changes.h"
 #include "sign/signature_verifier.h"
 
 // What a signed document's signatures prove about the document as it is shown: the one verdict
@@ -19,10 +20,18 @@ struct SignatureVerdict {
   document::Coverage coverage = document::Coverage::kBrokenRanges;
   sign::SignatureCheck check;
   QString problem;  // the signature could not be read at all (English)
+  // The revisions appended after the one it signs, with what each changes.
+  std::vector<document::RevisionReport> later;
+  // A later revision's signature does not hold, so what it adds cannot count as a co-signer's.
+  bool laterSignatureBroken = false;
 
   // Its bytes are what it signed.
   bool Intact() const;
-  // Intact and, when certificates are trusted, its signer chains to one.
+  // Every later revision only adds what co-signers and archives add (as the document's
+  // certification and the fields' locks allow), and each signature among them holds.
+  bool LaterOnlyAllowed() const;
+  // Intact, only allowed additions after it and, when certificates are trusted, its signer
+  // chains to one.
   bool Holds(bool trustGiven) const;
 };
 

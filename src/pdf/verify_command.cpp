@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "cli/cli_error.h"
 #include "cli/command_line.h"
@@ -20,22 +21,55 @@ namespace {
 
 using document::Coverage;
 
-QString CoverageText(Coverage coverage) {
-  switch (coverage) {
-    case Coverage::kWhole:
-      return QStringLiteral("covers the whole document");
-    case Coverage::kLaterSigned:
-      return QStringLiteral(
-          "covers its revision; the document changed after it by later "
-          "signatures only (allowed)");
-    case Coverage::kLaterChanged:
-      return QStringLiteral(
-          "covers its revision; the document changed after it, not by a "
-          "signature");
-    case Coverage::kBrokenRanges:
-      break;
+// Whether the revisions after the signature add signatures and nothing else.
+bool OnlySignaturesAdded(const pdf::SignatureVerdict& verdict) {
+  using document::ChangeKind;
+  return std::all_of(verdict.later.begin(), verdict.later.end(), [](const auto& report) {
+    return std::all_of(report.changes.begin(), report.changes.end(), [](const auto& change) {
+      return change.kind == ChangeKind::kSignatureAdded ||
+             change.kind == ChangeKind::kSignatureFieldAdded ||
+             change.kind == ChangeKind::kSignatureFilled;
+    });
+  });
+}
+
+// What the signature's byte ranges cover.
+QString CoverageText(const pdf::SignatureVerdict& verdict) {
+  if (verdict.coverage == Coverage::kBrokenRanges) {
+    return QStringLiteral("its byte ranges do not cover the document around the signature");
   }
-  return QStringLiteral("its byte ranges do not cover the document around the signature");
+  if (verdict.later.empty()) return QStringLiteral("covers the whole document");
+  if (verdict.LaterOnlyAllowed()) {
+    return OnlySignaturesAdded(verdict)
+               ? QStringLiteral(
+                     "covers its revision; the document changed after it by later "
+                     "signatures only (allowed)")
+               : QStringLiteral(
+                     "covers its revision; the revisions after it only add what "
+                     "co-signers and archives add (allowed)");
+  }
+  return QStringLiteral("covers its revision; the document changed after it (NOT allowed)");
+}
+
+// Each later revision and what it changes, one line a change, "(allowed)" or "(NOT allowed)".
+QStringList LaterChangeLines(const pdf::SignatureVerdict& verdict) {
+  QStringList lines;
+  for (const document::RevisionReport& report : verdict.later) {
+    if (report.damaged) {
+      lines << QStringLiteral("revision %1 cannot be read without repairing it (NOT allowed)")
+                   .arg(report.number);
+    }
+    for (const document::RevisionChange& change : report.changes) {
+      lines << document::RevisionChangeLine(report, change) +
+                   (change.allowed ? QStringLiteral(" (allowed)")
+                                   : QStringLiteral(" (NOT allowed)"));
+    }
+  }
+  if (verdict.laterSignatureBroken) {
+    lines << QStringLiteral(
+        "a later signature does not hold, so what it adds is not a co-signer's");
+  }
+  return lines;
 }
 
 QString TrustText(const pdf::SignatureVerdict& verdict, bool trustGiven) {
@@ -67,10 +101,34 @@ void PrintText(QTextStream& out, const pdf::DocumentVerdict& verdict) {
                                  : QStringLiteral("none"))
         << Qt::endl;
     out << "  signed bytes: " << (v.check.Intact() ? "intact" : "NOT intact") << Qt::endl;
-    out << "  coverage: " << CoverageText(v.coverage) << Qt::endl;
+    out << "  coverage: " << CoverageText(v) << Qt::endl;
+    for (const QString& line : LaterChangeLines(v))
+      out << "    " << line << Qt::endl;
     out << "  certificate: " << TrustText(v, trustGiven) << Qt::endl;
     out << "  level: " << sign::LevelName(v.check.level) << Qt::endl;
+    out << "  verdict: " << (v.Holds(trustGiven) ? "holds" : "does NOT hold") << Qt::endl;
   }
+}
+
+// The later revisions as JSON: each with its number, whether it is signed and by whom, whether
+// it could be read, and its changes in words with whether each is allowed.
+QJsonArray LaterRevisionsJson(const pdf::SignatureVerdict& verdict) {
+  QJsonArray revisions;
+  for (const document::RevisionReport& report : verdict.later) {
+    QJsonArray changes;
+    for (const document::RevisionChange& change : report.changes) {
+      changes.append(QJsonObject{
+          {"change", document::ChangeText(change)},
+          {"page", change.page > 0 ? QJsonValue(change.page) : QJsonValue(QJsonValue::Null)},
+          {"allowed", change.allowed}});
+    }
+    revisions.append(QJsonObject{{"revision", report.number},
+                                 {"signedBy", QJsonArray::fromStringList(report.signatures)},
+                                 {"damaged", report.damaged},
+                                 {"allowed", report.OnlyAllowed()},
+                                 {"changes", changes}});
+  }
+  return revisions;
 }
 
 void PrintJson(QTextStream& out, const pdf::DocumentVerdict& verdict) {
@@ -92,11 +150,11 @@ void PrintJson(QTextStream& out, const pdf::DocumentVerdict& verdict) {
     entry["timestamp"] = v.check.hasTimestamp ? v.check.timestampTime.toString(Qt::ISODate)
                                               : QJsonValue(QJsonValue::Null);
     entry["wholeDocument"] = v.coverage == Coverage::kWhole;
-    entry["changedAfter"] = v.coverage == Coverage::kLaterSigned    ? QStringLiteral("signatures")
-                            : v.coverage == Coverage::kLaterChanged ? QStringLiteral("other")
-                                                                    : QJsonValue(QJsonValue::Null);
+    entry["laterRevisions"] = LaterRevisionsJson(v);
+    entry["laterOnlyAllowed"] = v.LaterOnlyAllowed();
     entry["trusted"] = trustGiven ? QJsonValue(v.check.chainTrusted) : QJsonValue(QJsonValue::Null);
     entry["level"] = sign::LevelName(v.check.level);
+    entry["holds"] = v.Holds(trustGiven);
     list.append(entry);
   }
   const QJsonObject document{{"holds", verdict.Holds()},

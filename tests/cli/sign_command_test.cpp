@@ -152,8 +152,10 @@ TEST_F(SignCommand, StampingASignedDocumentKeepsItsSignature) {
     const QString report = Pdfsig(Path("stamped.pdf"));
     EXPECT_TRUE(report.contains("Signature is Valid")) << report.toStdString();
     EXPECT_TRUE(report.contains("Not total document signed")) << report.toStdString();
-    EXPECT_EQ(Run({"verify", Path("stamped.pdf")}), kExitDone);
-    EXPECT_TRUE(out_.contains("not by a signature")) << out_.toStdString();
+    // The seal stamped after the signature changes the page it signed: no longer a pass.
+    EXPECT_EQ(Run({"verify", Path("stamped.pdf")}), kExitError);
+    EXPECT_TRUE(out_.contains("revision 3, unsigned, changes the content of page 1 (NOT allowed)"))
+        << out_.toStdString();
   }
 }
 
