@@ -23,6 +23,7 @@
 #include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
 #include "pdf/document_verdict.h"
+#include "pdf/revision_change_wording.h"
 #include "picture/file_io.h"
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
@@ -413,24 +414,38 @@ QStringList ChineseStructureProblems(const document::PdfRevisions& revisions) {
   return problems;
 }
 
-// One signature's state in the list: broken, intact (over the whole document or with only
-// signatures after it), changed after, or not from a trusted signer.
+// One signature's state in the list: broken, intact (over the whole document or with only what
+// co-signers and archives add after it), changed after, or not from a trusted signer.
 QString ChineseState(const pdf::SignatureVerdict& verdict, bool trustGiven) {
   if (!verdict.problem.isEmpty()) return QStringLiteral("无法读取");
   if (!verdict.Intact()) return QStringLiteral("已损坏");
+  if (!verdict.LaterOnlyAllowed()) return QStringLiteral("签名后文档有改动，签名不再有效");
   if (trustGiven && !verdict.check.chainTrusted) {
     return QStringLiteral("完整，但证书不链接到受信任的证书");
   }
-  switch (verdict.coverage) {
-    case document::Coverage::kWhole:
-      return QStringLiteral("完整");
-    case document::Coverage::kLaterSigned:
-      return QStringLiteral("完整，之后只加了签名");
-    case document::Coverage::kLaterChanged:
-    case document::Coverage::kBrokenRanges:
-      break;
+  return verdict.later.empty() ? QStringLiteral("完整") : QStringLiteral("完整，之后只加了签名");
+}
+
+// What the revisions after a signature change that it does not allow, one line a change:
+// "第 3 次修订（未签名）：更改了第 1 页的内容".
+QStringList ChineseChangeLines(const pdf::SignatureVerdict& verdict) {
+  QStringList lines;
+  for (const document::RevisionReport& report : verdict.later) {
+    const QString revision = report.signatures.isEmpty()
+                                 ? QStringLiteral("第 %1 次修订（未签名）").arg(report.number)
+                                 : QStringLiteral("第 %1 次修订（%2 签名）")
+                                       .arg(report.number)
+                                       .arg(report.signatures.join(u'、'));
+    if (report.damaged) lines << QStringLiteral("  %1：无法读取，须修复才能打开").arg(revision);
+    for (const document::RevisionChange& change : report.changes) {
+      if (!change.allowed) {
+        lines << QStringLiteral("  %1：%2").arg(revision, pdf::ChineseChangeText(change));
+      }
+    }
   }
-  return QStringLiteral("完整，但签名后文档有改动");
+  if (verdict.laterSignatureBroken)
+    lines << QStringLiteral("  之后的签名不成立，其添加的内容不能算作会签");
+  return lines;
 }
 
 }  // namespace
@@ -456,6 +471,7 @@ void DocumentStampTab::ShowSignatures() {
     lines << QStringLiteral("%1 %2：%3")
                  .arg(signature.signature.fieldName, signer,
                       ChineseState(signature, verdict.trustGiven));
+    lines << ChineseChangeLines(signature);
   }
   for (const QString& line : lines) {
     signatureList_->addItem(line);

@@ -347,6 +347,38 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
       << list->item(0)->text().toStdString();
 }
 
+// A seal stamped on a signed document changes the page the signature signed: opened again, the
+// list says the signature no longer holds, and what changed after it.
+TEST_F(DocumentTab, ChangesAfterASignatureAreNamedInTheList) {
+  using sign::testing::Pki;
+  Write(QStringLiteral("company.p12"),
+        sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
+                                  {Pki().ca.certificate.get()}));
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.answers = {Path(QStringLiteral("company.p12"))};
+  Find<QPushButton>("BtnChooseCertificate")->click();
+  Find<QLineEdit>("EdtCertificatePassword")
+      ->setText(QString::fromLatin1(sign::testing::kTestPassword));
+  Save(Path(QStringLiteral("signed.pdf")));
+  Open(Path(QStringLiteral("signed.pdf")));
+  Find<QGroupBox>("GbSign")->setChecked(false);
+  Find<QCheckBox>("CbAllowUnsigning")->setChecked(true);
+  Save(Path(QStringLiteral("stamped.pdf")));
+  dialogs_.messages.clear();
+  Open(Path(QStringLiteral("stamped.pdf")));
+  auto* list = Find<QListWidget>("LstSignatures");
+  QStringList lines;
+  for (int i = 0; i < list->count(); ++i)
+    lines << list->item(i)->text();
+  ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("：签名后文档有改动，签名不再有效")))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("  第 3 次修订（未签名）：更改了第 1 页的内容")))
+      << lines.join('\n').toStdString();
+}
+
 // "信任证书…": the signer must chain to a trusted certificate, or the list says it does not; the
 // certificates are kept for the next run, and "清除" trusts none again.
 TEST_F(DocumentTab, TrustedCertificatesAreCheckedAndKeptBetweenRuns) {
