@@ -74,8 +74,10 @@ bool ImprintMatches(TS_TST_INFO* info, const SignedContent& stamped) {
 // its organization when it has none. Empty when the token carries no signer certificate.
 QString ServerName(CMS_ContentInfo* cms) {
   STACK_OF(CMS_SignerInfo)* infos = CMS_get0_SignerInfos(cms);
-  // Matches the signer with its certificate among those the token carries.
-  if (sk_CMS_SignerInfo_num(infos) != 1 || CMS_set1_signers_certs(cms, nullptr, 0) != 1) return {};
+  if (sk_CMS_SignerInfo_num(infos) != 1) return {};
+  // Matches the signer with its certificate among those the token carries; it counts only the
+  // signers it matches now, so a signer the verification matched already counts for nothing.
+  CMS_set1_signers_certs(cms, nullptr, 0);
   X509* certificate = nullptr;
   CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(infos, 0), nullptr, &certificate, nullptr,
                            nullptr);
