@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdf/document_verdict.h"
 
+#include <qpdf/QPDF.hh>
+
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,6 +15,10 @@ namespace {
 
 using document::Coverage;
 
+// The SubFilter of a document timestamp: its value is a bare RFC 3161 token over the byte
+// ranges, not a CMS signature of the document.
+constexpr char kDocumentTimestampSubFilter[] = "ETSI.RFC3161";
+
 SignatureVerdict CheckSignature(const QString& path, const document::SignedDocument& document,
                                 const document::PdfSignature& signature,
                                 const QList<QByteArray>& trusted) {
@@ -19,15 +26,64 @@ SignatureVerdict CheckSignature(const QString& path, const document::SignedDocum
   verdict.signature = signature;
   verdict.coverage = document::CoverageOf(document, signature);
   if (verdict.coverage == Coverage::kBrokenRanges) return verdict;
+  const sign::SignedContent content = [&](const sign::ContentSink& sink) {
+    document::ReadSignedBytes(path, signature, sink);
+  };
   try {
-    verdict.check = sign::VerifySignature(
-        signature.value,
-        [&](const sign::ContentSink& sink) { document::ReadSignedBytes(path, signature, sink); },
-        trusted);
+    if (signature.subFilter == QLatin1StringView(kDocumentTimestampSubFilter)) {
+      verdict.documentTimestamp = sign::VerifyDocumentTimestamp(signature.value, content, trusted);
+    } else {
+      verdict.check = sign::VerifySignature(signature.value, content, trusted);
+      verdict.level = verdict.check.level;
+    }
   } catch (const sign::SignError& e) {
     verdict.problem = QString::fromUtf8(e.what());
   }
   return verdict;
+}
+
+// Whether the catalog of the revision that ends at `end` has a /DSS dictionary. The document's
+// first `end` bytes end with that revision's trailer, from which qpdf follows the
+// cross-reference chain back: a /DSS that only a later revision adds is not seen.
+bool CatalogHasDss(const QString& path, std::int64_t end) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray revision = file.read(end);
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.setAttemptRecovery(false);
+    pdf.processMemoryFile("revision", revision.constData(),
+                          static_cast<std::size_t>(revision.size()));
+    return pdf.getRoot().getKey("/DSS").isDictionary();
+  } catch (const std::exception&) {
+    return false;  // a revision qpdf cannot read vouches for no validation data
+  }
+}
+
+// Raises each signature's level by the document timestamps after it that hold (with trusted
+// certificates, from a trusted server), and the /DSS their revisions have.
+void ApplyDocumentTimestamps(const QString& path, QList<SignatureVerdict>& verdicts) {
+  struct Archive {
+    std::int64_t end;  // where the timestamp's bytes end
+    bool dss;
+  };
+  std::vector<Archive> archives;
+  for (const SignatureVerdict& v : verdicts) {
+    if (v.documentTimestamp && v.Intact() && v.documentTimestamp->problem.isEmpty()) {
+      archives.push_back({v.signature.SignedEnd(), CatalogHasDss(path, v.signature.SignedEnd())});
+    }
+  }
+  for (SignatureVerdict& v : verdicts) {
+    if (v.documentTimestamp || !v.problem.isEmpty()) continue;
+    sign::ArchiveFacts facts;
+    for (const Archive& archive : archives) {
+      if (archive.end <= v.signature.SignedEnd()) continue;
+      facts.coveredByDocumentTimestamp = true;
+      facts.dssCovered = facts.dssCovered || archive.dss;
+    }
+    v.level = sign::LevelInDocument(v.check.level, facts);
+  }
 }
 
 // Gives each signature the revisions after its own. A later revision's additions count as a
@@ -52,7 +108,12 @@ void AddLaterRevisions(DocumentVerdict& verdict,
 }  // namespace
 
 bool SignatureVerdict::Intact() const {
-  return problem.isEmpty() && coverage != Coverage::kBrokenRanges && check.Intact();
+  return problem.isEmpty() && coverage != Coverage::kBrokenRanges &&
+         (documentTimestamp ? documentTimestamp->Intact() : check.Intact());
+}
+
+bool SignatureVerdict::Trusted() const {
+  return documentTimestamp ? documentTimestamp->serverTrusted : check.chainTrusted;
 }
 
 bool SignatureVerdict::LaterOnlyAllowed() const {
@@ -62,7 +123,7 @@ bool SignatureVerdict::LaterOnlyAllowed() const {
 }
 
 bool SignatureVerdict::Holds(bool trustGiven) const {
-  return Intact() && LaterOnlyAllowed() && (!trustGiven || check.chainTrusted);
+  return Intact() && LaterOnlyAllowed() && (!trustGiven || Trusted());
 }
 
 bool DocumentVerdict::Holds() const {
@@ -125,6 +186,7 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
     verdict.signatures.append(CheckSignature(path, document, signature, trusted));
   }
   if (verdict.signatures.isEmpty()) return verdict;
+  ApplyDocumentTimestamps(path, verdict.signatures);
   std::vector<document::RevisionReport> reports;
   try {
     reports = document::CompareRevisions(path, document.revisionEnds, QFileInfo(path).fileName());

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "document/pdf_signatures.h"
 #include "document/revision_changes.h"
+#include "sign/document_timestamp.h"
 #include "sign/signature_verifier.h"
 
 // What a signed document's signatures prove about the document as it is shown: the one verdict
@@ -19,6 +22,10 @@ struct SignatureVerdict {
   document::PdfSignature signature;
   document::Coverage coverage = document::Coverage::kBrokenRanges;
   sign::SignatureCheck check;
+  // Set for a document timestamp: a server's token over the bytes, not a person's signature.
+  std::optional<sign::DocumentTimestampCheck> documentTimestamp;
+  // Its level in the document: its own, raised by a document timestamp after it that holds.
+  sign::BaselineLevel level = sign::BaselineLevel::kNone;
   QString problem;  // the signature could not be read at all (English)
   // The revisions appended after the one it signs, with what each changes.
   std::vector<document::RevisionReport> later;
@@ -27,6 +34,8 @@ struct SignatureVerdict {
 
   // Its bytes are what it signed.
   bool Intact() const;
+  // Its signer (a document timestamp's server) chains to a trusted certificate.
+  bool Trusted() const;
   // Every later revision only adds what co-signers and archives add (as the document's
   // certification and the fields' locks allow), and each signature among them holds.
   bool LaterOnlyAllowed() const;

@@ -74,8 +74,47 @@ QStringList LaterChangeLines(const pdf::SignatureVerdict& verdict) {
 
 QString TrustText(const pdf::SignatureVerdict& verdict, bool trustGiven) {
   if (!trustGiven) return QStringLiteral("not checked (no --trust)");
-  if (verdict.check.chainTrusted) return QStringLiteral("chains to a trusted certificate");
+  if (verdict.Trusted()) return QStringLiteral("chains to a trusted certificate");
+  if (verdict.documentTimestamp) {
+    return QStringLiteral("does not chain to a trusted certificate as a time-stamping authority");
+  }
   return QStringLiteral("does not chain to a trusted certificate: ") + verdict.check.chainProblem;
+}
+
+// "2027-01-03T10:00:00Z", "2020-01-01T00:00:00Z, NOT valid: <why>", or "none".
+QString TimestampText(const sign::SignatureCheck& check) {
+  if (!check.hasTimestamp) return QStringLiteral("none");
+  const QString time = check.timestampTime.isValid() ? check.timestampTime.toString(Qt::ISODate)
+                                                     : QStringLiteral("-");
+  if (check.TimestampHolds()) return time;
+  return time + QStringLiteral(", NOT valid: ") + check.timestampProblem;
+}
+
+// "2027-01-03T10:00:00Z by <server>, intact", or "..., NOT valid: <why>".
+QString DocumentTimestampText(const sign::DocumentTimestampCheck& check) {
+  QString text = check.time.toString(Qt::ISODate);
+  if (!check.serverName.isEmpty()) text += QStringLiteral(" by ") + check.serverName;
+  return text + (check.problem.isEmpty() ? QStringLiteral(", intact")
+                                         : QStringLiteral(", NOT valid: ") + check.problem);
+}
+
+// A timestamp that holds as its time; one that does not as an object that says so, so that no
+// reader takes its time for a proven one.
+QJsonValue TimestampJson(const sign::SignatureCheck& check) {
+  if (!check.hasTimestamp) return QJsonValue(QJsonValue::Null);
+  const QJsonValue time = check.timestampTime.isValid()
+                              ? QJsonValue(check.timestampTime.toString(Qt::ISODate))
+                              : QJsonValue(QJsonValue::Null);
+  if (check.TimestampHolds()) return time;
+  return QJsonObject{{"time", time}, {"valid", false}, {"problem", check.timestampProblem}};
+}
+
+QJsonObject DocumentTimestampJson(const sign::DocumentTimestampCheck& check) {
+  QJsonObject entry{{"time", check.time.toString(Qt::ISODate)},
+                    {"server", check.serverName},
+                    {"valid", check.problem.isEmpty()}};
+  if (!check.problem.isEmpty()) entry["problem"] = check.problem;
+  return entry;
 }
 
 void PrintText(QTextStream& out, const pdf::DocumentVerdict& verdict) {
@@ -92,20 +131,22 @@ void PrintText(QTextStream& out, const pdf::DocumentVerdict& verdict) {
       out << "  cannot be read: " << v.problem << Qt::endl;
       continue;
     }
-    out << "  signer: " << v.check.signerCommonName;
-    if (!v.check.signerOrganization.isEmpty()) out << " (" << v.check.signerOrganization << ")";
-    out << Qt::endl;
-    out << "  signing time: " << (v.signature.time.isEmpty() ? "-" : v.signature.time) << Qt::endl;
-    out << "  timestamp: "
-        << (v.check.hasTimestamp ? v.check.timestampTime.toString(Qt::ISODate)
-                                 : QStringLiteral("none"))
-        << Qt::endl;
-    out << "  signed bytes: " << (v.check.Intact() ? "intact" : "NOT intact") << Qt::endl;
+    if (v.documentTimestamp) {
+      out << "  document timestamp: " << DocumentTimestampText(*v.documentTimestamp) << Qt::endl;
+    } else {
+      out << "  signer: " << v.check.signerCommonName;
+      if (!v.check.signerOrganization.isEmpty()) out << " (" << v.check.signerOrganization << ")";
+      out << Qt::endl;
+      out << "  signing time: " << (v.signature.time.isEmpty() ? "-" : v.signature.time)
+          << Qt::endl;
+      out << "  timestamp: " << TimestampText(v.check) << Qt::endl;
+    }
+    out << "  signed bytes: " << (v.Intact() ? "intact" : "NOT intact") << Qt::endl;
     out << "  coverage: " << CoverageText(v) << Qt::endl;
     for (const QString& line : LaterChangeLines(v))
       out << "    " << line << Qt::endl;
     out << "  certificate: " << TrustText(v, trustGiven) << Qt::endl;
-    out << "  level: " << sign::LevelName(v.check.level) << Qt::endl;
+    if (!v.documentTimestamp) out << "  level: " << sign::LevelName(v.level) << Qt::endl;
     out << "  verdict: " << (v.Holds(trustGiven) ? "holds" : "does NOT hold") << Qt::endl;
   }
 }
@@ -144,16 +185,19 @@ void PrintJson(QTextStream& out, const pdf::DocumentVerdict& verdict) {
       list.append(entry);
       continue;
     }
-    entry["signer"] = v.check.signerCommonName;
-    entry["organization"] = v.check.signerOrganization;
-    entry["signingTime"] = v.signature.time;
-    entry["timestamp"] = v.check.hasTimestamp ? v.check.timestampTime.toString(Qt::ISODate)
-                                              : QJsonValue(QJsonValue::Null);
+    if (v.documentTimestamp) {
+      entry["documentTimestamp"] = DocumentTimestampJson(*v.documentTimestamp);
+    } else {
+      entry["signer"] = v.check.signerCommonName;
+      entry["organization"] = v.check.signerOrganization;
+      entry["signingTime"] = v.signature.time;
+      entry["timestamp"] = TimestampJson(v.check);
+    }
     entry["wholeDocument"] = v.coverage == Coverage::kWhole;
     entry["laterRevisions"] = LaterRevisionsJson(v);
     entry["laterOnlyAllowed"] = v.LaterOnlyAllowed();
-    entry["trusted"] = trustGiven ? QJsonValue(v.check.chainTrusted) : QJsonValue(QJsonValue::Null);
-    entry["level"] = sign::LevelName(v.check.level);
+    entry["trusted"] = trustGiven ? QJsonValue(v.Trusted()) : QJsonValue(QJsonValue::Null);
+    if (!v.documentTimestamp) entry["level"] = sign::LevelName(v.level);
     entry["holds"] = v.Holds(trustGiven);
     list.append(entry);
   }

@@ -133,13 +133,18 @@ void CheckTimestamp(CMS_SignerInfo* signer, const QList<QByteArray>& trusted,
   const QByteArray tokenDer(reinterpret_cast<const char*>(ASN1_STRING_get0_data(token)),
                             ASN1_STRING_length(token));
   try {
-    const TimestampTokenFacts facts = ReadTimestampToken(tokenDer, signature, trusted);
+    const TimestampTokenFacts facts = ReadTimestampToken(tokenDer, ContentOf(signature), trusted);
     check.timestampTime = facts.time;
     check.timestampImprintMatches = facts.imprintMatches;
     check.timestampIntact = facts.signatureIntact;
     check.timestampTrusted = facts.signerTrusted;
+    check.timestampProblem = TimestampProblem(
+        facts,
+        QStringLiteral("its imprint is not of this signature's value (copied from another "
+                       "signature?)"),
+        !trusted.isEmpty());
   } catch (const SignError&) {
-    // A token that cannot be read is reported as one that does not hold.
+    check.timestampProblem = QStringLiteral("it is not a signed RFC 3161 token");
   }
 }
 
@@ -162,8 +167,9 @@ void CheckChain(CMS_ContentInfo* cms, CMS_SignerInfo* signer, const QList<QByteA
   }
   X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_ANY);
   X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_PARTIAL_CHAIN);
-  // Only a trusted server's time may stand for the signing time: anyone can make a token.
-  if (check.timestampTrusted && check.timestampImprintMatches) {
+  // Only a token that holds, from a trusted server, may stand for the signing time: anyone can
+  // make a token with any time.
+  if (check.TimestampHolds() && check.timestampTrusted) {
     X509_STORE_CTX_set_time(context.get(), 0,
                             static_cast<std::time_t>(check.timestampTime.toSecsSinceEpoch()));
   }
@@ -177,23 +183,10 @@ void CheckChain(CMS_ContentInfo* cms, CMS_SignerInfo* signer, const QList<QByteA
 
 BaselineLevel LevelOf(const SignatureCheck& check) {
   if (!check.signingCertificateV2) return BaselineLevel::kNone;
-  const bool validTimestamp = check.timestampIntact && check.timestampImprintMatches;
-  return validTimestamp ? BaselineLevel::kT : BaselineLevel::kB;
+  return check.TimestampHolds() ? BaselineLevel::kT : BaselineLevel::kB;
 }
 
 }  // namespace
-
-QString LevelName(BaselineLevel level) {
-  switch (level) {
-    case BaselineLevel::kB:
-      return QStringLiteral("B-B");
-    case BaselineLevel::kT:
-      return QStringLiteral("B-T");
-    case BaselineLevel::kNone:
-      break;
-  }
-  return QStringLiteral("none");
-}
 
 SignatureCheck VerifySignature(const QByteArray& cms, const SignedContent& content,
                                const QList<QByteArray>& trusted) {

@@ -6,19 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include "sign/baseline_level.h"
 #include "sign/signed_content.h"
 
 namespace sealmaker::sign {
-
-// The PAdES baseline level a signature's attributes reach.
-enum class BaselineLevel {
-  kNone,  // a CMS signature without the ESS signing-certificate-v2 attribute
-  kB,     // B-B: signing-certificate-v2 names the signer certificate
-  kT,     // B-T: B-B with a timestamp token over the signature value that verifies
-};
-
-// "B-B", "B-T", or "none".
-QString LevelName(BaselineLevel level);
 
 // What a detached CMS signature says and whether it holds.
 struct SignatureCheck {
@@ -38,18 +29,24 @@ struct SignatureCheck {
   bool signingCertificateV2 = false;
 
   bool hasTimestamp = false;  // a signature-time-stamp token is attached
-  QDateTime timestampTime;    // its genTime (UTC), when there is one
+  QDateTime timestampTime;    // its genTime (UTC) as the token says, when it can be read
   // The token's imprint is the hash of this signature's value, and the token's own signature
   // verifies with the certificate it carries.
   bool timestampImprintMatches = false;
   bool timestampIntact = false;
   // The token's signer chains to a trusted certificate at genTime and may stamp times.
   bool timestampTrusted = false;
+  // Why the attached token does not hold, in English ("its own signature does not verify"):
+  // anyone can make a token with any time, so only one that is intact, over this signature's
+  // value and, when trusted certificates are given, from a trusted server, proves a time. Empty
+  // when there is no token or it holds.
+  QString timestampProblem;
+  bool TimestampHolds() const { return hasTimestamp && timestampProblem.isEmpty(); }
 
   // The signer certificate chains, through the signature's certificates, to one of the trusted
-  // certificates given: at the timestamp's time when a timestamp over this signature from a
-  // trusted server is attached (a certificate that has expired since still counts), otherwise
-  // now. `chainProblem` says why not, in English.
+  // certificates given: at the timestamp's time when a timestamp that holds is attached (a
+  // certificate that has expired since still counts), otherwise now. `chainProblem` says why
+  // not, in English.
   bool chainTrusted = false;
   QString chainProblem;
 

@@ -194,7 +194,7 @@ QByteArray CheckReply(const QByteArray& reply, const TimestampQuery& query,
     throw ServerError(SignErrorCode::kServerSentNoToken, server);
   }
   QByteArray token = ToDer(i2d_PKCS7, TS_RESP_get_token(response.get()));
-  const TimestampTokenFacts facts = ReadTimestampToken(token, stampedData);
+  const TimestampTokenFacts facts = ReadTimestampToken(token, ContentOf(stampedData));
   if (!facts.imprintMatches) {
     throw ServerError(SignErrorCode::kServerTokenForOtherData, server);
   }

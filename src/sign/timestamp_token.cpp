@@ -48,26 +48,48 @@ bool TokenSignerTrusted(CMS_ContentInfo* cms, const QList<QByteArray>& trusted,
   return trustedSigner;
 }
 
-bool ImprintMatches(TS_TST_INFO* info, const QByteArray& stampedData) {
+bool ImprintMatches(TS_TST_INFO* info, const SignedContent& stamped) {
   TS_MSG_IMPRINT* imprint = TS_TST_INFO_get_msg_imprint(info);
   const ASN1_OBJECT* algorithm = nullptr;
   X509_ALGOR_get0(&algorithm, nullptr, nullptr, TS_MSG_IMPRINT_get_algo(imprint));
   const EVP_MD* md = EVP_get_digestbyobj(algorithm);
-  if (md == nullptr) return false;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(stampedData.constData(), static_cast<std::size_t>(stampedData.size()), digest,
-                 &size, md, nullptr) != 1) {
+  const DigestContext context(EVP_MD_CTX_new());
+  if (md == nullptr || context == nullptr || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) {
     return false;
   }
+  bool hashed = true;
+  stamped([&](QByteArrayView piece) {
+    hashed = hashed && EVP_DigestUpdate(context.get(), piece.data(),
+                                        static_cast<std::size_t>(piece.size())) == 1;
+  });
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!hashed || EVP_DigestFinal_ex(context.get(), digest, &size) != 1) return false;
   const ASN1_OCTET_STRING* message = TS_MSG_IMPRINT_get_msg(imprint);
   return ASN1_STRING_length(message) == static_cast<int>(size) &&
          CRYPTO_memcmp(ASN1_STRING_get0_data(message), digest, size) == 0;
 }
 
+// The name of the server that signed the token, for reports: its certificate's commonName, or
+// its organization when it has none. Empty when the token carries no signer certificate.
+QString ServerName(CMS_ContentInfo* cms) {
+  STACK_OF(CMS_SignerInfo)* infos = CMS_get0_SignerInfos(cms);
+  if (sk_CMS_SignerInfo_num(infos) != 1) return {};
+  // Matches the signer with its certificate among those the token carries; it counts only the
+  // signers it matches now, so a signer the verification matched already counts for nothing.
+  CMS_set1_signers_certs(cms, nullptr, 0);
+  X509* certificate = nullptr;
+  CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(infos, 0), nullptr, &certificate, nullptr,
+                           nullptr);
+  if (certificate == nullptr) return {};
+  const QString common = NameEntry(X509_get_subject_name(certificate), NID_commonName);
+  return common.isEmpty() ? NameEntry(X509_get_subject_name(certificate), NID_organizationName)
+                          : common;
+}
+
 }  // namespace
 
-TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray& stampedData,
+TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const SignedContent& stamped,
                                        const QList<QByteArray>& trusted) {
   const unsigned char* in = Bytes(token);
   const Cms cms(d2i_CMS_ContentInfo(nullptr, &in, token.size()));
@@ -79,13 +101,25 @@ TimestampTokenFacts ReadTimestampToken(const QByteArray& token, const QByteArray
   TimestampTokenFacts facts;
   facts.time = ToDateTime(TS_TST_INFO_get_time(info.get()));
   facts.signatureIntact = TokenSignatureVerifies(cms.get());
-  facts.imprintMatches = ImprintMatches(info.get(), stampedData);
+  facts.imprintMatches = ImprintMatches(info.get(), stamped);
+  facts.serverName = ServerName(cms.get());
   facts.signerTrusted = facts.signatureIntact && TokenSignerTrusted(cms.get(), trusted, facts.time);
   if (const ASN1_INTEGER* nonce = TS_TST_INFO_get_nonce(info.get())) {
     facts.nonceDer = ToDer(i2d_ASN1_INTEGER, nonce);
   }
   ClearOpenSslErrors();
   return facts;
+}
+
+QString TimestampProblem(const TimestampTokenFacts& facts, const QString& imprintProblem,
+                         bool trustGiven) {
+  if (!facts.signatureIntact) return QStringLiteral("its own signature does not verify");
+  if (!facts.imprintMatches) return imprintProblem;
+  if (trustGiven && !facts.signerTrusted) {
+    return QStringLiteral(
+        "its server does not chain to a trusted certificate as a time-stamping authority");
+  }
+  return {};
 }
 
 }  // namespace sealmaker::sign

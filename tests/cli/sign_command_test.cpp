@@ -8,11 +8,20 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <functional>
 #include <memory>
 
+#include "document/incremental_update.h"
 #include "sign/local_tsa.h"
+#include "sign/openssl_command.h"
 #include "sign/test_pki.h"
+#include "sign/token_maker.h"
 #include "support/command_fixture.h"
 #include "support/pdf_bombs.h"
 #include "support/pdf_fixtures.h"
@@ -20,6 +29,7 @@
 namespace sealmaker::cli {
 namespace {
 
+using sign::testing::CertificateDer;
 using sign::testing::CertificatePem;
 using sign::testing::kTestPassword;
 using sign::testing::MakeIdentity;
@@ -46,6 +56,128 @@ QByteArray Encrypted(const QByteArray& pdf) {
   std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
   return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
                     static_cast<qsizetype>(buffer->getSize()));
+}
+
+// Where the value of the last signature of `pdf` sits: the hexadecimal digits between its byte
+// ranges' gap's "<" and ">".
+struct ValueSlot {
+  qsizetype start = 0;
+  qsizetype size = 0;
+};
+ValueSlot LastValueSlot(const QByteArray& pdf) {
+  static const QRegularExpression ranges(
+      QStringLiteral(R"(/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\])"));
+  ValueSlot slot;
+  for (const QRegularExpressionMatch& m : ranges.globalMatch(QString::fromLatin1(pdf))) {
+    slot.start = m.captured(2).toLongLong() + 1;
+    slot.size = m.captured(3).toLongLong() - 1 - slot.start;
+  }
+  return slot;
+}
+
+// The value of the last signature of `pdf`, its padding with it.
+QByteArray LastValue(const QByteArray& pdf) {
+  const ValueSlot slot = LastValueSlot(pdf);
+  return QByteArray::fromHex(pdf.mid(slot.start, slot.size));
+}
+
+// The size of the DER element at the start of `der` (its header and its content), which the
+// zeros that pad a signature value follow.
+qsizetype DerSize(const QByteArray& der) {
+  const auto byte = [&der](qsizetype i) { return static_cast<unsigned char>(der.at(i)); };
+  if (der.size() < 2) return der.size();
+  if (byte(1) < 0x80) return 2 + byte(1);
+  const int count = byte(1) & 0x7F;
+  qsizetype length = 0;
+  for (int i = 0; i < count; ++i)
+    length = length * 256 + byte(2 + i);
+  return 2 + count + length;
+}
+
+// `pdf` with the value of its last signature replaced by `value`, padded with zeros to the room
+// it had; the signed bytes around it stay as they are.
+QByteArray WithLastValue(QByteArray pdf, const QByteArray& value) {
+  const ValueSlot slot = LastValueSlot(pdf);
+  QByteArray hex = value.toHex().toUpper();
+  EXPECT_LE(hex.size(), slot.size) << "the new value does not fit";
+  hex.resize(slot.size, '0');
+  pdf.replace(slot.start, slot.size, hex);
+  return pdf;
+}
+
+// Makes a timestamp token over the bytes a document timestamp covers.
+using Stamper = std::function<QByteArray(const QByteArray&)>;
+
+// `pdf` with a revision appended that holds a document timestamp: a signature field of its own
+// (an invisible widget on the first page) whose value is of type /DocTimeStamp, its /Contents
+// `stamp`'s token over the byte ranges; with `dss`, the same revision gives the catalog a /DSS
+// holding the test CA's certificate, as an archive adds validation data before it stamps.
+QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper& stamp) {
+  QPDF document;
+  document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  const qsizetype startxref = pdf.lastIndexOf("startxref");
+  document::UpdateBase base;
+  base.originalLength = pdf.size();
+  base.endsWithLineEnd = pdf.endsWith('\n') || pdf.endsWith('\r');
+  base.lastSection =
+      pdf.mid(startxref + 9, 24).trimmed().split('\n').first().trimmed().toLongLong();
+  base.lastIsTable = pdf.mid(base.lastSection, 4) == "xref";
+  base.originalObjects = static_cast<int>(document.getObjectCount());
+  document::IncrementalUpdate update(document, base);
+
+  constexpr qsizetype kTokenRoom = 8192;
+  const std::string placeholder = "[0 0000000000 0000000000 0000000000]";
+  QPDFObjectHandle value = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  update.Verbatim(value,
+                  "<< /Type /DocTimeStamp /Filter /Adobe.PPKLite /SubFilter /ETSI.RFC3161 "
+                  "/ByteRange " +
+                      placeholder + " /Contents <" + std::string(kTokenRoom * 2, '0') + "> >>");
+  QPDFObjectHandle page = document.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0);
+  QPDFObjectHandle field = document.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /FT /Sig /T (DocumentTimestamp1) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] "
+      "/F 132 >>"));
+  field.replaceKey("/V", value);
+  field.replaceKey("/P", page);
+  QPDFObjectHandle annotations = page.getKey("/Annots");
+  annotations.appendItem(field);
+  update.Changed(annotations.isIndirect() ? annotations : page);
+  QPDFObjectHandle root = document.getRoot();
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  QPDFObjectHandle fields = form.getKey("/Fields");
+  fields.appendItem(field);
+  update.Changed(fields.isIndirect() ? fields : form.isIndirect() ? form : root);
+  if (dss) {
+    QPDFObjectHandle certificate =
+        document.newStream(CertificateDer(Pki().ca.certificate.get()).toStdString());
+    root.replaceKey("/DSS", QPDFObjectHandle::newDictionary(
+                                {{"/Certs", QPDFObjectHandle::newArray({certificate})}}));
+    update.Changed(root);
+  }
+  std::string bytes = update.Write();
+
+  // The byte ranges around the value, then the token over them.
+  const std::size_t at = update.Offset(value);
+  const std::size_t contents = bytes.find("/Contents <", at) + 10;
+  const std::size_t contentsEnd = bytes.find('>', contents) + 1;
+  const qsizetype gap = pdf.size() + static_cast<qsizetype>(contents);
+  const qsizetype after = pdf.size() + static_cast<qsizetype>(contentsEnd);
+  const qsizetype total = pdf.size() + static_cast<qsizetype>(bytes.size());
+  const std::string ranges = "[0 " + document::TenDigits(gap) + ' ' + document::TenDigits(after) +
+                             ' ' + document::TenDigits(total - after) + ']';
+  EXPECT_EQ(ranges.size(), placeholder.size());
+  bytes.replace(bytes.find(placeholder, at), ranges.size(), ranges);
+  const QByteArray appended = QByteArray::fromStdString(bytes);
+  const QByteArray token = stamp(pdf + appended.left(static_cast<qsizetype>(contents)) +
+                                 appended.mid(static_cast<qsizetype>(contentsEnd)));
+  const QByteArray hex = token.toHex().toUpper();
+  EXPECT_LE(hex.size(), kTokenRoom * 2);
+  bytes.replace(contents + 1, static_cast<std::size_t>(hex.size()), hex.toStdString());
+  return pdf + QByteArray::fromStdString(bytes);
+}
+
+// The signatures of verify's --json output.
+QJsonArray VerifyJson(const QString& out) {
+  return QJsonDocument::fromJson(out.toUtf8()).object()["signatures"].toArray();
 }
 
 class SignCommand : public testing::CommandFixture {
@@ -230,6 +362,145 @@ TEST_F(SignCommand, BytesAppendedWithoutACrossReferenceFailTheDocument) {
                                            "no revision")
                                 .arg(appended.size())))
       << out_.toStdString();
+}
+
+// A token shows as its time only when it holds: one from a made-up server (anyone can run one,
+// with any clock) fails against --trust, one copied from another signature fails always, and
+// neither makes B-T. The token is an unsigned attribute: the signature itself stays intact.
+TEST_F(SignCommand, ATimestampThatFailsIsShownAsFailing) {
+  sign::testing::LocalTsa tsa(sign::testing::LocalTsa::Answer::kToken);
+  const auto signWithTsa = [&](const QString& input, const QString& output) {
+    return Run({"stamp", input, "--shape", "round", "--page", "1", "--at", "100,150", "--sign",
+                Path("first.p12"), "--sign-password-file", Path("password.txt"), "--tsa",
+                tsa.Url().toString(), "-o", Path(output)});
+  };
+  ASSERT_EQ(signWithTsa(Contract("contract.pdf", 1), "stamped.pdf"), kExitDone)
+      << err_.toStdString();
+  ASSERT_EQ(signWithTsa(Contract("other.pdf", 2), "other-signed.pdf"), kExitDone)
+      << err_.toStdString();
+  const QByteArray stamped = Read("stamped.pdf");
+  const QByteArray cms = LastValue(stamped);
+  const QByteArray forged = sign::testing::MakeTimestampToken(
+      Pki().strangerTsa, {Pki().strangerCa.certificate.get()}, sign::testing::SignatureValueOf(cms),
+      QDateTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc()));
+  Write("forged.pdf", WithLastValue(stamped, sign::testing::WithTimestampToken(cms, forged)));
+  const QByteArray copied = sign::testing::TimestampTokenOf(LastValue(Read("other-signed.pdf")));
+  Write("copied.pdf", WithLastValue(stamped, sign::testing::WithTimestampToken(cms, copied)));
+  EXPECT_TRUE(Pdfsig(Path("forged.pdf")).contains("Signature is Valid"));
+
+  const struct {
+    const char* file;
+    bool trust;
+    const char* problem;  // empty: the timestamp holds
+    const char* level;
+  } cases[] = {
+      {"stamped.pdf", false, "", "level: B-T"},
+      {"stamped.pdf", true, "", "level: B-T"},
+      {"forged.pdf", false, "", "level: B-T"},  // nothing to tell the made-up server by
+      {"forged.pdf", true, "its server does not chain to a trusted certificate", "level: B-B"},
+      {"copied.pdf", false, "its imprint is not of this signature's value", "level: B-B"},
+      {"copied.pdf", true, "its imprint is not of this signature's value", "level: B-B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.trust ? " --trust" : ""));
+    QStringList arguments{"verify", Path(c.file)};
+    if (c.trust) arguments += {"--trust", Path("ca.pem")};
+    EXPECT_EQ(Run(arguments), kExitDone) << out_.toStdString();
+    EXPECT_TRUE(out_.contains("signed bytes: intact")) << out_.toStdString();
+    EXPECT_TRUE(out_.contains(QLatin1StringView(c.level))) << out_.toStdString();
+    const bool holds = *c.problem == '\0';
+    EXPECT_EQ(out_.contains(", NOT valid: "), !holds) << out_.toStdString();
+    if (!holds) {
+      EXPECT_TRUE(out_.contains(QLatin1StringView(c.problem))) << out_.toStdString();
+    }
+
+    ASSERT_EQ(Run(arguments + QStringList{"--json"}), kExitDone);
+    const QJsonValue timestamp = VerifyJson(out_).at(0).toObject().value("timestamp");
+    if (holds) {
+      EXPECT_TRUE(timestamp.isString()) << out_.toStdString();
+    } else {
+      EXPECT_EQ(timestamp.toObject().value("valid"), QJsonValue(false)) << out_.toStdString();
+      EXPECT_TRUE(
+          timestamp.toObject().value("problem").toString().contains(QLatin1StringView(c.problem)));
+      EXPECT_TRUE(timestamp.toObject().value("time").isString());
+    }
+  }
+}
+
+// A document timestamp appended to a signed document (as an archive does, here with the local
+// server's token) is verified as the bare token over its byte ranges that it is; the signature
+// before it reaches B-LTA when the timestamp also covers a /DSS. A timestamp over other bytes, or
+// from a made-up server against --trust, proves nothing.
+TEST_F(SignCommand, ADocumentTimestampCoversTheSignaturesBeforeIt) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  sign::testing::LocalTsa tsa(sign::testing::LocalTsa::Answer::kToken);
+  const Stamper local = [&](const QByteArray& bytes) { return tsa.TokenFor(bytes); };
+  const Stamper stale = [&](const QByteArray& bytes) { return tsa.TokenFor(bytes.left(100)); };
+  const Stamper madeUp = [](const QByteArray& bytes) {
+    return sign::testing::MakeTimestampToken(Pki().strangerTsa,
+                                             {Pki().strangerCa.certificate.get()}, bytes,
+                                             QDateTime::currentDateTimeUtc());
+  };
+  const struct {
+    const char* name;
+    bool dss;
+    const Stamper* stamp;
+    int exit;
+    const char* timestamp;  // the line that shows the document timestamp
+    const char* level;      // the signature's
+  } cases[] = {
+      {"with /DSS", true, &local, kExitDone, "by Sealmaker Test TSA, intact", "level: B-LTA"},
+      {"without /DSS", false, &local, kExitDone, "by Sealmaker Test TSA, intact", "level: B-B"},
+      {"over other bytes", true, &stale, kExitError,
+       "NOT valid: its imprint is not of the signed bytes", "level: B-B"},
+      // A document timestamp is a signature of the document too: with --trust, its server must
+      // chain to a trusted certificate, and the signature before it stands on it.
+      {"from a made-up server", true, &madeUp, kExitError,
+       "by Made-up TSA, NOT valid: its server does not chain to a trusted certificate",
+       "level: B-B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("archived.pdf", WithDocumentTimestamp(Read("signed.pdf"), c.dss, *c.stamp));
+    EXPECT_EQ(Run({"verify", Path("archived.pdf"), "--trust", Path("ca.pem")}), c.exit)
+        << out_.toStdString();
+    EXPECT_TRUE(out_.contains(QLatin1StringView(c.timestamp))) << out_.toStdString();
+    EXPECT_TRUE(out_.contains(QLatin1StringView(c.level))) << out_.toStdString();
+    EXPECT_TRUE(out_.contains(c.exit == kExitDone
+                                  ? "the revisions after it only add what co-signers and "
+                                    "archives add (allowed)"
+                                  : "a later signature does not hold"))
+        << out_.toStdString();
+    EXPECT_EQ(out_.count("  level: "), 1) << "a document timestamp has no level of its own";
+  }
+
+  Write("archived.pdf", WithDocumentTimestamp(Read("signed.pdf"), true, local));
+  ASSERT_EQ(Run({"verify", Path("archived.pdf"), "--trust", Path("ca.pem")}), kExitDone);
+  EXPECT_EQ(out_.count("signed bytes: intact"), 2) << out_.toStdString();
+  EXPECT_EQ(out_.count("chains to a trusted certificate"), 2) << out_.toStdString();
+  ASSERT_EQ(Run({"verify", Path("archived.pdf"), "--json"}), kExitDone);
+  const QJsonObject archive = VerifyJson(out_).at(1).toObject();
+  EXPECT_EQ(archive.value("subFilter"), QJsonValue("ETSI.RFC3161"));
+  EXPECT_EQ(archive.value("documentTimestamp").toObject().value("valid"), QJsonValue(true));
+  EXPECT_EQ(VerifyJson(out_).at(0).toObject().value("level"), QJsonValue("B-LTA"));
+  // Poppler finds the document timestamp and the whole document under it, but validates no
+  // token of this kind ("Unable to validate this type of signature"), so the openssl command
+  // checks it: the token over the bytes around it, from a server the test CA vouches for.
+  const QString report = Pdfsig(Path("archived.pdf"));
+  EXPECT_EQ(report.count("Signature is Valid"), 1) << report.toStdString();
+  EXPECT_TRUE(report.contains("Signer Certificate Common Name: Sealmaker Test TSA"));
+  EXPECT_TRUE(report.contains("Total document signed")) << report.toStdString();
+  const QByteArray archived = Read("archived.pdf");
+  const ValueSlot slot = LastValueSlot(archived);
+  const QByteArray token = LastValue(archived);
+  const QByteArray around =
+      archived.left(slot.start - 1) + archived.mid(slot.start + slot.size + 1);
+  const sign::testing::CommandResult checked = sign::testing::RunOpenSsl(
+      {"ts", "-verify", "-data", Write("around.bin", around), "-in",
+       Write("token.der", token.left(DerSize(token))), "-token_in", "-CAfile", Path("ca.pem")});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  EXPECT_TRUE(checked.out.contains("Verification: OK"));
 }
 
 TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {

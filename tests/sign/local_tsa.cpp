@@ -130,6 +130,20 @@ QByteArray LocalTsa::Respond(const QByteArray& query) {
   return {};
 }
 
+QByteArray LocalTsa::TokenFor(const QByteArray& data) {
+  const QString dataFile = WriteFile(dir_.filePath("data.bin"), data);
+  const QString tokenFile = dir_.filePath("token.der");
+  const CommandResult query = RunOpenSsl({"ts", "-query", "-data", dataFile, "-sha256", "-cert"});
+  const QString queryFile = WriteFile(dir_.filePath("query.tsq"), query.out);
+  const CommandResult made = RunOpenSsl({"ts", "-reply", "-config", dir_.filePath("ts.cnf"),
+                                         "-queryfile", queryFile, "-token_out", "-out", tokenFile});
+  QFile token(tokenFile);
+  if (query.exitCode != 0 || made.exitCode != 0 || !token.open(QIODevice::ReadOnly)) {
+    throw std::runtime_error("openssl ts: " + made.err.toStdString());
+  }
+  return token.readAll();
+}
+
 QByteArray LocalTsa::TokenReply(const QByteArray& query) {
   const QString queryFile = WriteFile(dir_.filePath("query.tsq"), query);
   const QString replyFile = dir_.filePath("reply.tsr");

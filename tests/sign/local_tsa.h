@@ -34,6 +34,9 @@ class LocalTsa : public QObject {
 
   QUrl Url() const;
   int RequestsSeen() const { return requests_; }
+  // A token over `data` (its SHA-256) as the server would send it, without the round trip: for
+  // a document timestamp, whose data the test has at hand.
+  QByteArray TokenFor(const QByteArray& data);
 
  private:
   void Accept();

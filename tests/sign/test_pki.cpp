@@ -133,6 +133,16 @@ const TestPki& Pki() {
                              .keyUsage = "critical,digitalSignature",
                              .extendedKeyUsage = "critical,timeStamping"},
                             &made.ca);
+    made.strangerCa = MakeIdentity({.commonName = QStringLiteral("Made-up Root CA"),
+                                    .validFromDays = -30,
+                                    .validToDays = 3650,
+                                    .keyUsage = "critical,keyCertSign,cRLSign",
+                                    .authority = true});
+    made.strangerTsa = MakeIdentity({.commonName = QStringLiteral("Made-up TSA"),
+                                     .validFromDays = -3650,
+                                     .keyUsage = "critical,digitalSignature",
+                                     .extendedKeyUsage = "critical,timeStamping"},
+                                    &made.strangerCa);
     return made;
   }();
   return pki;

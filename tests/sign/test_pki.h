@@ -53,6 +53,9 @@ struct TestPki {
   TestIdentity ca;      // RSA-2048, keyCertSign
   TestIdentity signer;  // RSA-2048 signer signed by `ca`, CN and O set
   TestIdentity tsa;     // RSA-2048, extendedKeyUsage critical timeStamping, signed by `ca`
+  // A made-up authority and its time-stamping server, which anyone can make: trusted by no test.
+  TestIdentity strangerCa;
+  TestIdentity strangerTsa;  // as `tsa`, signed by `strangerCa`
 };
 const TestPki& Pki();
 

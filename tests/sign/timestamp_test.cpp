@@ -4,21 +4,25 @@
 
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <cstring>
 
 #include "local_tsa.h"
 #include "openssl_command.h"
 #include "sign/cms_signer.h"
+#include "sign/document_timestamp.h"
 #include "sign/openssl_handles.h"
 #include "sign/sign_error.h"
 #include "sign/signature_verifier.h"
 #include "test_pki.h"
+#include "token_maker.h"
 
 namespace sealmaker::sign {
 namespace {
 
 using ::testing::HasSubstr;
 using testing::LocalTsa;
+using testing::MakeTimestampToken;
 using ::testing::Not;
 using testing::Pki;
 using testing::RunOpenSsl;
@@ -115,6 +119,149 @@ TEST(Timestamp, TokenOfAnotherSignatureDoesNotHold) {
   EXPECT_FALSE(check.timestampTrusted);  // nothing trusted
   EXPECT_FALSE(check.timestampImprintMatches);
   EXPECT_EQ(check.level, BaselineLevel::kB);
+}
+
+// The day the forger's made-up server says it stamped.
+const QDateTime kForgedTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+
+// `token` with the last byte of its own signature value (the last field of its DER) changed.
+QByteArray WithBrokenSignature(QByteArray token) {
+  token[token.size() - 1] = static_cast<char>(token[token.size() - 1] ^ 0x01);
+  return token;
+}
+
+// Only a token that is intact, over this signature's value and, with trusted certificates
+// given, from a trusted server makes B-T; any other says why it fails. Without trusted
+// certificates, a made-up server's token cannot be told from a real one's.
+TEST(Timestamp, OnlyATokenThatHoldsMakesBaselineT) {
+  const SigningIdentity identity = Signer();
+  const QByteArray cms = SignContent(identity, ContentOf(kDocument));
+  const QByteArray value = testing::SignatureValueOf(cms);
+  const QByteArray otherValue =
+      testing::SignatureValueOf(SignContent(identity, ContentOf("other content")));
+  const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  const QByteArray valid =
+      MakeTimestampToken(Pki().tsa, {Pki().ca.certificate.get()}, value, hourAgo);
+  const QByteArray forged = MakeTimestampToken(
+      Pki().strangerTsa, {Pki().strangerCa.certificate.get()}, value, kForgedTime);
+  const QByteArray copied =
+      MakeTimestampToken(Pki().tsa, {Pki().ca.certificate.get()}, otherValue, hourAgo);
+  const QList<QByteArray> ca{testing::CertificateDer(Pki().ca.certificate.get())};
+  const struct {
+    const char* name;
+    QByteArray token;
+    QList<QByteArray> trusted;
+    BaselineLevel level;
+    const char* problem;  // empty: the token holds
+  } cases[] = {
+      {"valid", valid, {}, BaselineLevel::kT, ""},
+      {"valid, trusted server", valid, ca, BaselineLevel::kT, ""},
+      {"made-up server, nothing trusted", forged, {}, BaselineLevel::kT, ""},
+      {"made-up server", forged, ca, BaselineLevel::kB,
+       "its server does not chain to a trusted certificate"},
+      {"copied, nothing trusted",
+       copied,
+       {},
+       BaselineLevel::kB,
+       "its imprint is not of this signature's value (copied from another signature?)"},
+      {"copied", copied, ca, BaselineLevel::kB, "its imprint is not of this signature's value"},
+      {"its own signature broken", WithBrokenSignature(valid), ca, BaselineLevel::kB,
+       "its own signature does not verify"},
+      {"no token at all", "\x30\x03\x02\x01\x01", ca, BaselineLevel::kB,
+       "it is not a signed RFC 3161 token"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SignatureCheck check =
+        VerifySignature(testing::WithTimestampToken(cms, c.token), ContentOf(kDocument), c.trusted);
+    EXPECT_TRUE(check.Intact());
+    EXPECT_TRUE(check.hasTimestamp);
+    EXPECT_EQ(check.level, c.level);
+    EXPECT_EQ(check.TimestampHolds(), *c.problem == '\0');
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(check.timestampProblem.isEmpty()) << check.timestampProblem.toStdString();
+    } else {
+      EXPECT_THAT(check.timestampProblem.toStdString(), HasSubstr(c.problem));
+    }
+  }
+}
+
+// The chain of a signer whose certificate has expired since it signed holds at the time a
+// token that holds proves, and at no time a failing token claims.
+TEST(Timestamp, OnlyATokenThatHoldsDatesTheChainCheck) {
+  const testing::TestIdentity expired = testing::MakeIdentity(
+      {.commonName = QStringLiteral("Expired signer"), .validFromDays = -20, .validToDays = -2},
+      &Pki().ca);
+  const testing::TestIdentity server =
+      testing::MakeIdentity({.commonName = QStringLiteral("Long-lived TSA"),
+                             .validFromDays = -25,
+                             .keyUsage = "critical,digitalSignature",
+                             .extendedKeyUsage = "critical,timeStamping"},
+                            &Pki().ca);
+  const Bio data(BIO_new_mem_buf(kDocument.constData(), static_cast<int>(kDocument.size())));
+  const Cms made(CMS_sign(expired.certificate.get(), expired.key.get(), nullptr, data.get(),
+                          CMS_DETACHED | CMS_BINARY));
+  ASSERT_NE(made, nullptr);
+  const QByteArray cms = ToDer(i2d_CMS_ContentInfo, made.get());
+  const QByteArray value = testing::SignatureValueOf(cms);
+  const QDateTime whileValid = QDateTime::currentDateTimeUtc().addDays(-10);
+  const struct {
+    const char* name;
+    QByteArray token;
+    bool chainTrusted;
+  } cases[] = {
+      {"a trusted server's token", MakeTimestampToken(server, {}, value, whileValid), true},
+      {"a copied token", MakeTimestampToken(server, {}, "another value", whileValid), false},
+      {"a made-up server's token",
+       MakeTimestampToken(Pki().strangerTsa, {Pki().strangerCa.certificate.get()}, value,
+                          whileValid),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SignatureCheck check =
+        VerifySignature(testing::WithTimestampToken(cms, c.token), ContentOf(kDocument),
+                        {testing::CertificateDer(Pki().ca.certificate.get())});
+    EXPECT_TRUE(check.Intact());
+    EXPECT_EQ(check.chainTrusted, c.chainTrusted) << check.chainProblem.toStdString();
+  }
+}
+
+// A document timestamp's token stamps the signed bytes themselves, which reach it in pieces;
+// the zeros that pad it in the document are not part of it.
+TEST(Timestamp, DocumentTimestampStampsTheSignedBytes) {
+  LocalTsa tsa(LocalTsa::Answer::kToken);
+  const QByteArray first = "%PDF-1.7\n% the bytes before the token ";
+  const QByteArray second = " and after it\n%%EOF\n";
+  const SignedContent pieces = [&](const ContentSink& sink) {
+    sink(first);
+    sink(second);
+  };
+  const QByteArray padded = tsa.TokenFor(first + second) + QByteArray(200, '\0');
+  const QList<QByteArray> ca{testing::CertificateDer(Pki().ca.certificate.get())};
+  const struct {
+    const char* name;
+    QByteArray token;
+    QList<QByteArray> trusted;
+    bool intact;
+    const char* problem;
+  } cases[] = {
+      {"trusted", padded, ca, true, ""},
+      {"nothing trusted", padded, {}, true, ""},
+      {"over other bytes", tsa.TokenFor(first), ca, false,
+       "its imprint is not of the signed bytes"},
+      {"a made-up server's", MakeTimestampToken(Pki().strangerTsa, {}, first + second, kForgedTime),
+       ca, true, "its server does not chain to a trusted certificate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DocumentTimestampCheck check = VerifyDocumentTimestamp(c.token, pieces, c.trusted);
+    EXPECT_EQ(check.Intact(), c.intact);
+    EXPECT_THAT(check.problem.toStdString(), HasSubstr(c.problem));
+    EXPECT_EQ(check.problem.isEmpty(), *c.problem == '\0') << check.problem.toStdString();
+  }
+  EXPECT_EQ(VerifyDocumentTimestamp(padded, pieces).serverName, "Sealmaker Test TSA");
+  EXPECT_THROW(VerifyDocumentTimestamp(first, pieces), SignError);
 }
 
 TEST(Timestamp, ServerThatFailsIsAClearError) {
