@@ -258,6 +258,12 @@ SignedDocument SignaturesOf(const PdfStamper& stamper, const QString& path) {
   SignedDocument document;
   document.size = QFileInfo(path).size();
   document.signatures = stamper.Signatures(document.size);
+  // Read for an unsigned document too: an earlier revision may have held the signatures that a
+  // later one stripped.
+  document.revisions = ReadRevisions(path);
+  for (const PdfRevision& revision : document.revisions.revisions) {
+    document.revisionEnds.push_back(revision.end);
+  }
   if (document.signatures.empty()) return document;
   std::stable_sort(
       document.signatures.begin(), document.signatures.end(),
@@ -266,10 +272,8 @@ SignedDocument SignaturesOf(const PdfStamper& stamper, const QString& path) {
     throw DocumentError(DocumentErrorCode::kTooManySignatures,
                         {QFileInfo(path).fileName(), QString::number(kDocumentLimits.signatures)});
   }
-  document.revisions = ReadRevisions(path);
   std::map<std::int64_t, int> revisionAt;  // revision numbers by their ends
   for (const PdfRevision& revision : document.revisions.revisions) {
-    document.revisionEnds.push_back(revision.end);
     revisionAt.emplace(revision.end, revision.number);
   }
   QFile file(path);

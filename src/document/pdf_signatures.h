@@ -38,8 +38,8 @@ Coverage CoverageOf(const SignedDocument& document, const PdfSignature& signatur
 // kDocumentLimits.signatures.
 SignedDocument ReadSignatures(const QString& path, const QString& name);
 
-// The same of a document already read by `stamper` from `path`: nothing is read twice, and the
-// file is scanned for its revisions only when it holds a signature.
+// The same of a document already read by `stamper` from `path`: its objects are not read twice;
+// its revisions are read from the cross-reference chain, signed or not.
 SignedDocument SignaturesOf(const PdfStamper& stamper, const QString& path);
 
 // Hands the bytes of `path` in the ranges of `signature` to `sink`, in pieces.

@@ -105,6 +105,21 @@ void AddLaterRevisions(DocumentVerdict& verdict,
   }
 }
 
+// A signature of an earlier revision that a later one removes is said of the document: it was
+// signed, and what is shown no longer carries the signature.
+void AddRemovedSignatures(DocumentVerdict& verdict,
+                          const std::vector<document::RevisionReport>& reports) {
+  using document::ChangeKind;
+  for (const document::RevisionReport& report : reports) {
+    for (const document::RevisionChange& change : report.changes) {
+      if (change.kind == ChangeKind::kSignatureRemoved ||
+          change.kind == ChangeKind::kCatalogReplaced) {
+        verdict.problems << document::RevisionChangeLine(report, change);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool SignatureVerdict::Intact() const {
@@ -185,7 +200,9 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   for (const document::PdfSignature& signature : document.signatures) {
     verdict.signatures.append(CheckSignature(path, document, signature, trusted));
   }
-  if (verdict.signatures.isEmpty()) return verdict;
+  // An unsigned document of one revision has nothing to compare; one of several may have been
+  // signed once, its signatures stripped since.
+  if (verdict.signatures.isEmpty() && document.revisionEnds.size() < 2) return verdict;
   ApplyDocumentTimestamps(path, verdict.signatures);
   std::vector<document::RevisionReport> reports;
   try {
@@ -195,6 +212,7 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
         << QStringLiteral("its revisions cannot be compared: %1").arg(QString::fromUtf8(e.what()));
   }
   AddLaterRevisions(verdict, reports, trustGiven);
+  AddRemovedSignatures(verdict, reports);
   return verdict;
 }
 

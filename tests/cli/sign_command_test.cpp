@@ -112,9 +112,8 @@ using Stamper = std::function<QByteArray(const QByteArray&)>;
 // (an invisible widget on the first page) whose value is of type /DocTimeStamp, its /Contents
 // `stamp`'s token over the byte ranges; with `dss`, the same revision gives the catalog a /DSS
 // holding the test CA's certificate, as an archive adds validation data before it stamps.
-QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper& stamp) {
-  QPDF document;
-  document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+// Where an update appended to `pdf`, read as `document`, goes.
+document::UpdateBase BaseOf(const QByteArray& pdf, QPDF& document) {
   const qsizetype startxref = pdf.lastIndexOf("startxref");
   document::UpdateBase base;
   base.originalLength = pdf.size();
@@ -123,7 +122,27 @@ QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper&
       pdf.mid(startxref + 9, 24).trimmed().split('\n').first().trimmed().toLongLong();
   base.lastIsTable = pdf.mid(base.lastSection, 4) == "xref";
   base.originalObjects = static_cast<int>(document.getObjectCount());
-  document::IncrementalUpdate update(document, base);
+  return base;
+}
+
+// `pdf` with a revision appended that `edit` makes: what an attacker appends after a signature.
+using Edit = std::function<void(QPDF& document, document::IncrementalUpdate& update)>;
+QByteArray Revised(const QByteArray& pdf, const Edit& edit) {
+  QPDF document;
+  document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  document::IncrementalUpdate update(document, BaseOf(pdf, document));
+  edit(document, update);
+  return pdf + QByteArray::fromStdString(update.Write());
+}
+
+QPDFObjectHandle FirstPage(QPDF& document) {
+  return document.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0);
+}
+
+QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper& stamp) {
+  QPDF document;
+  document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  document::IncrementalUpdate update(document, BaseOf(pdf, document));
 
   constexpr qsizetype kTokenRoom = 8192;
   const std::string placeholder = "[0 0000000000 0000000000 0000000000]";
@@ -501,6 +520,112 @@ TEST_F(SignCommand, ADocumentTimestampCoversTheSignaturesBeforeIt) {
        Write("token.der", token.left(DerSize(token))), "-token_in", "-CAfile", Path("ca.pem")});
   EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
   EXPECT_TRUE(checked.out.contains("Verification: OK"));
+}
+
+// Revisions appended after a signature, as the published incremental saving and shadow attacks
+// append them: each changes what the signed contract shows, and verify names the change and
+// fails. pdfsig, which checks only the signed bytes, finds every one of them valid.
+TEST_F(SignCommand, EveryChangeAfterASignatureIsNamedAndFails) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  const QByteArray pdf = Read("signed.pdf");
+  const struct {
+    const char* name;
+    Edit edit;
+    const char* says;
+  } kCases[] = {
+      {"content replaced",
+       [](QPDF& document, document::IncrementalUpdate& update) {
+         QPDFObjectHandle page = FirstPage(document);
+         page.replaceKey("/Contents", document.newStream("BT /F1 24 Tf 72 700 Td (pay 1,000,000 "
+                                                         "CNY to Company M) Tj ET"));
+         update.Changed(page);
+       },
+       "revision 3, unsigned, changes the content of page 1 (NOT allowed)"},
+      {"annotation overlay",
+       [](QPDF& document, document::IncrementalUpdate& update) {
+         QPDFObjectHandle page = FirstPage(document);
+         QPDFObjectHandle note = document.makeIndirectObject(
+             QPDFObjectHandle::parse("<< /Type /Annot /Subtype /FreeText /Rect [72 600 500 700] "
+                                     "/Contents (pay 1,000,000 CNY) /DA (/Helv 24 Tf 0 g) >>"));
+         QPDFObjectHandle annotations = page.getKey("/Annots");
+         annotations.appendItem(note);
+         update.Changed(annotations.isIndirect() ? annotations : page);
+       },
+       "revision 3, unsigned, adds a FreeText annotation on page 1 (NOT allowed)"},
+      {"document information",
+       [](QPDF& document, document::IncrementalUpdate& update) {
+         QPDFObjectHandle info = document.getTrailer().getKey("/Info");
+         if (!info.isDictionary()) {
+           info = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+           document.getTrailer().replaceKey("/Info", info);
+         }
+         info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("another contract"));
+         update.Changed(info);
+       },
+       "changes the document information"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("attacked.pdf", Revised(pdf, c.edit));
+    EXPECT_EQ(Run({"verify", Path("attacked.pdf")}), kExitError) << out_.toStdString();
+    EXPECT_TRUE(out_.contains(QLatin1StringView(c.says))) << out_.toStdString();
+    EXPECT_TRUE(out_.contains("verdict: does NOT hold")) << out_.toStdString();
+    EXPECT_TRUE(Pdfsig(Path("attacked.pdf")).contains("Signature is Valid"));
+  }
+}
+
+// Signature stripping: a revision that takes the signature field out of the form and the page
+// leaves a document that shows no signature; verify says it was signed and is no longer.
+TEST_F(SignCommand, AStrippedSignatureIsReported) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  Write("stripped.pdf",
+        Revised(Read("signed.pdf"), [](QPDF& document, document::IncrementalUpdate& update) {
+          QPDFObjectHandle root = document.getRoot();
+          root.removeKey("/AcroForm");
+          update.Changed(root);
+          QPDFObjectHandle page = FirstPage(document);
+          page.removeKey("/Annots");
+          update.Changed(page);
+        }));
+  EXPECT_EQ(Run({"verify", Path("stripped.pdf")}), kExitError);
+  EXPECT_TRUE(out_.contains("no signatures")) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Seal1")) << out_.toStdString();
+}
+
+// An honest second signer after an unsigned revision that changed the page does not make that
+// change a co-signer's: the first signature fails, naming the unsigned revision.
+TEST_F(SignCommand, ASignatureAfterAnUnsignedChangeDoesNotCoverIt) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  Write("changed.pdf",
+        Revised(Read("signed.pdf"), [](QPDF& document, document::IncrementalUpdate& update) {
+          QPDFObjectHandle page = FirstPage(document);
+          page.replaceKey("/Contents", document.newStream("BT /F1 24 Tf (pay 1,000,000) Tj ET"));
+          update.Changed(page);
+        }));
+  ASSERT_EQ(Sign(Path("changed.pdf"), "second.p12", "cosigned.pdf",
+                 {"--page", "1", "--at", "150,250", "--allow-unsigning"}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_EQ(Run({"verify", Path("cosigned.pdf"), "--trust", Path("ca.pem")}), kExitError);
+  EXPECT_TRUE(out_.contains("revision 3, unsigned, changes the content of page 1 (NOT allowed)"))
+      << out_.toStdString();
+  EXPECT_EQ(out_.count("verdict: holds"), 1) << out_.toStdString();  // the second signer's own
+}
+
+// Honest use: three companies sign one after another, each over what the others signed.
+TEST_F(SignCommand, ThreeSignersOneAfterAnotherAllHold) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 2), "first.p12", "one.pdf"), kExitDone);
+  ASSERT_EQ(Sign(Path("one.pdf"), "second.p12", "two.pdf", {"--page", "1", "--at", "150,250"}),
+            kExitDone);
+  ASSERT_EQ(Sign(Path("two.pdf"), "first.p12", "three.pdf", {"--page", "last", "--at", "50,250"}),
+            kExitDone);
+  EXPECT_EQ(Run({"verify", Path("three.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+      << out_.toStdString();
+  EXPECT_EQ(out_.count("verdict: holds"), 3) << out_.toStdString();
+  EXPECT_EQ(Pdfsig(Path("three.pdf")).count("Signature is Valid"), 3);
 }
 
 TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
