@@ -316,6 +316,13 @@ void DocumentStampTab::SaveDocument() {
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
     return;
   }
+  if (signBox_->isChecked() && !brokenSignatures_.isEmpty() &&
+      !dialogs_.AskYesNo(
+          QStringLiteral(
+              "文档中已有的签名不再成立：\n%1\n\n新的签名不会使它们重新成立。仍要签章吗？")
+              .arg(brokenSignatures_.join(u'\n')))) {
+    return;
+  }
   FileDialogRequest request;
   // Next to the document, under its name with "-盖章".
   request.initialFolder = QFileInfo(fileName_).absolutePath();
@@ -454,30 +461,38 @@ QStringList ChineseChangeLines(const pdf::SignatureVerdict& verdict) {
 // document's structure.
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
-  // From the document as it was read for its pages: an unsigned one costs nothing more.
+  brokenSignatures_.clear();
+  // From the document as it was read for its pages.
   const document::SignedDocument signedDocument =
       document::SignaturesOf(*openedStamper_, fileName_);
-  if (signedDocument.signatures.empty()) {
+  // An unsigned document of one revision was never signed.
+  if (signedDocument.signatures.empty() && signedDocument.revisionEnds.size() < 2) {
     signatureList_->hide();
     return;
   }
   const pdf::DocumentVerdict verdict =
       pdf::CheckDocument(fileName_, signedDocument, trusted_.Der(), !trusted_.IsEmpty());
   QStringList lines = ChineseStructureProblems(verdict.revisions);
+  for (const auto& [report, change] : verdict.removed) {
+    lines << QStringLiteral("第 %1 次修订：%2")
+                 .arg(report.number)
+                 .arg(pdf::ChineseChangeText(change));
+  }
   for (const pdf::SignatureVerdict& signature : verdict.signatures) {
     const QString signer = signature.check.signerOrganization.isEmpty()
                                ? signature.check.signerCommonName
                                : signature.check.signerOrganization;
-    lines << QStringLiteral("%1 %2：%3")
-                 .arg(signature.signature.fieldName, signer,
-                      ChineseState(signature, verdict.trustGiven));
-    lines << ChineseChangeLines(signature);
+    const QString line = QStringLiteral("%1 %2：%3")
+                             .arg(signature.signature.fieldName, signer,
+                                  ChineseState(signature, verdict.trustGiven));
+    lines << line << ChineseChangeLines(signature);
+    if (!signature.Holds(false)) brokenSignatures_ << line << ChineseChangeLines(signature);
   }
   for (const QString& line : lines) {
     signatureList_->addItem(line);
     signatureList_->item(signatureList_->count() - 1)->setToolTip(line);
   }
-  signatureList_->setVisible(true);
+  signatureList_->setVisible(!lines.isEmpty());
 }
 
 void DocumentStampTab::AddTrustedCertificates() {

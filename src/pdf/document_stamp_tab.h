@@ -176,6 +176,9 @@ class DocumentStampTab : public DocumentTab {
   QString certificate_;
   QListWidget* signatureList_ = nullptr;
   TrustedCertificates trusted_ = TrustedCertificates::Load();
+  // What the list says of the opened document's signatures that no longer hold, in the tab's
+  // words: asked about before the document is signed again.
+  QStringList brokenSignatures_;
   QLabel* trustLabel_ = nullptr;
   QCheckBox* unsignBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;

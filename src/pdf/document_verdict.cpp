@@ -115,6 +115,7 @@ void AddRemovedSignatures(DocumentVerdict& verdict,
       if (change.kind == ChangeKind::kSignatureRemoved ||
           change.kind == ChangeKind::kCatalogReplaced) {
         verdict.problems << document::RevisionChangeLine(report, change);
+        verdict.removed.emplace_back(report, change);
       }
     }
   }
@@ -189,6 +190,33 @@ QStringList StructureProblems(const document::PdfRevisions& revisions) {
                     .arg(revisions.trailingBytes);
   }
   return problems;
+}
+
+QStringList SignaturesNoLongerHolding(const DocumentVerdict& verdict) {
+  QStringList lines;
+  for (const SignatureVerdict& signature : verdict.signatures) {
+    if (signature.Holds(false)) continue;
+    QString why = QStringLiteral("its signed bytes are not intact");
+    if (signature.Intact()) {
+      why = QStringLiteral("a later signature does not hold");
+      for (const document::RevisionReport& report : signature.later) {
+        const auto change = std::find_if(report.changes.begin(), report.changes.end(),
+                                         [](const auto& c) { return !c.allowed; });
+        if (change != report.changes.end()) {
+          why = document::RevisionChangeLine(report, *change);
+          break;
+        }
+        if (report.damaged) {
+          why =
+              QStringLiteral("revision %1 cannot be read without repairing it").arg(report.number);
+          break;
+        }
+      }
+    }
+    lines << QStringLiteral("signature %1 no longer holds: %2")
+                 .arg(signature.signature.fieldName, why);
+  }
+  return lines;
 }
 
 DocumentVerdict CheckDocument(const QString& path, const document::SignedDocument& document,

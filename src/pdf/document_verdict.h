@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/pdf_signatures.h"
@@ -47,6 +48,8 @@ struct SignatureVerdict {
 struct DocumentVerdict {
   QList<SignatureVerdict> signatures;  // in the order of their revisions
   document::PdfRevisions revisions;
+  // Signatures of earlier revisions that a later one removed: the revision and its change.
+  std::vector<std::pair<document::RevisionReport, document::RevisionChange>> removed;
   // What is wrong with the document's structure whatever its signatures say (English).
   QStringList problems;
   bool trustGiven = false;
@@ -54,6 +57,11 @@ struct DocumentVerdict {
   // The document is signed, its structure sound, and every signature holds.
   bool Holds() const;
 };
+
+// The signatures of `verdict` that no longer hold, one line each with why, in English:
+// "signature Seal1 no longer holds: revision 3, unsigned, changes the content of page 1". Trust is
+// not asked here: these are what changed, not who signed.
+QStringList SignaturesNoLongerHolding(const DocumentVerdict& verdict);
 
 // What is wrong with the revisions' structure itself: a cross-reference chain that cannot be
 // followed to the first revision, or bytes appended after the last revision that no

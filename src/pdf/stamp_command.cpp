@@ -14,9 +14,11 @@
 #include "cli/command_options.h"
 #include "cli/seal_file.h"
 #include "document/document_file.h"
+#include "document/pdf_signatures.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
+#include "pdf/document_verdict.h"
 #include "pdf/pdf_features.h"
 #include "pdf/sign_options.h"
 #include "picture/file_io.h"
@@ -215,6 +217,20 @@ CliError WithAdvice(CliErrorCode code, const Refusal& error) {
   return CliError(code, {QString::fromUtf8(error.what())}, std::make_shared<Refusal>(error));
 }
 
+// Signing a document whose signatures no longer hold adds a signature over what they do not
+// vouch for: said before the new one is added, and signed all the same, as the user asked. A
+// document read from standard input is not checked (its bytes are read once, by the stamper).
+void WarnOfBrokenSignatures(const StampOptions& options, QTextStream& err) {
+  if (!options.signing || IsStandardStream(options.input)) return;
+  const QString name = QFileInfo(options.input).fileName();
+  const pdf::DocumentVerdict verdict =
+      pdf::CheckDocument(options.input, document::ReadSignatures(options.input, name), {}, false);
+  for (const QString& line : pdf::SignaturesNoLongerHolding(verdict)) {
+    err << "sealmaker: warning: " << name << ": " << line << "; signing it all the same"
+        << Qt::endl;
+  }
+}
+
 int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
@@ -222,7 +238,11 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
                                                          : QFileInfo(options.input).fileName();
     const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name);
-    if (options.signing) PrepareSigning(*stamper, *options.signing);
+    if (options.signing) {
+      PrepareSigning(*stamper, *options.signing);
+      // Once the document is known to be signable: before anything is written.
+      WarnOfBrokenSignatures(options, err);
+    }
     PlaceSeals(*stamper, seal, options);
     WriteDocument(*stamper, options.output);
     for (const QString& flaw : stamper->Flaws()) {

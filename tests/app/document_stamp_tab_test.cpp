@@ -377,6 +377,17 @@ TEST_F(DocumentTab, ChangesAfterASignatureAreNamedInTheList) {
       << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("  第 3 次修订（未签名）：更改了第 1 页的内容")))
       << lines.join('\n').toStdString();
+
+  // Signing it again is asked about first, naming what changed; 否 writes nothing.
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  dialogs_.questions.clear();
+  Save(Path(QStringLiteral("cosigned.pdf")));
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(dialogs_.questions[0].startsWith(QStringLiteral("文档中已有的签名不再成立")));
+  EXPECT_TRUE(
+      dialogs_.questions[0].contains(QStringLiteral("第 3 次修订（未签名）：更改了第 1 页的内容")))
+      << dialogs_.questions[0].toStdString();
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("cosigned.pdf"))));
 }
 
 // "信任证书…": the signer must chain to a trusted certificate, or the list says it does not; the

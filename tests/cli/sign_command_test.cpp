@@ -609,6 +609,12 @@ TEST_F(SignCommand, ASignatureAfterAnUnsignedChangeDoesNotCoverIt) {
                  {"--page", "1", "--at", "150,250", "--allow-unsigning"}),
             kExitDone)
       << err_.toStdString();
+  // Said before the second signature is added.
+  EXPECT_TRUE(
+      err_.contains("sealmaker: warning: changed.pdf: signature Seal1 no longer holds: "
+                    "revision 3, unsigned, changes the content of page 1; signing it all "
+                    "the same"))
+      << err_.toStdString();
   EXPECT_EQ(Run({"verify", Path("cosigned.pdf"), "--trust", Path("ca.pem")}), kExitError);
   EXPECT_TRUE(out_.contains("revision 3, unsigned, changes the content of page 1 (NOT allowed)"))
       << out_.toStdString();
