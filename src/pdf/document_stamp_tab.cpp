@@ -450,8 +450,12 @@ QStringList ChineseChangeLines(const pdf::SignatureVerdict& verdict) {
       }
     }
   }
-  if (verdict.laterSignatureBroken)
+  if (verdict.structureUnsound) {
+    lines << QStringLiteral("  文档结构有问题（见上），无法判断签名之后的内容");
+  }
+  if (verdict.laterSignatureBroken) {
     lines << QStringLiteral("  之后的签名不成立，其添加的内容不能算作会签");
+  }
   return lines;
 }
 

@@ -133,7 +133,7 @@ bool SignatureVerdict::Trusted() const {
 }
 
 bool SignatureVerdict::LaterOnlyAllowed() const {
-  return !laterSignatureBroken &&
+  return !laterSignatureBroken && !structureUnsound &&
          std::all_of(later.begin(), later.end(),
                      [](const document::RevisionReport& report) { return report.OnlyAllowed(); });
 }
@@ -227,6 +227,7 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   verdict.problems = StructureProblems(document.revisions);
   for (const document::PdfSignature& signature : document.signatures) {
     verdict.signatures.append(CheckSignature(path, document, signature, trusted));
+    verdict.signatures.back().structureUnsound = !verdict.problems.isEmpty();
   }
   // An unsigned document of one revision has nothing to compare; one of several may have been
   // signed once, its signatures stripped since.

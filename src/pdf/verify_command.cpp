@@ -65,6 +65,11 @@ QStringList LaterChangeLines(const pdf::SignatureVerdict& verdict) {
                                    : QStringLiteral(" (NOT allowed)"));
     }
   }
+  if (verdict.structureUnsound) {
+    lines << QStringLiteral(
+        "the document's structure is not sound (see above): what follows "
+        "the signature cannot be told");
+  }
   if (verdict.laterSignatureBroken) {
     lines << QStringLiteral(
         "a later signature does not hold, so what it adds is not a co-signer's");

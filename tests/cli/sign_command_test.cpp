@@ -575,6 +575,66 @@ TEST_F(SignCommand, EveryChangeAfterASignatureIsNamedAndFails) {
   }
 }
 
+// `pdf` with its (one) signature's /ByteRange array written as `ranges` in the same number of
+// bytes, padded with spaces, so that nothing else of the file moves.
+QByteArray WithByteRange(QByteArray pdf, const QByteArray& ranges) {
+  const qsizetype at = pdf.indexOf("/ByteRange [") + 11;
+  const qsizetype end = pdf.indexOf(']', at) + 1;
+  EXPECT_LE(ranges.size(), end - at);
+  pdf.replace(at, end - at, ranges.leftJustified(end - at, ' '));
+  return pdf;
+}
+
+// Universal signature forgery and signature wrapping: a signature dictionary whose byte ranges
+// or value are not a signature's over the document. Each is refused as not intact, exit 1.
+TEST_F(SignCommand, ForgedByteRangesAndValuesAreNotIntact) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone);
+  ASSERT_EQ(Sign(Contract("other.pdf", 2), "second.p12", "other-signed.pdf"), kExitDone);
+  const QByteArray pdf = Read("signed.pdf");
+  const qsizetype gap = pdf.indexOf("/Contents <") + 10;  // the "<" of the value
+  const qsizetype after = pdf.indexOf('>', gap) + 1;
+  const QByteArray size = QByteArray::number(pdf.size());
+  const QByteArray a = QByteArray::number(gap);
+  const QByteArray b = QByteArray::number(after);
+  const QByteArray rest = QByteArray::number(pdf.size() - after);
+  // Signature wrapping: the second signed part moved behind bytes put in after the value, the
+  // ranges re-pointed so that they still skip exactly the new gap.
+  const QByteArray injected = "\n9 0 obj (pay 1,000,000) endobj\n";
+  QByteArray wrapped = pdf.left(after) + injected + pdf.mid(after);
+  wrapped = WithByteRange(
+      wrapped, "[0 " + a + " " + QByteArray::number(after + injected.size()) + " " + rest + "]");
+  QByteArray copied = pdf;
+  const QByteArray other = Read("other-signed.pdf");
+  const qsizetype otherGap = other.indexOf("/Contents <") + 11;
+  copied.replace(gap + 1, after - gap - 2, other.mid(otherGap, after - gap - 2));
+  QByteArray zeroed = pdf;
+  zeroed.replace(gap + 1, after - gap - 2, QByteArray(after - gap - 2, '0'));
+  QByteArray missing = pdf;
+  missing.replace(missing.indexOf("/ByteRange"), 10, "/ByteRangX");
+  const struct {
+    const char* name;
+    QByteArray pdf;
+  } kCases[] = {
+      {"missing /ByteRange", missing},
+      {"empty /ByteRange", WithByteRange(pdf, "[]")},
+      {"null /ByteRange", WithByteRange(pdf, "null")},
+      {"negative length", WithByteRange(pdf, "[0 -" + a + " " + b + " " + rest + "]")},
+      {"overlapping ranges", WithByteRange(pdf, "[0 " + b + " " + a + " " + rest + "]")},
+      {"beyond the end", WithByteRange(pdf, "[0 " + a + " " + b + " " + size + "]")},
+      {"the overflowing range", WithByteRange(pdf, "[0 1 9223372036854775807 9]")},
+      {"value of zeros", zeroed},
+      {"value copied from another signature", copied},
+      {"second part moved (wrapping)", wrapped},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("forged.pdf", c.pdf);
+    EXPECT_EQ(Run({"verify", Path("forged.pdf")}), kExitError) << out_.toStdString();
+    EXPECT_FALSE(out_.contains("signed bytes: intact")) << out_.toStdString();
+    EXPECT_FALSE(out_.contains("verdict: holds")) << out_.toStdString();
+  }
+}
+
 // Signature stripping: a revision that takes the signature field out of the form and the page
 // leaves a document that shows no signature; verify says it was signed and is no longer.
 TEST_F(SignCommand, AStrippedSignatureIsReported) {
