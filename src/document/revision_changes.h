@@ -75,7 +75,9 @@ struct RevisionReport {
 // revision is read and walked apart.
 struct RevisionLimits {
   std::int64_t fileBytes = std::int64_t{64} << 20;
-  std::size_t revisions = 256;
+  // Each revision is read with every section before it, so the cost grows with the square of
+  // their number: 128 keep a hostile 10 MB file to seconds, far beyond real contracts.
+  std::size_t revisions = 128;
   // Objects of one revision walked or compared: what a revision costs to look at.
   std::size_t objectsPerRevision = 200'000;
 };

@@ -451,7 +451,7 @@ QStringList ChineseChangeLines(const pdf::SignatureVerdict& verdict) {
     }
   }
   if (verdict.structureUnsound) {
-    lines << QStringLiteral("  文档结构有问题（见上），无法判断签名之后的内容");
+    lines << QStringLiteral("  无法判断签名之后的内容（见上面文档的问题）");
   }
   if (verdict.laterSignatureBroken) {
     lines << QStringLiteral("  之后的签名不成立，其添加的内容不能算作会签");

@@ -239,6 +239,9 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   } catch (const document::DocumentError& e) {
     verdict.problems
         << QStringLiteral("its revisions cannot be compared: %1").arg(QString::fromUtf8(e.what()));
+    // What follows a signature is then unknown: none of them can hold.
+    for (SignatureVerdict& signature : verdict.signatures)
+      signature.structureUnsound = true;
   }
   AddLaterRevisions(verdict, reports, trustGiven);
   AddRemovedSignatures(verdict, reports);

@@ -33,7 +33,8 @@ struct SignatureVerdict {
   // A later revision's signature does not hold, so what it adds cannot count as a co-signer's.
   bool laterSignatureBroken = false;
   // The document's structure is not sound (a damaged cross-reference chain, bytes appended
-  // without one): what follows the signature cannot be told, so nothing after it is allowed.
+  // without one, revisions that cannot be compared): what follows the signature cannot be told,
+  // so nothing after it is allowed.
   bool structureUnsound = false;
 
   // Its bytes are what it signed.

@@ -38,6 +38,9 @@ QString CoverageText(const pdf::SignatureVerdict& verdict) {
   if (verdict.coverage == Coverage::kBrokenRanges) {
     return QStringLiteral("its byte ranges do not cover the document around the signature");
   }
+  if (verdict.structureUnsound) {
+    return QStringLiteral("covers its revision; what follows it cannot be told (NOT allowed)");
+  }
   if (verdict.later.empty()) return QStringLiteral("covers the whole document");
   if (verdict.LaterOnlyAllowed()) {
     return OnlySignaturesAdded(verdict)
@@ -67,8 +70,7 @@ QStringList LaterChangeLines(const pdf::SignatureVerdict& verdict) {
   }
   if (verdict.structureUnsound) {
     lines << QStringLiteral(
-        "the document's structure is not sound (see above): what follows "
-        "the signature cannot be told");
+        "what follows the signature cannot be told (see the document's problems above)");
   }
   if (verdict.laterSignatureBroken) {
     lines << QStringLiteral(
