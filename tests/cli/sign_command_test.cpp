@@ -278,6 +278,13 @@ TEST_F(SignCommand, TheCrossPageStripsAreWidgetsOfOneField) {
   ASSERT_EQ(fields.getArrayNItems(), 1);
   EXPECT_EQ(fields.getArrayItem(0).getKey("/Kids").getArrayNItems(), 3);
   EXPECT_EQ(signedPdf.count("/ByteRange"), 1);
+  // Honest use: a cross-page seal's signature holds, and a second company may sign after it.
+  EXPECT_EQ(Run({"verify", Path("cross.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+      << out_.toStdString();
+  ASSERT_EQ(Sign(Path("cross.pdf"), "second.p12", "both.pdf", {"--page", "1", "--at", "150,250"}),
+            kExitDone);
+  EXPECT_EQ(Run({"verify", Path("both.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+      << out_.toStdString();
 }
 
 // A signed document stamped afterwards (with consent) keeps its signature valid, whichever kind
@@ -573,6 +580,12 @@ TEST_F(SignCommand, EveryChangeAfterASignatureIsNamedAndFails) {
     EXPECT_TRUE(out_.contains("verdict: does NOT hold")) << out_.toStdString();
     EXPECT_TRUE(Pdfsig(Path("attacked.pdf")).contains("Signature is Valid"));
   }
+  // The same update without its "%%EOF" line is a revision all the same: the chain says so.
+  QByteArray unended = Revised(pdf, kCases[0].edit);
+  unended.truncate(unended.lastIndexOf("%%EOF"));
+  Write("attacked.pdf", unended);
+  EXPECT_EQ(Run({"verify", Path("attacked.pdf")}), kExitError);
+  EXPECT_TRUE(out_.contains(QLatin1StringView(kCases[0].says))) << out_.toStdString();
 }
 
 // `pdf` with its (one) signature's /ByteRange array written as `ranges` in the same number of
