@@ -133,11 +133,48 @@ FieldLock LockOf(QPDFObjectHandle lock) {
   return result;
 }
 
-void AddField(RevisionState& state, QPDFObjectHandle field) {
+constexpr qsizetype kLongestFieldName = 256;
+
+// What a field takes from the fields above it: its full name, its type and its value, carried
+// down the form's tree so that each field costs one step, however deep the tree.
+struct Inheritance {
+  QString name;
+  QPDFObjectHandle type = QPDFObjectHandle::newNull();
+  QPDFObjectHandle value = QPDFObjectHandle::newNull();
+
+  // What `field`, below these, has and passes on.
+  Inheritance Below(QPDFObjectHandle field) const {
+    Inheritance below = *this;
+    // A name past the longest any real form has is cut and then shared as it is: a hostile
+    // tree 100,000 deep would otherwise hold a copy of every length, gigabytes of names.
+    if (field.getKey("/T").isString() && name.size() < kLongestFieldName) {
+      const QString own = Text(field.getKey("/T"));
+      below.name = name.isEmpty() ? own : name + QLatin1Char('.') + own;
+      if (below.name.size() > kLongestFieldName) {
+        below.name = below.name.left(kLongestFieldName) + QStringLiteral("…");
+      }
+    }
+    if (field.hasKey("/FT")) below.type = field.getKey("/FT");
+    if (field.hasKey("/V")) below.value = field.getKey("/V");
+    return below;
+  }
+};
+
+// The same climbing the /Parent chain: for a widget the form does not list, met once.
+Inheritance InheritanceOf(QPDFObjectHandle field) {
+  Inheritance inherited;
+  inherited.name = FullFieldName(field);
+  inherited.type = Inherited(field, "/FT");
+  inherited.value = Inherited(field, "/V");
+  return inherited;
+}
+
+void AddField(RevisionState& state, QPDFObjectHandle field, const Inheritance& inherited) {
   FieldState entry;
-  entry.name = FullFieldName(field);
-  entry.signature = Inherited(field, "/FT").isNameAndEquals("/Sig");
-  QPDFObjectHandle value = Inherited(field, "/V");
+  entry.name = inherited.name;
+  QPDFObjectHandle type = inherited.type;
+  entry.signature = type.isNameAndEquals("/Sig");
+  QPDFObjectHandle value = inherited.value;
   entry.hasValue = entry.signature ? value.isDictionary() : !value.isNull();
   if (entry.signature && value.isDictionary()) {
     entry.timestamp = value.getKey("/Type").isNameAndEquals("/DocTimeStamp");
@@ -165,23 +202,27 @@ void WalkForm(RevisionState& state, Walker& walker) {
   QPDFObjectHandle form = KeyOf(state.pdf->getRoot(), "/AcroForm");
   walker.MarkOne(form, RoleOf(Role::kForm));
   walker.MarkOne(KeyOf(form, "/Fields"), RoleOf(Role::kForm));
-  std::vector<QPDFObjectHandle> pending = ItemsOf(KeyOf(form, "/Fields"));
+  std::vector<std::pair<QPDFObjectHandle, Inheritance>> pending;
+  for (QPDFObjectHandle& top : ItemsOf(KeyOf(form, "/Fields")))
+    pending.emplace_back(top, Inheritance{});
   std::set<QPDFObjGen> seen;
   while (!pending.empty()) {
-    QPDFObjectHandle field = pending.back();
+    auto [field, above] = std::move(pending.back());
     pending.pop_back();
     if (!field.isDictionary() || !field.isIndirect() || !seen.insert(field.getObjGen()).second) {
       continue;
     }
     if (!field.hasKey("/T") && field.getKey("/Subtype").isNameAndEquals("/Widget")) continue;
-    AddField(state, field);
+    const Inheritance inherited = above.Below(field);
+    AddField(state, field, inherited);
     const FieldState& entry = state.fields[field.getObjGen()];
     walker.MarkOne(field, RoleOf(Role::kFormField, 0, entry.name));
     walker.MarkAll(
         field.getKey("/V"),
         RoleOf(entry.signature ? Role::kSignatureValue : Role::kFormField, 0, entry.name));
-    for (QPDFObjectHandle& kid : ItemsOf(field.getKey("/Kids")))
-      pending.push_back(kid);
+    for (QPDFObjectHandle& kid : ItemsOf(field.getKey("/Kids"))) {
+      pending.emplace_back(kid, inherited);
+    }
   }
 }
 
@@ -199,7 +240,7 @@ void WalkPageParts(RevisionState& state, Walker& walker) {
       state.annotations.emplace(annotation.getObjGen(), role);
       if (state.fields.count(annotation.getObjGen()) == 0 && annotation.hasKey("/T") &&
           Inherited(annotation, "/FT").isNameAndEquals("/Sig")) {
-        AddField(state, annotation);
+        AddField(state, annotation, InheritanceOf(annotation));
       }
       walker.MarkAll(annotation, role);
     }
