@@ -70,7 +70,7 @@ class FieldTree {
   const FieldNode& operator[](std::size_t at) const { return nodes_[at]; }
 
   // The node of `field`, when it was met already.
-  std::optional<std::size_t> Find(QPDFObjectHandle field) const {
+  std::optional<std::size_t> Find(const QPDFObjectHandle& field) const {
     if (!field.isIndirect()) return std::nullopt;
     const auto found = index_.find(field.getObjGen());
     if (found == index_.end()) return std::nullopt;
@@ -79,7 +79,7 @@ class FieldTree {
 
   // A widget's field, not under /Fields: its /Parent chain up to a field met already (or the
   // top, or a loop), added from there down.
-  std::size_t AddWithParents(QPDFObjectHandle annotation) {
+  std::size_t AddWithParents(const QPDFObjectHandle& annotation) {
     std::vector<QPDFObjectHandle> chain;
     std::set<QPDFObjGen> onChain;
     std::size_t parent = FieldNode::kTop;

@@ -52,7 +52,7 @@ std::set<std::string> KeysOf(QPDFObjectHandle a, QPDFObjectHandle b) {
 }
 
 // The entries of two dictionaries that differ, leaving out `ignored`.
-std::vector<std::string> DifferentKeys(QPDFObjectHandle a, QPDFObjectHandle b,
+std::vector<std::string> DifferentKeys(const QPDFObjectHandle& a, const QPDFObjectHandle& b,
                                        const std::set<std::string>& ignored) {
   std::vector<std::string> keys;
   for (const std::string& key : KeysOf(a, b)) {
@@ -68,7 +68,7 @@ QString KeyName(const std::string& key) {
 }
 
 // The subtype of an annotation, without its slash.
-QString SubtypeOf(QPDFObjectHandle annotation) {
+QString SubtypeOf(const QPDFObjectHandle& annotation) {
   QPDFObjectHandle subtype = Key(annotation, "/Subtype");
   return subtype.isName() ? QString::fromStdString(subtype.getName()).mid(1) : QStringLiteral("?");
 }
@@ -99,14 +99,14 @@ class Comparison {
 
  private:
   void FindAdditions(QStringList& signatures);
-  void AddReachable(QPDFObjectHandle start);
+  void AddReachable(const QPDFObjectHandle& start);
   void ChangedObject(const QPDFObjGen& object, bool repointed);
   void NewObject(const QPDFObjGen& object);
-  void CompareCatalog(QPDFObjectHandle before, QPDFObjectHandle after);
+  void CompareCatalog(const QPDFObjectHandle& before, const QPDFObjectHandle& after);
   void CompareForm(QPDFObjectHandle before, QPDFObjectHandle after);
-  void CompareFields(QPDFObjectHandle before, QPDFObjectHandle after);
-  void ComparePage(int page, QPDFObjectHandle before, QPDFObjectHandle after);
-  void CompareAnnotations(int page, QPDFObjectHandle before, QPDFObjectHandle after);
+  void CompareFields(const QPDFObjectHandle& before, const QPDFObjectHandle& after);
+  void ComparePage(int page, const QPDFObjectHandle& before, const QPDFObjectHandle& after);
+  void CompareAnnotations(int page, const QPDFObjectHandle& before, const QPDFObjectHandle& after);
   void CompareByRole(const ObjectRole& role, const QPDFObjGen& object);
   void CheckTrailer();
   void CheckSignaturesKept();
@@ -132,8 +132,8 @@ void Comparison::Add(RevisionChange change) {
 }
 
 // The new objects reached from `start`, stopping at objects of the revision before.
-void Comparison::AddReachable(QPDFObjectHandle start) {
-  std::vector<QPDFObjectHandle> pending{std::move(start)};
+void Comparison::AddReachable(const QPDFObjectHandle& start) {
+  std::vector<QPDFObjectHandle> pending{start};
   while (!pending.empty()) {
     QPDFObjectHandle item = pending.back();
     pending.pop_back();
@@ -329,7 +329,7 @@ void Comparison::CompareByRole(const ObjectRole& role, const QPDFObjGen& object)
 }
 
 // The catalog may change only by the form gaining signature fields and by validation data.
-void Comparison::CompareCatalog(QPDFObjectHandle before, QPDFObjectHandle after) {
+void Comparison::CompareCatalog(const QPDFObjectHandle& before, const QPDFObjectHandle& after) {
   const std::size_t known = changes_.size();
   for (const std::string& key : DifferentKeys(before, after, {"/AcroForm", "/DSS"})) {
     Add(Change(ChangeKind::kCatalogChanged, 0, KeyName(key)));
@@ -393,17 +393,17 @@ void CompareList(QPDFObjectHandle before, QPDFObjectHandle after, Added added, R
   }
 }
 
-void Comparison::CompareFields(QPDFObjectHandle before, QPDFObjectHandle after) {
+void Comparison::CompareFields(const QPDFObjectHandle& before, const QPDFObjectHandle& after) {
   const auto name = [](QPDFObjectHandle field) {
     return field.isDictionary() ? FullFieldName(field) : QString();
   };
   CompareList(
       before, after,
-      [&](QPDFObjectHandle field) {
+      [&](const QPDFObjectHandle& field) {
         const bool added = field.isIndirect() && addedFields_.count(field.getObjGen()) != 0;
         if (!added) Add(Change(ChangeKind::kFormChanged, 0, name(field)));
       },
-      [&](QPDFObjectHandle field) {
+      [&](const QPDFObjectHandle& field) {
         // A signature that is gone is said once, by the check of the signatures kept.
         const FieldState* state = field.isIndirect() ? before_.FieldOf(field.getObjGen()) : nullptr;
         if (state == nullptr || !state->signature || !state->hasValue) {
@@ -412,7 +412,8 @@ void Comparison::CompareFields(QPDFObjectHandle before, QPDFObjectHandle after) 
       });
 }
 
-void Comparison::ComparePage(int page, QPDFObjectHandle before, QPDFObjectHandle after) {
+void Comparison::ComparePage(int page, const QPDFObjectHandle& before,
+                             const QPDFObjectHandle& after) {
   for (const std::string& key : DifferentKeys(before, after, {})) {
     if (key == "/Contents") {
       Add(Change(ChangeKind::kPageContent, page));
@@ -431,14 +432,15 @@ void Comparison::ComparePage(int page, QPDFObjectHandle before, QPDFObjectHandle
 }
 
 // A page's annotations may gain the widgets of new signature fields, nothing else.
-void Comparison::CompareAnnotations(int page, QPDFObjectHandle before, QPDFObjectHandle after) {
+void Comparison::CompareAnnotations(int page, const QPDFObjectHandle& before,
+                                    const QPDFObjectHandle& after) {
   CompareList(
       before, after,
-      [&](QPDFObjectHandle annotation) {
+      [&](const QPDFObjectHandle& annotation) {
         if (annotation.isIndirect() && addedWidgets_.count(annotation.getObjGen()) != 0) return;
         Add(Change(ChangeKind::kAnnotationAdded, page, SubtypeOf(annotation)));
       },
-      [&](QPDFObjectHandle annotation) {
+      [&](const QPDFObjectHandle& annotation) {
         Add(Change(ChangeKind::kAnnotationRemoved, page, SubtypeOf(annotation)));
       });
 }

@@ -161,7 +161,7 @@ struct Inheritance {
 };
 
 // The same climbing the /Parent chain: for a widget the form does not list, met once.
-Inheritance InheritanceOf(QPDFObjectHandle field) {
+Inheritance InheritanceOf(const QPDFObjectHandle& field) {
   Inheritance inherited;
   inherited.name = FullFieldName(field);
   inherited.type = Inherited(field, "/FT");

@@ -91,8 +91,8 @@ QString TrustText(const pdf::SignatureVerdict& verdict, bool trustGiven) {
 // "2027-01-03T10:00:00Z", "2020-01-01T00:00:00Z, NOT valid: <why>", or "none".
 QString TimestampText(const sign::SignatureCheck& check) {
   if (!check.hasTimestamp) return QStringLiteral("none");
-  const QString time = check.timestampTime.isValid() ? check.timestampTime.toString(Qt::ISODate)
-                                                     : QStringLiteral("-");
+  QString time = check.timestampTime.isValid() ? check.timestampTime.toString(Qt::ISODate)
+                                               : QStringLiteral("-");
   if (check.TimestampHolds()) return time;
   return time + QStringLiteral(", NOT valid: ") + check.timestampProblem;
 }
@@ -109,9 +109,9 @@ QString DocumentTimestampText(const sign::DocumentTimestampCheck& check) {
 // reader takes its time for a proven one.
 QJsonValue TimestampJson(const sign::SignatureCheck& check) {
   if (!check.hasTimestamp) return QJsonValue(QJsonValue::Null);
-  const QJsonValue time = check.timestampTime.isValid()
-                              ? QJsonValue(check.timestampTime.toString(Qt::ISODate))
-                              : QJsonValue(QJsonValue::Null);
+  QJsonValue time = check.timestampTime.isValid()
+                        ? QJsonValue(check.timestampTime.toString(Qt::ISODate))
+                        : QJsonValue(QJsonValue::Null);
   if (check.TimestampHolds()) return time;
   return QJsonObject{{"time", time}, {"valid", false}, {"problem", check.timestampProblem}};
 }
