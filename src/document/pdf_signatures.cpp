@@ -19,15 +19,10 @@
 #include "document/document_limits.h"
 #include "document/pdf_checks.h"
 #include "document/pdf_stamper.h"
+#include "document/qpdf_objects.h"
 
 namespace sealmaker::document {
 namespace {
-
-QString Text(QPDFObjectHandle value) {
-  if (value.isString()) return QString::fromStdString(value.getUTF8Value());
-  if (value.isName()) return QString::fromStdString(value.getName()).mid(1);
-  return {};
-}
 
 // A field of the form met on the way down its tree, with what it inherits: its type and value
 // are its own or its nearest ancestor's, and its name is its parent's and its own /T.
@@ -59,7 +54,7 @@ class FieldTree {
       node.valueFrom = nodes_.size();
     }
     if (field.getKey("/T").isString()) {
-      node.partialName = Text(field.getKey("/T"));
+      node.partialName = TextOf(field.getKey("/T"));
       node.named = true;
     }
     nodes_.push_back(std::move(node));
@@ -136,10 +131,10 @@ bool RangesInFile(const std::array<std::int64_t, 4>& r, std::int64_t size) {
 PdfSignature SignatureOf(const QString& fieldName, QPDFObjectHandle value, std::int64_t size) {
   PdfSignature signature;
   signature.fieldName = fieldName;
-  signature.subFilter = Text(value.getKey("/SubFilter"));
-  signature.time = Text(value.getKey("/M"));
-  signature.reason = Text(value.getKey("/Reason"));
-  signature.location = Text(value.getKey("/Location"));
+  signature.subFilter = TextOf(value.getKey("/SubFilter"));
+  signature.time = TextOf(value.getKey("/M"));
+  signature.reason = TextOf(value.getKey("/Reason"));
+  signature.location = TextOf(value.getKey("/Location"));
   const bool numbers = ReadByteRange(value.getKey("/ByteRange"), signature);
   signature.byteRangeValid = numbers && RangesInFile(signature.byteRange, size);
   const auto most = static_cast<std::int64_t>(kDocumentLimits.signatureValueBytes);

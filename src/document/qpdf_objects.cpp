@@ -59,4 +59,10 @@ QByteArray PlacementOperator(const QTransform& matrix) {
   return ops + "cm\n";
 }
 
+QString TextOf(QPDFObjectHandle value) {
+  if (value.isString()) return QString::fromStdString(value.getUTF8Value());
+  if (value.isName()) return QString::fromStdString(value.getName()).mid(1);
+  return {};
+}
+
 }  // namespace sealmaker::document

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 #include <string>
 
@@ -23,6 +24,10 @@ std::string BoxArray(const QRectF& box);
 QPDFObjectHandle NewStream(QPDF& pdf, const QByteArray& data);
 
 QRectF RectangleOf(QPDFObjectHandle array);
+
+// A string's text (UTF-8 or PDFDocEncoding read as PDF says) or a name without its slash; empty
+// for any other object.
+QString TextOf(QPDFObjectHandle value);
 
 // A form XObject of `content` (working pixels) over `box`, with `dictionary` entries added.
 QPDFObjectHandle NewForm(QPDF& pdf, const QByteArray& content, const QRectF& box,

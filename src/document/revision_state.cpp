@@ -6,15 +6,10 @@
 #include <utility>
 
 #include "document/document_error.h"
+#include "document/qpdf_objects.h"
 
 namespace sealmaker::document {
 namespace {
-
-QString Text(QPDFObjectHandle value) {
-  if (value.isString()) return QString::fromStdString(value.getUTF8Value());
-  if (value.isName()) return QString::fromStdString(value.getName()).mid(1);
-  return {};
-}
 
 // The value of `key` in `field` or the nearest of its parents that has it, as fields inherit.
 QPDFObjectHandle Inherited(const QPDFObjectHandle& field, const char* key) {
@@ -129,7 +124,7 @@ FieldLock LockOf(QPDFObjectHandle lock) {
   if (lock.getKey("/Action").isNameAndEquals("/Include")) result.action = FieldLock::kInclude;
   if (lock.getKey("/Action").isNameAndEquals("/Exclude")) result.action = FieldLock::kExclude;
   for (QPDFObjectHandle& field : ItemsOf(lock.getKey("/Fields")))
-    result.fields.insert(Text(field));
+    result.fields.insert(TextOf(field));
   return result;
 }
 
@@ -148,7 +143,7 @@ struct Inheritance {
     // A name past the longest any real form has is cut and then shared as it is: a hostile
     // tree 100,000 deep would otherwise hold a copy of every length, gigabytes of names.
     if (field.getKey("/T").isString() && name.size() < kLongestFieldName) {
-      const QString own = Text(field.getKey("/T"));
+      const QString own = TextOf(field.getKey("/T"));
       below.name = name.isEmpty() ? own : name + QLatin1Char('.') + own;
       if (below.name.size() > kLongestFieldName) {
         below.name = below.name.left(kLongestFieldName) + QStringLiteral("…");
@@ -236,7 +231,8 @@ void WalkPageParts(RevisionState& state, Walker& walker) {
     walker.MarkOne(annotations, RoleOf(Role::kPageAnnotations, page));
     for (QPDFObjectHandle& annotation : ItemsOf(annotations)) {
       if (!annotation.isDictionary() || !annotation.isIndirect()) continue;
-      const ObjectRole role = RoleOf(Role::kAnnotation, page, Text(annotation.getKey("/Subtype")));
+      const ObjectRole role =
+          RoleOf(Role::kAnnotation, page, TextOf(annotation.getKey("/Subtype")));
       state.annotations.emplace(annotation.getObjGen(), role);
       if (state.fields.count(annotation.getObjGen()) == 0 && annotation.hasKey("/T") &&
           Inherited(annotation, "/FT").isNameAndEquals("/Sig")) {
@@ -270,7 +266,7 @@ QString FullFieldName(const QPDFObjectHandle& field) {
   std::set<QPDFObjGen> seen;
   for (QPDFObjectHandle node = field; node.isDictionary(); node = node.getKey("/Parent")) {
     if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
-    if (node.getKey("/T").isString()) parts.prepend(Text(node.getKey("/T")));
+    if (node.getKey("/T").isString()) parts.prepend(TextOf(node.getKey("/T")));
   }
   return parts.join(QLatin1Char('.'));
 }

@@ -128,6 +128,22 @@ class DocumentTab : public ::testing::Test {
     dialogs_.answers = {path};
     Find<QPushButton>("BtnOpenPdf")->click();
   }
+  // A one-page contract signed through the tab, as the test PKI's signer, saved as `name`.
+  void SignContract(const QString& name) {
+    using sign::testing::Pki;
+    Write(QStringLiteral("company.p12"),
+          sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
+                                    {Pki().ca.certificate.get()}));
+    Open(
+        Write(QStringLiteral("contract.pdf"),
+              testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+    Find<QGroupBox>("GbSign")->setChecked(true);
+    dialogs_.answers = {Path(QStringLiteral("company.p12"))};
+    Find<QPushButton>("BtnChooseCertificate")->click();
+    Find<QLineEdit>("EdtCertificatePassword")
+        ->setText(QString::fromLatin1(sign::testing::kTestPassword));
+    Save(Path(name));
+  }
   void Save(const QString& path) {
     dialogs_.answers = {path};
     Find<QPushButton>("BtnSavePdf")->click();
@@ -350,18 +366,7 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
 // A seal stamped on a signed document changes the page the signature signed: opened again, the
 // list says the signature no longer holds, and what changed after it.
 TEST_F(DocumentTab, ChangesAfterASignatureAreNamedInTheList) {
-  using sign::testing::Pki;
-  Write(QStringLiteral("company.p12"),
-        sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
-                                  {Pki().ca.certificate.get()}));
-  Open(Write(QStringLiteral("contract.pdf"),
-             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
-  Find<QGroupBox>("GbSign")->setChecked(true);
-  dialogs_.answers = {Path(QStringLiteral("company.p12"))};
-  Find<QPushButton>("BtnChooseCertificate")->click();
-  Find<QLineEdit>("EdtCertificatePassword")
-      ->setText(QString::fromLatin1(sign::testing::kTestPassword));
-  Save(Path(QStringLiteral("signed.pdf")));
+  SignContract(QStringLiteral("signed.pdf"));
   Open(Path(QStringLiteral("signed.pdf")));
   Find<QGroupBox>("GbSign")->setChecked(false);
   Find<QCheckBox>("CbAllowUnsigning")->setChecked(true);
@@ -394,17 +399,7 @@ TEST_F(DocumentTab, ChangesAfterASignatureAreNamedInTheList) {
 // certificates are kept for the next run, and "清除" trusts none again.
 TEST_F(DocumentTab, TrustedCertificatesAreCheckedAndKeptBetweenRuns) {
   using sign::testing::Pki;
-  Write(QStringLiteral("company.p12"),
-        sign::testing::MakePkcs12(Pki().signer.key.get(), Pki().signer.certificate.get(),
-                                  {Pki().ca.certificate.get()}));
-  Open(Write(QStringLiteral("contract.pdf"),
-             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
-  Find<QGroupBox>("GbSign")->setChecked(true);
-  dialogs_.answers = {Path(QStringLiteral("company.p12"))};
-  Find<QPushButton>("BtnChooseCertificate")->click();
-  Find<QLineEdit>("EdtCertificatePassword")
-      ->setText(QString::fromLatin1(sign::testing::kTestPassword));
-  Save(Path(QStringLiteral("signed.pdf")));
+  SignContract(QStringLiteral("signed.pdf"));
   ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
   Find<QPushButton>("BtnClearTrusted")->click();
   Open(Path(QStringLiteral("signed.pdf")));
