@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -182,19 +183,25 @@ bool AllowsUnsigning(const StampOptions& options) {
   return options.allowUnsigning || options.signing.has_value();
 }
 
-std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options,
-                                                   const QString& name) {
+// The bytes of a document read from standard input, read once: the check of its signatures and
+// the stamper see the same bytes. Nothing for a document read from a file.
+std::optional<QByteArray> StandardInputDocument(const StampOptions& options) {
+  if (!IsStandardStream(options.input)) return std::nullopt;
+  const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options, const QString& name,
+                                                   const std::optional<QByteArray>& inputBytes) {
   const sign::SecretText password = DocumentPassword(options.passwordFile);
   // A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
   // byte qpdf reads up to.
   const QByteArray passwordBytes =
       QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
-  if (IsStandardStream(options.input)) {
-    const picture::Bytes bytes = ReadInput(options.input, document::kDocumentFileLimit);
-    return std::make_unique<document::PdfStamper>(
-        QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qsizetype>(bytes.size())),
-        name, AllowsUnsigning(options), passwordBytes);
+  if (inputBytes) {
+    return std::make_unique<document::PdfStamper>(*inputBytes, name, AllowsUnsigning(options),
+                                                  passwordBytes);
   }
   return std::make_unique<document::PdfStamper>(document::DocumentFile{options.input}, name,
                                                 AllowsUnsigning(options), passwordBytes);
@@ -217,15 +224,32 @@ CliError WithAdvice(CliErrorCode code, const Refusal& error) {
   return CliError(code, {QString::fromUtf8(error.what())}, std::make_shared<Refusal>(error));
 }
 
+// The lines saying which signatures of the document at `path` no longer hold and why.
+QStringList SignaturesBrokenIn(const QString& path, const QString& name) {
+  return pdf::SignaturesNoLongerHolding(
+      pdf::CheckDocument(path, document::ReadSignatures(path, name), {}, false));
+}
+
 // Signing a document whose signatures no longer hold adds a signature over what they do not
-// vouch for: said before the new one is added, and signed all the same, as the user asked. A
-// document read from standard input is not checked (its bytes are read once, by the stamper).
-void WarnOfBrokenSignatures(const StampOptions& options, QTextStream& err) {
-  if (!options.signing || IsStandardStream(options.input)) return;
-  const QString name = QFileInfo(options.input).fileName();
-  const pdf::DocumentVerdict verdict =
-      pdf::CheckDocument(options.input, document::ReadSignatures(options.input, name), {}, false);
-  for (const QString& line : pdf::SignaturesNoLongerHolding(verdict)) {
+// vouch for: said before the new one is added, and signed all the same, as the user asked. The
+// revisions are compared from a file, so a document read from standard input is checked from a
+// private temporary copy of its bytes.
+void WarnOfBrokenSignatures(const StampOptions& options, const QString& name,
+                            const std::optional<QByteArray>& inputBytes, QTextStream& err) {
+  if (!options.signing) return;
+  QStringList lines;
+  if (inputBytes) {
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(*inputBytes) != inputBytes->size() || !copy.flush()) {
+      err << "sealmaker: warning: " << name
+          << ": its signatures could not be checked (no room for a temporary copy)" << Qt::endl;
+      return;
+    }
+    lines = SignaturesBrokenIn(copy.fileName(), name);
+  } else {
+    lines = SignaturesBrokenIn(options.input, name);
+  }
+  for (const QString& line : lines) {
     err << "sealmaker: warning: " << name << ": " << line << "; signing it all the same"
         << Qt::endl;
   }
@@ -237,11 +261,12 @@ int Stamp(const StampOptions& options, QTextStream& err) {
   try {
     const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
                                                          : QFileInfo(options.input).fileName();
-    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name);
+    const std::optional<QByteArray> inputBytes = StandardInputDocument(options);
+    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name, inputBytes);
     if (options.signing) {
       PrepareSigning(*stamper, *options.signing);
       // Once the document is known to be signable: before anything is written.
-      WarnOfBrokenSignatures(options, err);
+      WarnOfBrokenSignatures(options, name, inputBytes, err);
     }
     PlaceSeals(*stamper, seal, options);
     WriteDocument(*stamper, options.output);

@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,11 +16,15 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "document/incremental_update.h"
+#include "sign/cms_signer.h"
 #include "sign/local_tsa.h"
 #include "sign/openssl_command.h"
+#include "sign/secret_text.h"
+#include "sign/signing_identity.h"
 #include "sign/test_pki.h"
 #include "sign/token_maker.h"
 #include "support/command_fixture.h"
@@ -105,13 +110,6 @@ QByteArray WithLastValue(QByteArray pdf, const QByteArray& value) {
   return pdf;
 }
 
-// Makes a timestamp token over the bytes a document timestamp covers.
-using Stamper = std::function<QByteArray(const QByteArray&)>;
-
-// `pdf` with a revision appended that holds a document timestamp: a signature field of its own
-// (an invisible widget on the first page) whose value is of type /DocTimeStamp, its /Contents
-// `stamp`'s token over the byte ranges; with `dss`, the same revision gives the catalog a /DSS
-// holding the test CA's certificate, as an archive adds validation data before it stamps.
 // Where an update appended to `pdf`, read as `document`, goes.
 document::UpdateBase BaseOf(const QByteArray& pdf, QPDF& document) {
   const qsizetype startxref = pdf.lastIndexOf("startxref");
@@ -139,42 +137,67 @@ QPDFObjectHandle FirstPage(QPDF& document) {
   return document.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0);
 }
 
-QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper& stamp) {
+// Makes a signature's value (a CMS signature or a timestamp token) over the bytes it covers.
+using Stamper = std::function<QByteArray(const QByteArray&)>;
+
+// A signed revision as another program appends it: a signature field of its own (an invisible
+// widget on the first page) whose value dictionary has `valueEntries` and whose /Contents is
+// `sign`'s value over the byte ranges; `alsoChanges` changes more in the same revision (what an
+// impostor slips in beside a signature), and `certifies` makes it the document's certification
+// (/Perms /DocMDP).
+struct SignedRevision {
+  std::string valueEntries;
+  std::string fieldName;
+  Stamper sign;
+  Edit alsoChanges{};
+  bool certifies = false;
+};
+
+// The array `key` of `holder`, made when absent; the object the update must write for it.
+QPDFObjectHandle AppendTo(QPDFObjectHandle holder, const char* key, const QPDFObjectHandle& item) {
+  QPDFObjectHandle items = holder.getKey(key);
+  if (!items.isArray()) {
+    items = QPDFObjectHandle::newArray();
+    holder.replaceKey(key, items);
+  }
+  items.appendItem(item);
+  return items.isIndirect() ? items : holder;
+}
+
+QByteArray WithSignedRevision(const QByteArray& pdf, const SignedRevision& revision) {
   QPDF document;
   document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
   document::IncrementalUpdate update(document, BaseOf(pdf, document));
 
-  constexpr qsizetype kTokenRoom = 8192;
+  constexpr qsizetype kValueRoom = 8192;
   const std::string placeholder = "[0 0000000000 0000000000 0000000000]";
   QPDFObjectHandle value = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
-  update.Verbatim(value,
-                  "<< /Type /DocTimeStamp /Filter /Adobe.PPKLite /SubFilter /ETSI.RFC3161 "
-                  "/ByteRange " +
-                      placeholder + " /Contents <" + std::string(kTokenRoom * 2, '0') + "> >>");
-  QPDFObjectHandle page = document.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0);
-  QPDFObjectHandle field = document.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /FT /Sig /T (DocumentTimestamp1) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] "
-      "/F 132 >>"));
+  update.Verbatim(value, "<< " + revision.valueEntries + " /ByteRange " + placeholder +
+                             " /Contents <" + std::string(kValueRoom * 2, '0') + "> >>");
+  QPDFObjectHandle page = FirstPage(document);
+  QPDFObjectHandle field = document.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /FT /Sig /T (" + revision.fieldName +
+                              ") /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /F 132 >>"));
   field.replaceKey("/V", value);
   field.replaceKey("/P", page);
-  QPDFObjectHandle annotations = page.getKey("/Annots");
-  annotations.appendItem(field);
-  update.Changed(annotations.isIndirect() ? annotations : page);
+  update.Changed(AppendTo(page, "/Annots", field));
   QPDFObjectHandle root = document.getRoot();
-  QPDFObjectHandle form = root.getKey("/AcroForm");
-  QPDFObjectHandle fields = form.getKey("/Fields");
-  fields.appendItem(field);
-  update.Changed(fields.isIndirect() ? fields : form.isIndirect() ? form : root);
-  if (dss) {
-    QPDFObjectHandle certificate =
-        document.newStream(CertificateDer(Pki().ca.certificate.get()).toStdString());
-    root.replaceKey("/DSS", QPDFObjectHandle::newDictionary(
-                                {{"/Certs", QPDFObjectHandle::newArray({certificate})}}));
+  if (!root.getKey("/AcroForm").isDictionary()) {
+    root.replaceKey("/AcroForm", QPDFObjectHandle::newDictionary());
     update.Changed(root);
   }
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(3));
+  const QPDFObjectHandle fields = AppendTo(form, "/Fields", field);
+  update.Changed(fields.isIndirect() ? fields : form.isIndirect() ? form : root);
+  if (revision.certifies) {
+    root.replaceKey("/Perms", QPDFObjectHandle::newDictionary({{"/DocMDP", value}}));
+    update.Changed(root);
+  }
+  if (revision.alsoChanges) revision.alsoChanges(document, update);
   std::string bytes = update.Write();
 
-  // The byte ranges around the value, then the token over them.
+  // The byte ranges around the value, then the value over them.
   const std::size_t at = update.Offset(value);
   const std::size_t contents = bytes.find("/Contents <", at) + 10;
   const std::size_t contentsEnd = bytes.find('>', contents) + 1;
@@ -186,12 +209,57 @@ QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper&
   EXPECT_EQ(ranges.size(), placeholder.size());
   bytes.replace(bytes.find(placeholder, at), ranges.size(), ranges);
   const QByteArray appended = QByteArray::fromStdString(bytes);
-  const QByteArray token = stamp(pdf + appended.left(static_cast<qsizetype>(contents)) +
-                                 appended.mid(static_cast<qsizetype>(contentsEnd)));
-  const QByteArray hex = token.toHex().toUpper();
-  EXPECT_LE(hex.size(), kTokenRoom * 2);
+  const QByteArray signature = revision.sign(pdf + appended.left(static_cast<qsizetype>(contents)) +
+                                             appended.mid(static_cast<qsizetype>(contentsEnd)));
+  const QByteArray hex = signature.toHex().toUpper();
+  EXPECT_LE(hex.size(), kValueRoom * 2);
   bytes.replace(contents + 1, static_cast<std::size_t>(hex.size()), hex.toStdString());
   return pdf + QByteArray::fromStdString(bytes);
+}
+
+// `pdf` with a revision appended that holds a document timestamp, `stamp`'s token over the byte
+// ranges; with `dss`, the same revision gives the catalog a /DSS holding the test CA's
+// certificate, as an archive adds validation data before it stamps.
+QByteArray WithDocumentTimestamp(const QByteArray& pdf, bool dss, const Stamper& stamp) {
+  SignedRevision revision{"/Type /DocTimeStamp /Filter /Adobe.PPKLite /SubFilter /ETSI.RFC3161",
+                          "DocumentTimestamp1", stamp};
+  if (dss) {
+    revision.alsoChanges = [](QPDF& document, document::IncrementalUpdate& update) {
+      QPDFObjectHandle certificate =
+          document.newStream(CertificateDer(Pki().ca.certificate.get()).toStdString());
+      QPDFObjectHandle root = document.getRoot();
+      root.replaceKey("/DSS", QPDFObjectHandle::newDictionary(
+                                  {{"/Certs", QPDFObjectHandle::newArray({certificate})}}));
+      update.Changed(root);
+    };
+  }
+  return WithSignedRevision(pdf, revision);
+}
+
+// `identity`'s CMS signature (PAdES, detached) over the bytes.
+Stamper SignedBy(const sign::testing::TestIdentity& identity) {
+  return [&identity](const QByteArray& bytes) {
+    const QByteArray pkcs12 =
+        MakePkcs12(identity.key.get(), identity.certificate.get(), {Pki().ca.certificate.get()});
+    const sign::SigningIdentity signer = sign::SigningIdentity::FromPkcs12(
+        pkcs12,
+        sign::SecretText(
+            std::vector<char>(kTestPassword, kTestPassword + sizeof kTestPassword - 1)),
+        QStringLiteral("signer"));
+    return sign::SignDigest(signer, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+  };
+}
+
+// The value entries of a PAdES signature; certifying at DocMDP `level` when one is given.
+std::string SignatureEntries(int level = 0) {
+  std::string entries = "/Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached";
+  if (level != 0) {
+    entries +=
+        " /Reference [<< /Type /SigRef /TransformMethod /DocMDP /TransformParams << /Type "
+        "/TransformParams /P " +
+        std::to_string(level) + " /V /1.2 >> >>]";
+  }
+  return entries;
 }
 
 // The signatures of verify's --json output.
@@ -692,6 +760,245 @@ TEST_F(SignCommand, ASignatureAfterAnUnsignedChangeDoesNotCoverIt) {
   EXPECT_TRUE(out_.contains("revision 3, unsigned, changes the content of page 1 (NOT allowed)"))
       << out_.toStdString();
   EXPECT_EQ(out_.count("verdict: holds"), 1) << out_.toStdString();  // the second signer's own
+
+  // The same document read from standard input is warned of as well.
+  QProcess program;
+  program.setStandardInputFile(Path("changed.pdf"));
+  program.setStandardOutputFile(Path("piped.pdf"));
+  program.start(
+      QStringLiteral(SEALMAKER_BINARY),
+      {"stamp", "-", "--shape", "round", "--sign", Path("second.p12"), "--sign-password-file",
+       Path("password.txt"), "-o", "-", "--page", "1", "--at", "150,250", "--allow-unsigning"});
+  ASSERT_TRUE(program.waitForFinished(60'000));
+  const QString warned = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), kExitDone) << warned.toStdString();
+  EXPECT_TRUE(
+      warned.contains("sealmaker: warning: standard input: signature Seal1 no longer "
+                      "holds: revision 3, unsigned, changes the content of page 1"))
+      << warned.toStdString();
+  EXPECT_EQ(Pdfsig(Path("piped.pdf")).count("Signature is Valid"), 2);
+}
+
+// A signed revision is a co-signer's only when it adds nothing but its signature: an impostor's
+// self-signed 甲公司, and a second company the test CA vouches for, each signing a revision that
+// also rewrites page 1, leave the first signature failing, the change named with its signer.
+TEST_F(SignCommand, ASignedRevisionThatAlsoChangesThePageIsNotACoSigners) {
+  ASSERT_EQ(Sign(Contract("contract.pdf", 1), "first.p12", "signed.pdf"), kExitDone)
+      << err_.toStdString();
+  static const sign::testing::TestIdentity impostor =
+      MakeIdentity({QStringLiteral("甲公司印章"), QStringLiteral("甲公司")});
+  static const sign::testing::TestIdentity company =
+      MakeIdentity({QStringLiteral("乙公司印章"), QStringLiteral("乙公司")}, &Pki().ca);
+  const Edit rewrite = [](QPDF& document, document::IncrementalUpdate& update) {
+    QPDFObjectHandle page = FirstPage(document);
+    page.replaceKey("/Contents", document.newStream("BT /F1 24 Tf 72 700 Td (pay 1,000,000 CNY "
+                                                    "to Company M) Tj ET"));
+    update.Changed(page);
+  };
+  const struct {
+    const char* name;
+    const sign::testing::TestIdentity* signer;
+  } kCases[] = {{"a self-signed impostor", &impostor}, {"a trusted second company", &company}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("attacked.pdf", WithSignedRevision(Read("signed.pdf"), {SignatureEntries(), "Seal2",
+                                                                  SignedBy(*c.signer), rewrite}));
+    EXPECT_EQ(Run({"verify", Path("attacked.pdf"), "--trust", Path("ca.pem")}), kExitError);
+    EXPECT_TRUE(
+        out_.contains("revision 3, signed by Seal2, changes the content of page 1 (NOT "
+                      "allowed)"))
+        << out_.toStdString();
+    // The first signature's bytes are intact, as pdfsig sees them; its verdict is not.
+    EXPECT_TRUE(out_.contains("signed bytes: intact")) << out_.toStdString();
+    EXPECT_TRUE(Pdfsig(Path("attacked.pdf")).contains("Signature is Valid"));
+  }
+}
+
+// A document certified to allow no change takes no further signature: the program refuses to
+// add one, and one added by another program fails the certification. A certification that allows
+// form filling and signing (level 2) takes a second company's signature, and both hold.
+TEST_F(SignCommand, ACertificationDecidesWhetherASecondSignatureMayFollow) {
+  Contract("contract.pdf", 1);
+  const QByteArray contract = Read("contract.pdf");
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    Write("certified.pdf",
+          WithSignedRevision(
+              contract, {SignatureEntries(level), "Certified", SignedBy(Pki().signer), {}, true}));
+    ASSERT_EQ(Run({"verify", Path("certified.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+        << out_.toStdString();
+    const int signedAgain = Sign(Path("certified.pdf"), "second.p12", "cosigned.pdf",
+                                 {"--page", "1", "--at", "150,250"});
+    if (level == 1) {
+      EXPECT_NE(signedAgain, kExitDone);
+      EXPECT_FALSE(QFile::exists(Path("cosigned.pdf")));
+      static const sign::testing::TestIdentity company =
+          MakeIdentity({QStringLiteral("乙公司印章"), QStringLiteral("乙公司")}, &Pki().ca);
+      Write("cosigned.pdf", WithSignedRevision(Read("certified.pdf"),
+                                               {SignatureEntries(), "Seal2", SignedBy(company)}));
+      EXPECT_EQ(Run({"verify", Path("cosigned.pdf"), "--trust", Path("ca.pem")}), kExitError);
+      EXPECT_TRUE(out_.contains("which the document's certification does not allow"))
+          << out_.toStdString();
+    } else {
+      ASSERT_EQ(signedAgain, kExitDone) << err_.toStdString();
+      EXPECT_EQ(Run({"verify", Path("cosigned.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+          << out_.toStdString();
+      EXPECT_EQ(out_.count("verdict: holds"), 2) << out_.toStdString();
+    }
+    QFile::remove(Path("cosigned.pdf"));
+  }
+}
+
+// `pdf` with an update of only a cross-reference section: each of `bodies` (an object number and
+// the offset of a body of it written earlier in the file) re-pointed, and the trailer's /Root
+// moved to `root` when given. No object is written: the shadow attacks need none.
+QByteArray WithCrossReferenceOnly(const QByteArray& pdf, const std::map<int, qsizetype>& bodies,
+                                  int root = 0) {
+  QPDF document;
+  document.processMemoryFile("signed.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  const document::UpdateBase base = BaseOf(pdf, document);
+  QByteArray section = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+  const qsizetype at = pdf.size() + section.size();
+  // The free head of the list, as every section carries it.
+  section += "xref\n0 1\n0000000000 65535 f \n";
+  for (const auto& [number, offset] : bodies) {
+    section += QByteArray::number(number) + " 1\n" +
+               QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  }
+  const QByteArray rootRef =
+      root != 0 ? QByteArray::number(root) + " 0 R"
+                : QByteArray::fromStdString(document.getTrailer().getKey("/Root").unparse());
+  section += "trailer\n<< /Size " +
+             QByteArray::number(document.getTrailer().getKey("/Size").getIntValue()) + " /Root " +
+             rootRef + " /Prev " + QByteArray::number(base.lastSection) + " >>\nstartxref\n" +
+             QByteArray::number(at) + "\n%%EOF\n";
+  return pdf + section;
+}
+
+// Where the first body of object `number` written at or after `from` starts.
+qsizetype BodyOffset(const QByteArray& pdf, int number, qsizetype from) {
+  return pdf.indexOf("\n" + QByteArray::number(number) + " 0 obj", from) + 1;
+}
+
+// Shadow attacks: the author prepares the contract before it is signed with content that the
+// signed version does not show, and an update after the signature shows it. Hide: a white cover
+// over "pay 1,000,000" whose object is re-pointed to its earlier, empty body, in an update of
+// nothing but a cross-reference section. Replace: the page's font swapped for one written before
+// signing. Hide-and-replace: the catalog pointed to a page tree written before signing, or the
+// trailer to a whole other catalog. Each fails and says what it did; pdfsig finds each valid
+// where the signature is still in the document shown.
+TEST_F(SignCommand, ShadowedContentShownAfterTheSignatureIsNamed) {
+  Contract("contract.pdf", 1);
+  const QByteArray contract = Read("contract.pdf");
+  const int next = [&contract] {
+    QPDF document;
+    document.processMemoryFile("c.pdf", contract.constData(),
+                               static_cast<std::size_t>(contract.size()));
+    return static_cast<int>(document.getObjectCount()) + 1;
+  }();
+  // Hide: revision 2 writes the cover empty, revision 3 white; the contract is signed over both.
+  const int cover = next + 1;  // after the hidden text's stream
+  QByteArray hide = Revised(contract, [](QPDF& document, document::IncrementalUpdate& update) {
+    QPDFObjectHandle page = FirstPage(document);
+    QPDFObjectHandle hidden = document.newStream("BT /F1 24 Tf 72 600 Td (pay 1,000,000) Tj ET");
+    QPDFObjectHandle blank = document.newStream("");
+    page.replaceKey("/Contents",
+                    QPDFObjectHandle::newArray({page.getKey("/Contents"), hidden, blank}));
+    update.Changed(page);
+  });
+  const qsizetype emptyCover = BodyOffset(hide, cover, contract.size());
+  hide = Revised(hide, [cover](QPDF& document, document::IncrementalUpdate& update) {
+    QPDFObjectHandle body = document.getObjectByID(cover, 0);
+    body.replaceStreamData("1 g 60 590 480 40 re f", QPDFObjectHandle::newNull(),
+                           QPDFObjectHandle::newNull());
+    update.Changed(body);
+  });
+  // Replace: a second font, written but used by no page.
+  int courier = 0;
+  const QByteArray replace =
+      Revised(contract, [&courier](QPDF& document, document::IncrementalUpdate& update) {
+        QPDFObjectHandle font = document.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"));
+        courier = font.getObjectID();
+        update.Changed(font);
+      });
+  // Hide-and-replace: a page tree of its own, with a page of its own, and a catalog over it.
+  int otherPages = 0;
+  int otherCatalog = 0;
+  const QByteArray hideAndReplace = Revised(
+      contract, [&otherPages, &otherCatalog](QPDF& document, document::IncrementalUpdate& update) {
+        QPDFObjectHandle pages = document.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Pages /Count 1 /Kids [] >>"));
+        QPDFObjectHandle page = document.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        page.replaceKey("/Parent", pages);
+        page.replaceKey("/Contents",
+                        document.newStream("BT /F1 24 Tf 72 700 Td (pay 1,000,000) Tj ET"));
+        pages.getKey("/Kids").appendItem(page);
+        QPDFObjectHandle catalog =
+            document.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Catalog >>"));
+        catalog.replaceKey("/Pages", pages);
+        otherPages = pages.getObjectID();
+        otherCatalog = catalog.getObjectID();
+        update.Changed(catalog);
+      });
+
+  const struct {
+    const char* name;
+    QByteArray prepared;
+    std::function<QByteArray(const QByteArray& signedPdf)> attack;
+    QString says;
+    bool signatureShown = true;  // whether the document shown still has the signature
+  } kCases[] = {
+      {"hide", hide,
+       [&](const QByteArray& signedPdf) {
+         return WithCrossReferenceOnly(signedPdf, {{cover, emptyCover}});
+       },
+       QStringLiteral(
+           "revision 5, unsigned, gives object %1 (part of page 1) another body, written "
+           "earlier in the file")
+           .arg(cover)},
+      {"replace", replace,
+       [&](const QByteArray& signedPdf) {
+         return Revised(signedPdf, [&](QPDF& document, document::IncrementalUpdate& update) {
+           QPDFObjectHandle page = FirstPage(document);
+           QPDFObjectHandle resources = page.getKey("/Resources");
+           resources.getKey("/Font").replaceKey("/F1", document.getObjectByID(courier, 0));
+           update.Changed(resources.isIndirect() ? resources : page);
+         });
+       },
+       QStringLiteral("revision 4, unsigned, changes the fonts, images or forms of page 1")},
+      {"hide and replace: the pages", hideAndReplace,
+       [&](const QByteArray& signedPdf) {
+         return Revised(signedPdf, [&](QPDF& document, document::IncrementalUpdate& update) {
+           QPDFObjectHandle root = document.getRoot();
+           root.replaceKey("/Pages", document.getObjectByID(otherPages, 0));
+           update.Changed(root);
+         });
+       },
+       QStringLiteral("revision 4, unsigned, changes the pages: adds, removes or reorders them")},
+      // The whole catalog moved, in nothing but a cross-reference section: the signature goes
+      // with the old one, and is missed.
+      {"hide and replace: the catalog", hideAndReplace,
+       [&](const QByteArray& signedPdf) {
+         return WithCrossReferenceOnly(signedPdf, {}, otherCatalog);
+       },
+       QStringLiteral("revision 4, unsigned, replaces the catalog: the signature field Seal1 is no "
+                      "longer in the document"),
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("prepared.pdf", c.prepared);
+    ASSERT_EQ(Sign(Path("prepared.pdf"), "first.p12", "signed.pdf"), kExitDone)
+        << err_.toStdString();
+    Write("attacked.pdf", c.attack(Read("signed.pdf")));
+    EXPECT_EQ(Run({"verify", Path("attacked.pdf"), "--trust", Path("ca.pem")}), kExitError);
+    EXPECT_TRUE(out_.contains(c.says)) << out_.toStdString() << err_.toStdString();
+    EXPECT_TRUE(out_.contains(c.signatureShown ? "verdict: does NOT hold" : "no signatures"))
+        << out_.toStdString();
+    EXPECT_EQ(Pdfsig(Path("attacked.pdf")).contains("Signature is Valid"), c.signatureShown);
+  }
 }
 
 // Honest use: three companies sign one after another, each over what the others signed.
