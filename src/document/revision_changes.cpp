@@ -494,6 +494,15 @@ bool IsLimit(DocumentErrorCode code) {
          code == kTooManyObjectsToCompare;
 }
 
+// qpdf's reading of a revision's bytes, as they are: no repair, no warning printed.
+std::unique_ptr<QPDF> OpenRevision(const std::shared_ptr<InputSource>& input) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  pdf->setAttemptRecovery(false);
+  pdf->processInputSource(input);
+  return pdf;
+}
+
 // Revision `end` of `file`, read by qpdf from the file's first `end` bytes as it lies in memory,
 // without repairs; null when qpdf could read it only by repairing it.
 std::unique_ptr<RevisionState> ReadRevision(QByteArray& file, std::int64_t end, const QString& name,
@@ -507,16 +516,18 @@ std::unique_ptr<RevisionState> ReadRevision(QByteArray& file, std::int64_t end, 
   try {
     const CrossReferences sections =
         CheckCrossReferences(input, name.toStdString(), kDocumentLimits);
-    state->pdf = std::make_unique<QPDF>();
-    state->pdf->setSuppressWarnings(true);
-    state->pdf->setAttemptRecovery(false);
-    state->pdf->processInputSource(sections.input);
+    state->pdf = OpenRevision(sections.input);
     CheckObjectStreams(*state->pdf, name.toStdString(), kDocumentLimits);
     CheckPageCount(*state->pdf, name.toStdString(), kDocumentLimits);
     state->Walk(name, limits.objectsPerRevision);
     for (const QPDFExc& warning : state->pdf->getWarnings()) {
       if (IsRepair(warning)) return nullptr;
     }
+    // The walk has read every object into memory; the comparison needs again only the few that
+    // changed. A fresh reading of the same bytes holds just the cross-reference table, so that
+    // two revisions side by side cost one walk, not two (a form of 100,000 fields is some
+    // hundred megabytes per walk).
+    state->pdf = OpenRevision(sections.input);
   } catch (const DocumentError& e) {
     if (IsLimit(e.ErrorCode())) throw;
     return nullptr;
