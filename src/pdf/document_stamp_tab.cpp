@@ -7,14 +7,17 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPromise>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 
@@ -316,6 +319,8 @@ void DocumentStampTab::SaveDocument() {
         "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
     return;
   }
+  // Signing asks about the signatures that no longer hold: their check must be done.
+  if (signBox_->isChecked()) FinishSignatureCheck();
   if (signBox_->isChecked() && !brokenSignatures_.isEmpty() &&
       !dialogs_.AskYesNo(
           QStringLiteral(
@@ -462,20 +467,63 @@ QStringList ChineseChangeLines(const pdf::SignatureVerdict& verdict) {
 }  // namespace
 
 // The document's signatures and their state, beside the page, after what is wrong with the
-// document's structure.
+// document's structure. The check runs on the thread pool over its own copies of what it needs,
+// and says so in the list until it is done.
 void DocumentStampTab::ShowSignatures() {
   signatureList_->clear();
   brokenSignatures_.clear();
+  signatureCheck_ = {};
   // From the document as it was read for its pages.
   const document::SignedDocument signedDocument =
       document::SignaturesOf(*openedStamper_, fileName_);
   // An unsigned document of one revision was never signed.
   if (signedDocument.signatures.empty() && signedDocument.revisionEnds.size() < 2) {
     signatureList_->hide();
+    emit SignaturesChecked();
     return;
   }
-  const pdf::DocumentVerdict verdict =
-      pdf::CheckDocument(fileName_, signedDocument, trusted_.Der(), !trusted_.IsEmpty());
+  signatureList_->addItem(QStringLiteral("正在检查签名…"));
+  signatureList_->show();
+
+  auto promise = std::make_shared<QPromise<pdf::DocumentVerdict>>();
+  signatureCheck_ = promise->future();
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, path = fileName_, signedDocument,
+                                        trusted = trusted_.Der(),
+                                        trustGiven = !trusted_.IsEmpty()] {
+    try {
+      promise->addResult(pdf::CheckDocument(path, signedDocument, trusted, trustGiven));
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  // A check that a newer one replaced is not shown.
+  const std::uint64_t check = ++signatureChecks_;
+  auto* watcher = new QFutureWatcher<pdf::DocumentVerdict>(this);
+  connect(watcher, &QFutureWatcher<pdf::DocumentVerdict>::finished, this, [this, watcher, check] {
+    if (check == signatureChecks_) FinishSignatureCheck();
+    watcher->deleteLater();
+  });
+  watcher->setFuture(signatureCheck_);
+}
+
+void DocumentStampTab::FinishSignatureCheck() {
+  if (!signatureCheck_.isValid()) return;
+  QFuture<pdf::DocumentVerdict> check = std::exchange(signatureCheck_, {});
+  check.waitForFinished();
+  signatureList_->clear();
+  // A document the check cannot read says why, as any event's failure does; the list then says
+  // only that its signatures were not checked.
+  if (!RunGuarded(dialogs_, [&] { ShowVerdict(check.result()); })) {
+    signatureList_->clear();
+    signatureList_->addItem(QStringLiteral("无法检查此文档的签名"));
+    signatureList_->show();
+  }
+  emit SignaturesChecked();
+}
+
+void DocumentStampTab::ShowVerdict(const pdf::DocumentVerdict& verdict) {
   QStringList lines = ChineseStructureProblems(verdict.revisions);
   for (const auto& [report, change] : verdict.removed) {
     lines << QStringLiteral("第 %1 次修订：%2")

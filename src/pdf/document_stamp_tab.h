@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -18,6 +19,7 @@
 #include "app/window_dialogs.h"
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
+#include "pdf/document_verdict.h"
 #include "pdf/page_preview.h"
 #include "pdf/trusted_certificates.h"
 
@@ -68,6 +70,16 @@ class DocumentStampTab : public DocumentTab {
   // is refused with a message and leaves the tab as it was.
   void OpenDocument();
   void OpenDocumentFile(const QString& fileName) override;
+
+  // Whether the opened document's signatures are still being checked.
+  bool CheckingSignatures() const { return signatureCheck_.isValid(); }
+
+ signals:
+  // The signature list shows the opened document's signatures as checked (also at once when
+  // the document has none to check).
+  void SignaturesChecked();
+
+ public:
   // Shows page `index` (from 0), kept within the document: at once its place, its picture once
   // drawn.
   void ShowPage(int index);
@@ -116,6 +128,10 @@ class DocumentStampTab : public DocumentTab {
   document::SignatureRequest SignatureRequest() const;
   // Lists the opened document's signatures with their state.
   void ShowSignatures();
+  // Shows the result of the signatures' check once it is done; waits for it when it is still
+  // running (signing needs it). Does nothing when no check is pending.
+  void FinishSignatureCheck();
+  void ShowVerdict(const pdf::DocumentVerdict& verdict);
   // "信任证书…" and "清除": the certificates a signer must chain to, kept between runs.
   void AddTrustedCertificates();
   void ClearTrustedCertificates();
@@ -179,6 +195,11 @@ class DocumentStampTab : public DocumentTab {
   // What the list says of the opened document's signatures that no longer hold, in the tab's
   // words: asked about before the document is signed again.
   QStringList brokenSignatures_;
+  // The check of the opened document's signatures, which compares its revisions object by object
+  // and may take seconds on a large document: it runs away from the window's thread. Invalid when
+  // none is pending.
+  QFuture<pdf::DocumentVerdict> signatureCheck_;
+  std::uint64_t signatureChecks_ = 0;  // how many were started: the last is the one shown
   QLabel* trustLabel_ = nullptr;
   QCheckBox* unsignBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -124,9 +125,17 @@ class DocumentTab : public ::testing::Test {
     file.write(bytes);
     return Path(name);
   }
+  // Opens `path` through "打开PDF…" and waits until its signatures are checked, as a user reads
+  // the list once it has its lines.
   void Open(const QString& path) {
     dialogs_.answers = {path};
     Find<QPushButton>("BtnOpenPdf")->click();
+    WaitForSignatures();
+  }
+  // Waits until the signatures' check that runs away from the window's thread is shown.
+  void WaitForSignatures() {
+    QSignalSpy checked(tab_, &DocumentStampTab::SignaturesChecked);
+    if (tab_->CheckingSignatures()) checked.wait(60'000);
   }
   // A one-page contract signed through the tab, as the test PKI's signer, saved as `name`.
   void SignContract(const QString& name) {
@@ -429,6 +438,10 @@ TEST_F(DocumentTab, TrustedCertificatesAreCheckedAndKeptBetweenRuns) {
         Write(QStringLiteral("trusted.pem"), sign::testing::CertificatePem(c.certificate))};
     Find<QPushButton>("BtnAddTrusted")->click();
     EXPECT_EQ(trust->text(), QStringLiteral("签名者须链接到 1 个受信任的证书"));
+    // Checked again away from the window's thread; until then the list says so.
+    ASSERT_TRUE(tab_->CheckingSignatures());
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("正在检查签名…"));
+    WaitForSignatures();
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->text().endsWith(QString::fromUtf8(c.shown)))
         << list->item(0)->text().toStdString();
