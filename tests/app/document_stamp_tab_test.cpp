@@ -404,6 +404,28 @@ TEST_F(DocumentTab, ChangesAfterASignatureAreNamedInTheList) {
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("cosigned.pdf"))));
 }
 
+// Honest use: a second company signs what the first signed, through the tab; opened again, the
+// list says the first holds with only a signature after it, and the second holds.
+TEST_F(DocumentTab, ASecondCompanysSignatureKeepsTheFirstHolding) {
+  SignContract(QStringLiteral("signed.pdf"));
+  Open(Path(QStringLiteral("signed.pdf")));
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  Find<QDoubleSpinBox>("SpinSealX")->setValue(60);
+  dialogs_.messages.clear();
+  dialogs_.questions.clear();
+  Save(Path(QStringLiteral("cosigned.pdf")));
+  EXPECT_TRUE(dialogs_.questions.isEmpty()) << dialogs_.questions.join('\n').toStdString();
+  Open(Path(QStringLiteral("cosigned.pdf")));
+  auto* list = Find<QListWidget>("LstSignatures");
+  QStringList lines;
+  for (int i = 0; i < list->count(); ++i)
+    lines << list->item(i)->text();
+  ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("：完整，之后只加了签名")))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral("：完整"))) << lines[1].toStdString();
+}
+
 // "信任证书…": the signer must chain to a trusted certificate, or the list says it does not; the
 // certificates are kept for the next run, and "清除" trusts none again.
 TEST_F(DocumentTab, TrustedCertificatesAreCheckedAndKeptBetweenRuns) {
