@@ -32,18 +32,26 @@ gfx::ColorRef CaptionColor(const QString& name) {
 
 void RoundSealTab::BtnSaveClick() {
   if (!Named<QCheckBox>("chk1")->isChecked()) {
-    SaveSealPicture(dialogs_, SealName(), [this] { return picture::EncodeGif(shownPicture_); });
+    SaveSealPicture(dialogs_, SealPictureDialog(SealName()),
+                    [this] { return picture::EncodeGif(shownPicture_); });
     return;
   }
   // The preview itself becomes the two-colour picture before the dialog shows, and stays so
-  // until the next render, also when the dialog is cancelled.
+  // until the next render once the BMP is saved. A cancelled dialog gives the preview back as it
+  // was: a GIF saved next is then made from the full picture, not from the two colours of a BMP
+  // that was never written.
   gfx::ColorRef color = seal::kSealRed;
   for (const char* name : {"Purple", "Green", "Blue", "Red"}) {
     if (Named<QRadioButton>(name)->isChecked()) color = CaptionColor(QString::fromLatin1(name));
   }
+  picture::Bitmap fullPicture = shownPicture_;
   shownPicture_ = picture::ConvertPreviewToOneBit(shownPicture_.ToQImage(), color);
   ShowPicture(shownPicture_, signImg_->pos(), signImg_->size());
-  SaveSealPicture(dialogs_, SealName(), [this] { return picture::EncodeBmp(shownPicture_); });
+  if (!SaveSealPicture(dialogs_, SealPictureDialog(SealName(), picture::PictureFileFormat::kBmp),
+                       [this] { return picture::EncodeBmp(shownPicture_); })) {
+    shownPicture_ = std::move(fullPicture);
+    ShowPicture(shownPicture_, signImg_->pos(), signImg_->size());
+  }
 }
 
 void RoundSealTab::TntButton3Click() {

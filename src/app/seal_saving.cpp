@@ -20,25 +20,31 @@ QString TrimControlCharacters(const QString& name) {
 
 }  // namespace
 
-FileDialogRequest SealPictureDialog(const QString& initialName) {
+FileDialogRequest SealPictureDialog(const QString& initialName, picture::PictureFileFormat format) {
   FileDialogRequest request;
   request.caption = QStringLiteral("保存签章");
   const QList<const seal::OutputFormatRow*> formats =
       seal::DialogFormats(seal::FormatDialog::kSaveSeal);
   request.filter = seal::DialogFilter(formats);
-  request.defaultSuffix = QString::fromLatin1(formats.first()->extension);
+  for (qsizetype i = 0; i < formats.size(); ++i) {
+    if (formats[i]->picture == format) {
+      request.initialFilter = static_cast<int>(i);
+      request.defaultSuffix = QString::fromLatin1(formats[i]->extension);
+    }
+  }
   request.initialName = initialName;
   request.confirmOverwrite = true;
   return request;
 }
 
-void SaveSealPicture(WindowDialogs& dialogs, const QString& initialName,
+bool SaveSealPicture(WindowDialogs& dialogs, const FileDialogRequest& request,
                      const std::function<picture::Bytes()>& encode) {
-  const std::optional<QString> name = dialogs.AskSaveFileName(SealPictureDialog(initialName));
-  if (!name || TrimControlCharacters(*name).isEmpty()) return;
+  const std::optional<QString> name = dialogs.AskSaveFileName(request);
+  if (!name || TrimControlCharacters(*name).isEmpty()) return false;
   const picture::Bytes bytes = encode();
   picture::WriteFileAtomically(*name, bytes);
   dialogs.ReportSaved(*name);
+  return true;
 }
 
 }  // namespace sealmaker::app

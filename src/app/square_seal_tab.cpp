@@ -238,7 +238,7 @@ void SquareSealTab::PaintbtClick() {
 
 void SquareSealTab::TntButton5Click() {
   RunEvent([this] {
-    SaveSealPicture(dialogs_, sealName_(),
+    SaveSealPicture(dialogs_, SealPictureDialog(sealName_()),
                     [this] { return picture::EncodeSquareSealGif(composer_.Picture()); });
   });
 }

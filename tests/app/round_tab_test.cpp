@@ -361,6 +361,8 @@ TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
   EXPECT_EQ(dialogs_.requests[0].filter,
             QStringLiteral("GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"));
   EXPECT_TRUE(dialogs_.requests[0].confirmOverwrite);
+  EXPECT_EQ(dialogs_.requests[0].initialFilter, 0);
+  EXPECT_EQ(dialogs_.requests[0].defaultSuffix, QStringLiteral("gif"));
 
   dialogs_.answers = {QStringLiteral("  ")};  // a blank name: nothing happens
   Tab().BtnSaveClick();
@@ -370,11 +372,18 @@ TEST_F(RoundTab, SaveWritesGifOrBmpByTheCheckBoxAloneUnderTheNameChosen) {
   Tab().BtnSaveClick();
   EXPECT_TRUE(FileBytes(Path("seal.bmp")).startsWith("GIF89a"));
 
+  // With BMP ticked the dialog proposes its BMP entry and appends ".bmp" to a bare name.
   Get<QCheckBox>("chk1")->setChecked(true);
-  dialogs_.answers = {QString()};  // cancelled, yet the preview is now two-coloured
+  dialogs_.requests.clear();
+  dialogs_.answers = {QString()};  // cancelled: the preview is given back as it was
   Tab().BtnSaveClick();
-  EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 1);
-  dialogs_.answers = {Path("seal.gif")};  // BMP data in a .gif name
+  ASSERT_EQ(dialogs_.requests.size(), 1u);
+  EXPECT_EQ(dialogs_.requests[0].initialFilter, 1);
+  EXPECT_EQ(dialogs_.requests[0].defaultSuffix, QStringLiteral("bmp"));
+  EXPECT_EQ(dialogs_.requests[0].filter,
+            QStringLiteral("GIF图像(*.gif)|*.gif|GIF图像(*.bmp)|*.bmp"));
+  EXPECT_EQ(Tab().ShownPicture().BitsPerPixel(), 24);
+  dialogs_.answers = {Path("seal.gif")};  // typed with ".gif": BMP data all the same
   Tab().BtnSaveClick();
   const QByteArray bmp = FileBytes(Path("seal.gif"));
   EXPECT_TRUE(bmp.startsWith("BM"));
