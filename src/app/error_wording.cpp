@@ -137,7 +137,9 @@ const char* ChineseWording(picture::PictureErrorCode code) {
     case kOutputNotPicture:
       return "无法写入“%1”：文件名须以 %2 结尾";
     case kInputNotPicture:
-      return "无法读取“%1”：文件名须以 .gif、.jpg 或 .bmp 结尾";
+      return "无法读取“%1”：文件名须以 .gif、.jpg、.jpeg、.png 或 .bmp 结尾";
+    case kPngNotValid:
+      return "PNG 图片无效";
     case kNameNotUtf8:
       return "无法使用文件名“%1”：其中有不是 UTF-8 的字节，无法准确地命名文件";
     case kNameHoldsZero:

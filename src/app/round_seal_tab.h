@@ -123,6 +123,10 @@ class RoundSealTab : public QWidget {
   bool renderRequested_ = false;
   bool rendersHeld_ = false;  // while a whole set of values is applied
   bool pictureImported_ = false;
+  // "印章名称：" as the user left it before a picture was imported, and the picture's title the
+  // import put there: releasing the picture gives the name back unless it was edited meanwhile.
+  QString nameBeforeImport_;
+  QString importedTitle_;
 };
 
 }  // namespace sealmaker::app

@@ -28,6 +28,38 @@ gfx::ColorRef CaptionColor(const QString& name) {
   return seal::kSealRed;
 }
 
+// What the window says of a picture that cannot be imported: a file that is not the picture its
+// name says, or one damaged, is said so in plain words, the decoder's own message after it.
+QString ImportFailureText(const picture::PictureError& error) {
+  using enum picture::PictureErrorCode;
+  switch (error.ErrorCode()) {
+    case kJpeg:
+    case kJpegTooManyScans:
+    case kUnknownGifVersion:
+    case kUnknownExtension:
+    case kBitmapNotValid:
+    case kUnsupportedBitsPerPixel:
+    case kPngNotValid:
+    case kStreamRead:
+    case kInvalidSize:
+      return QStringLiteral("图片已损坏或格式不支持（详细信息：%1）")
+          .arg(QString::fromUtf8(error.what()));
+    default:
+      return WindowErrorText(error);
+  }
+}
+
+// The size a picture of `size` is shown at in a panel of `room`: its own size when it fits, else
+// shrunk to fit with its proportions kept, so that a picture shown to compare with is not
+// distorted.
+QSize ShownImportSize(QSize size, QSize room) {
+  if (size.width() <= room.width() && size.height() <= room.height()) return size;
+  const double scale = std::min(static_cast<double>(room.width()) / size.width(),
+                                static_cast<double>(room.height()) / size.height());
+  return {std::max(1, static_cast<int>(size.width() * scale + 0.5)),
+          std::max(1, static_cast<int>(size.height() * scale + 0.5))};
+}
+
 }  // namespace
 
 void RoundSealTab::BtnSaveClick() {
@@ -57,8 +89,10 @@ void RoundSealTab::BtnSaveClick() {
 void RoundSealTab::TntButton3Click() {
   FileDialogRequest request;
   request.caption = QStringLiteral("导入图片");
-  request.filter =
-      QStringLiteral("GIF Image (*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
+  // PNG and ".jpeg" after the three kinds the dialog always offered.
+  request.filter = QStringLiteral(
+      "GIF Image (*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|PNG图像(*.png)|*.png|"
+      "JPEG图像(*.jpeg)|*.jpeg");
   const std::optional<QString> name = dialogs_.AskOpenFileName(request);
   if (!name || !QFileInfo(*name).isFile()) return;
   // The picture is read before anything changes: one that cannot be read is reported, and the
@@ -67,9 +101,9 @@ void RoundSealTab::TntButton3Click() {
   QString failure;
   try {
     imported = picture::ReadImportedPicture(*name);
-    if (!imported) failure = QStringLiteral("只能导入 GIF、JPG 和 BMP 图片");
+    if (!imported) failure = QStringLiteral("只能导入 GIF、JPG、JPEG、PNG 和 BMP 图片");
   } catch (const picture::PictureError& e) {
-    failure = WindowErrorText(e);
+    failure = ImportFailureText(e);
   }
   if (imported && imported->IsEmpty()) failure = QStringLiteral("图片中没有像素");
   if (!failure.isEmpty()) {
@@ -77,11 +111,13 @@ void RoundSealTab::TntButton3Click() {
         QStringLiteral("无法导入图片“%1”：%2").arg(QFileInfo(*name).fileName(), failure));
     return;
   }
-  Named<QLineEdit>("TntEdit1")->setText(picture::FileTitle(*name));
+  auto* sealName = Named<QLineEdit>("TntEdit1");
+  if (!pictureImported_) nameBeforeImport_ = sealName->text();
+  importedTitle_ = picture::FileTitle(*name);
+  sealName->setText(importedTitle_);
   shownPicture_ = std::move(*imported);
-  // Pictures larger than the panel are squeezed into it, each direction on its own.
-  const QSize size(std::min(shownPicture_.Width(), kPnlBack.width()),
-                   std::min(shownPicture_.Height(), kPnlBack.height()));
+  const QSize size =
+      ShownImportSize(QSize(shownPicture_.Width(), shownPicture_.Height()), kPnlBack.size());
   const QPoint position((kPnlBack.width() - size.width()) / 2,
                         (kPnlBack.height() - size.height()) / 2);
   ShowPicture(shownPicture_, position, size);
@@ -96,6 +132,8 @@ void RoundSealTab::TntButton4Click() {
   emit designControlsEnabled(true);
   Named<QWidget>("TntButton4")->setEnabled(false);
   pictureImported_ = false;
+  auto* sealName = Named<QLineEdit>("TntEdit1");
+  if (sealName->text() == importedTitle_) sealName->setText(nameBeforeImport_);
   RenderRoundSeal();
 }
 

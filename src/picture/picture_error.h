@@ -30,7 +30,8 @@ namespace sealmaker::picture {
   X(kStreamRead, "Stream read error")                                                           \
   X(kStreamWrite, "Stream write error")                                                         \
   X(kOutputNotPicture, "Cannot write \"%1\": the file name must end in %2")                     \
-  X(kInputNotPicture, "Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")       \
+  X(kInputNotPicture,                                                                           \
+    "Cannot read \"%1\": the file name must end in .gif, .jpg, .jpeg, .png or .bmp")            \
   X(kNameNotUtf8,                                                                               \
     "Cannot use file name \"%1\": it holds bytes that are not UTF-8, so the file cannot be "    \
     "named exactly")                                                                            \
@@ -43,7 +44,8 @@ namespace sealmaker::picture {
   X(kOpenInput, "Cannot open standard input. %1")                                               \
   X(kReadInput, "Cannot read standard input. %1")                                               \
   X(kInputTooLarge, "Cannot read standard input. File too large: %1 may hold at most %2")       \
-  X(kWriteOutput, "Cannot write standard output. %1")
+  X(kWriteOutput, "Cannot write standard output. %1")                                           \
+  X(kPngNotValid, "PNG image is not valid")
 SEALMAKER_ERROR_CODES(PictureErrorCode, SEALMAKER_PICTURE_ERRORS)
 
 using PictureError = CodedErrorOf<PictureErrorCode>;

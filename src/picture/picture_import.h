@@ -10,7 +10,7 @@
 namespace sealmaker::picture {
 
 // The kinds of outside picture the round tab's import shows.
-enum class ImportKind { kGif, kJpeg, kBmp };
+enum class ImportKind { kGif, kJpeg, kBmp, kPng };
 
 // The file name of `path` without folder and extension: the characters between the last "/" and
 // the last ".". Empty when there is no "." after the last "/" ("/a/b.c.gif" gives "b.c").

@@ -440,6 +440,10 @@ TEST_F(RoundTab, EditsAtAPrintSizeSaveWhatAFreshRendererDraws) {
 TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
   dialogs_.answers = {QString()};
   Tab().TntButton3Click();
+  ASSERT_FALSE(dialogs_.requests.empty());
+  EXPECT_EQ(dialogs_.requests.back().filter,
+            QStringLiteral("GIF Image (*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|"
+                           "PNG图像(*.png)|*.png|JPEG图像(*.jpeg)|*.jpeg"));
   dialogs_.answers = {Path("missing.gif")};
   Tab().TntButton3Click();
   EXPECT_FALSE(Tab().FPictureImported());
@@ -449,7 +453,9 @@ TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
     QSize size;
     QRect placed;
   };
-  const Case cases[] = {{"LOGO.GIF", {640, 480}, {0, 0, 320, 329}},
+  // A larger picture is shrunk into the panel with its proportions kept (640 x 480 at a half).
+  const Case cases[] = {{"LOGO.GIF", {640, 480}, {0, 44, 320, 240}},
+                        {"tall.gif", {100, 658}, {135, 0, 50, 329}},
                         {"small.gif", {100, 50}, {110, 139, 100, 50}}};
   for (const Case& c : cases) {
     dialogs_.answers = {WriteGif(c.name, c.size.width(), c.size.height())};
@@ -458,6 +464,7 @@ TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
     EXPECT_EQ(Tab().SignImg()->geometry(), c.placed) << c.name;
     EXPECT_EQ(QSize(Tab().ShownPicture().Width(), Tab().ShownPicture().Height()), c.size);
   }
+  const QString sealName = QStringLiteral("财务章");
   EXPECT_EQ(Get<QLineEdit>("TntEdit1")->text(), QStringLiteral("small"));
   for (const char* name : {"BtnSave", "Button1", "TntButton1", "SpinEdit4", "EdtSignTitle",
                            "CombFont", "Red", "ComboBoxEx1", "FloatEdit1", "CheckBox2", "Panel2"}) {
@@ -473,6 +480,8 @@ TEST_F(RoundTab, ImportShowsThePictureAndDisablesTheDesignControls) {
   EXPECT_FALSE(Tab().FPictureImported());
   EXPECT_EQ(Renders(), before + 1);
   EXPECT_EQ(Tab().SignImg()->geometry(), QRect(84, 89, 151, 151));
+  // The seal's name comes back as it was before the first of the imports.
+  EXPECT_EQ(Get<QLineEdit>("TntEdit1")->text(), sealName);
   EXPECT_TRUE(Get("BtnSave")->isEnabled());
   EXPECT_TRUE(Get("SpinEdit4")->isEnabled());
   EXPECT_FALSE(Get("TntButton4")->isEnabled());
@@ -488,11 +497,15 @@ TEST_F(RoundTab, AnImportThatCannotBeReadSaysSoAndChangesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"photo.jpeg", "not read", "无法导入图片“photo.jpeg”：只能导入 GIF、JPG 和 BMP 图片"},
-      {"photo.png", "\x89PNG\r\n", "无法导入图片“photo.png”：只能导入 GIF、JPG 和 BMP 图片"},
-      {"bad.gif", "GIF12a.....", "无法导入图片“bad.gif”：Unknown GIF version"},
+      {"photo.tif", "not read",
+       "无法导入图片“photo.tif”：只能导入 GIF、JPG、JPEG、PNG 和 BMP 图片"},
+      {"photo.png", "\x89PNG\r\n",
+       "无法导入图片“photo.png”：图片已损坏或格式不支持（详细信息：PNG image is not valid）"},
+      {"bad.gif", "GIF12a.....",
+       "无法导入图片“bad.gif”：图片已损坏或格式不支持（详细信息：Unknown GIF version）"},
       {"empty.gif", "", "无法导入图片“empty.gif”："},
-      {"cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "无法导入图片“cut.jpg”：JPEG error #"},
+      {"cut.jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF",
+       "无法导入图片“cut.jpeg”：图片已损坏或格式不支持（详细信息：JPEG error #"},
       // A bitmap whose core header says 20000 x 1 pixels, wider than any picture is read.
       {"wide.bmp",
        QByteArray("BM\x1A\0\0\0\0\0\0\0\x1A\0\0\0"         // file header: size, offset 26

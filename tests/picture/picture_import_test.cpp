@@ -9,6 +9,8 @@
 #include "picture_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -36,8 +38,8 @@ TEST(PictureImport, FileTitleIsTheNameBetweenTheLastSlashAndTheLastDot) {
 TEST(PictureImport, KindFollowsTheExtensionInAnyCase) {
   const std::pair<const char*, std::optional<ImportKind>> cases[] = {
       {"a.gif", ImportKind::kGif}, {"/x/LOGO.GIF", ImportKind::kGif}, {"p.Jpg", ImportKind::kJpeg},
-      {"p.bmp", ImportKind::kBmp}, {"p.jpeg", std::nullopt},          {"p.png", std::nullopt},
-      {"/a.gif/b", std::nullopt},  {"noextension", std::nullopt},
+      {"p.bmp", ImportKind::kBmp}, {"p.jpeg", ImportKind::kJpeg},     {"p.PNG", ImportKind::kPng},
+      {"p.tif", std::nullopt},     {"/a.gif/b", std::nullopt},        {"noextension", std::nullopt},
   };
   for (const auto& [path, kind] : cases)
     EXPECT_EQ(ImportKindForPath(path), kind) << path;
@@ -61,8 +63,56 @@ class PictureFiles : public ::testing::Test {
 };
 
 TEST_F(PictureFiles, ReadImportedPictureLoadsNothingForOtherExtensions) {
-  Write("seal.jpeg", EncodeGif(testing::BitmapFromRows({{kRed}})));
-  EXPECT_FALSE(ReadImportedPicture(Path("seal.jpeg")).has_value());
+  Write("seal.tif", EncodeGif(testing::BitmapFromRows({{kRed}})));
+  EXPECT_FALSE(ReadImportedPicture(Path("seal.tif")).has_value());
+}
+
+// A PNG shows on white where it is transparent; one that is not a PNG, or that claims a picture
+// beyond the limits, is refused before its pixels are decoded.
+TEST(PictureImport, PngShowsOnWhiteAndHostileOnesAreRefused) {
+  QImage image(2, 1, QImage::Format_ARGB32);
+  image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  image.setPixel(1, 0, qRgba(0, 0, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  const Bytes bytes(png.begin(), png.end());
+  const Bitmap picture = DecodeImportedPicture(bytes, ImportKind::kPng);
+  EXPECT_EQ(testing::PixelsOf(picture), (std::vector<RgbColor>{kRed, kWhiteRgb}));
+
+  // The header says 100,000 x 100,000 pixels: refused from the header alone.
+  QByteArray huge = png;
+  const QByteArray side("\x00\x01\x86\xa0", 4);
+  huge.replace(16, 4, side);
+  huge.replace(20, 4, side);
+  // The header's CRC over "IHDR" and its 13 bytes, so that the reader believes it.
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (qsizetype i = 12; i < 29; ++i) {
+    crc ^= static_cast<unsigned char>(huge[i]);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i)
+    huge[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    PictureErrorCode code;
+  } kRefused[] = {
+      {"not a PNG", Bytes{'n', 'o', 't'}, PictureErrorCode::kPngNotValid},
+      {"a huge claim", Bytes(huge.begin(), huge.end()), PictureErrorCode::kTooLargeSide},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeImportedPicture(c.bytes, ImportKind::kPng);
+      ADD_FAILURE() << "no error";
+    } catch (const PictureError& error) {
+      EXPECT_EQ(error.ErrorCode(), c.code) << error.what();
+    }
+  }
 }
 
 TEST_F(PictureFiles, WritingIntoAMissingFolderNamesTheFile) {

@@ -66,7 +66,8 @@ TEST_F(PictureFiles, FailuresCarryTheFileNameAndLeaveNoOutput) {
       {"empty GIF to PNG", Path("empty.gif"), Path("o4.png"), "No picture data to write"},
       {"invalid BMP", Path("bad.bmp"), Path("o5.png"), "Bitmap image is not valid"},
       {"unknown input kind", Path("in.tif"), Path("o6.png"),
-       QStringLiteral("Cannot read \"%1\": the file name must end in .gif, .jpg or .bmp")
+       QStringLiteral(
+           "Cannot read \"%1\": the file name must end in .gif, .jpg, .jpeg, .png or .bmp")
            .arg(Path("in.tif"))},
       {"unknown output kind", Path("empty.gif"), Path("o7.tif"),
        QStringLiteral("Cannot write \"%1\": the file name must end in .gif, .png or .bmp")
