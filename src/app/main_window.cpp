@@ -21,6 +21,7 @@
 #include "app/round_seal_tab.h"
 #include "app/save_folder_dialogs.h"
 #include "app/tab_order.h"
+#include "app/window_memory.h"
 #include "gfx/font_faces.h"
 #include "pdf/pdf_features.h"
 #include "picture/file_io.h"
@@ -44,6 +45,8 @@ namespace sealmaker::app {
 namespace {
 
 constexpr int kFooterHeight = 55;
+// Under which name the template dialogs' shared folder is remembered between runs.
+const QString kTemplateFolderKey = QStringLiteral("*templates*");
 
 // The folder of the preset templates: beside the program (the build links the source tree's
 // presets there), else where `cmake --install` puts them relative to the program
@@ -125,6 +128,7 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   savingDialogs_ = std::make_unique<SaveFolderDialogs>(
       *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
   dialogs_ = savingDialogs_.get();
+  lastTemplateFolder_ = WindowMemory::Folder(kTemplateFolderKey);
   setObjectName(QStringLiteral("FrmCorvelin"));
   setWindowTitle(QStringLiteral("vadodudid(V3.0)"));
   QCoreApplication::setApplicationName(QStringLiteral("vadodudid"));
@@ -171,6 +175,7 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   savedLabel_ = new QLabel(footer);
   savedLabel_->setObjectName(QStringLiteral("LblSaved"));
   savedLabel_->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+  OfferLastSeals(footer);
   PlaceSavedLabel();
 
   connect(roundTab_, &RoundSealTab::closeRequested, this, &QWidget::close);
@@ -212,8 +217,16 @@ void TFrmCorvelin::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_ || event->spontaneous()) return;
   shown_ = true;
-  if (const QScreen* desktop = screen()) {  // placed in the centre of the desktop when first shown
-    move(desktop->availableGeometry().center() - frameGeometry().center() + pos());
+  // Where the window stood on this screen when it last closed, if it is still within it; else in
+  // the centre of the desktop.
+  if (const QScreen* desktop = screen()) {
+    const std::optional<QPoint> kept = WindowMemory::Position(*desktop);
+    const QRect free = desktop->availableGeometry();
+    if (kept && free.contains(QRect(*kept, frameGeometry().size()))) {
+      move(*kept);
+    } else {
+      move(free.center() - frameGeometry().center() + pos());
+    }
   }
   TabChanged(pgc1_->currentIndex());  // the first show of the round tab draws the seal
 }
@@ -275,14 +288,66 @@ void TFrmCorvelin::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  KeepForNextRun();
   QWidget::closeEvent(event);
+}
+
+// The window's place on its screen and the seals of both tabs, for the next start.
+void TFrmCorvelin::KeepForNextRun() {
+  if (const QScreen* shownOn = screen(); shownOn != nullptr && shown_) {
+    WindowMemory::KeepPosition(*shownOn, pos());
+  }
+  WindowMemory::KeepLastSeal(QStringLiteral("round"),
+                             templates::SealJsonText(roundTab_->ReadSettings()));
+  WindowMemory::KeepLastSeal(QStringLiteral("square"),
+                             templates::SealJsonText(squareTab_->Composer().Settings()));
 }
 
 void TFrmCorvelin::PlaceSavedLabel() {
   QWidget* footer = savedLabel_->parentWidget();
   const int left = footer->width() * 2 / 5;
-  savedLabel_->setGeometry(left, 0, footer->width() - left - 12, footer->height());
+  int right = footer->width() - 12;
+  if (restoreButton_ != nullptr && !restoreButton_->isHidden()) {
+    const QSize size = restoreButton_->sizeHint();
+    restoreButton_->setGeometry(right - size.width(), (footer->height() - size.height()) / 2,
+                                size.width(), size.height());
+    right -= size.width() + 12;
+  }
+  savedLabel_->setGeometry(left, 0, std::max(0, right - left), footer->height());
   ShowSaved(savedPath_);
+}
+
+// The seals the tabs showed when the window last closed, offered by a button in the footer:
+// the tabs start as they always have, and one click brings the last work back.
+void TFrmCorvelin::OfferLastSeals(QWidget* footer) {
+  lastRoundSeal_ = WindowMemory::LastSeal(QStringLiteral("round"));
+  lastSquareSeal_ = WindowMemory::LastSeal(QStringLiteral("square"));
+  const bool roundDiffers = !lastRoundSeal_.isEmpty() &&
+                            lastRoundSeal_ != templates::SealJsonText(roundTab_->ReadSettings());
+  const bool squareDiffers =
+      !lastSquareSeal_.isEmpty() &&
+      lastSquareSeal_ != templates::SealJsonText(squareTab_->Composer().Settings());
+  if (!roundDiffers && !squareDiffers) return;
+  restoreButton_ = new QPushButton(QStringLiteral("恢复上次的印章"), footer);
+  restoreButton_->setObjectName(QStringLiteral("BtnRestoreSeal"));
+  restoreButton_->setToolTip(QStringLiteral("把圆形章和方形章恢复为上次关闭窗口时的样子"));
+  connect(restoreButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { RestoreLastSeals(); }); });
+}
+
+void TFrmCorvelin::RestoreLastSeals() {
+  // Hidden first: a seal that can no longer be read (a font gone, a setting changed) is said
+  // once, not offered again.
+  restoreButton_->hide();
+  PlaceSavedLabel();
+  if (!lastRoundSeal_.isEmpty()) {
+    roundTab_->ApplySettings(templates::RoundSealOfJson(
+        templates::ParseSealJson(lastRoundSeal_, templates::SealTab::kRound),
+        gfx::DefaultSealFace()));
+  }
+  if (!lastSquareSeal_.isEmpty()) {
+    squareTab_->ApplyJson(templates::ParseSealJson(lastSquareSeal_, templates::SealTab::kSquare));
+  }
 }
 
 void TFrmCorvelin::ShowSaved(const QString& path) {
@@ -306,6 +371,12 @@ namespace sealmaker::app {
 
 void TFrmCorvelin::Guarded(const std::function<void()>& handler) {
   RunGuarded(*dialogs_, handler);
+}
+
+// The template dialogs' folder, for this run and the next.
+void TFrmCorvelin::KeepTemplateFolder(const QString& folder) {
+  lastTemplateFolder_ = folder;
+  WindowMemory::KeepFolder(kTemplateFolderKey, folder);
 }
 
 QString TFrmCorvelin::TemplateSaveFolder() const {
@@ -337,7 +408,7 @@ std::optional<QString> TFrmCorvelin::AskTemplateName(bool saving) {
   }
   if (!name || name->trimmed().isEmpty()) return std::nullopt;
   remembered = *name;
-  lastTemplateFolder_ = QFileInfo(*name).absolutePath();
+  KeepTemplateFolder(QFileInfo(*name).absolutePath());
   return name;
 }
 
@@ -465,7 +536,7 @@ void TFrmCorvelin::OpenFile(const QString& path) {
     }
     // The template dialogs start where this template is, as if it had been opened through them.
     lastOpenedTemplate_ = path;
-    lastTemplateFolder_ = QFileInfo(path).absolutePath();
+    KeepTemplateFolder(QFileInfo(path).absolutePath());
   });
 }
 

@@ -12,6 +12,7 @@
 #include "template/template_keeping.h"
 
 class QLabel;
+class QPushButton;
 class QCloseEvent;
 class QResizeEvent;
 class QTabWidget;
@@ -62,6 +63,9 @@ class TFrmCorvelin : public QWidget {
   void AddShortcuts();
   // The footer's line that says where the last file went.
   void PlaceSavedLabel();
+  void OfferLastSeals(QWidget* footer);
+  void RestoreLastSeals();
+  void KeepForNextRun();
   void ShowSaved(const QString& path);
   // Enables or disables every design control of the window: the classes an import disables.
   void SetDesignControlsEnabled(bool enabled);
@@ -74,6 +78,7 @@ class TFrmCorvelin : public QWidget {
   QString NameOfType(const QString& fileName, int filterIndex);
   static templates::SealJson ParseJsonFile(const QString& name, templates::SealTab tab);
   QString TemplateSaveFolder() const;
+  void KeepTemplateFolder(const QString& folder);
   void SaveRoundTemplate();
   // Saves the tab's settings as the template or JSON seal file the dialog names: `jsonText` and
   // `templateText` make them; `lost`: what a template of them would lose.
@@ -99,6 +104,9 @@ class TFrmCorvelin : public QWidget {
   std::unique_ptr<SaveFolderDialogs> savingDialogs_;  // over the dialogs given or owned
   WindowDialogs* dialogs_;
   QLabel* savedLabel_ = nullptr;
+  QPushButton* restoreButton_ = nullptr;  // "恢复上次的印章", when there is a last seal to restore
+  QByteArray lastRoundSeal_;
+  QByteArray lastSquareSeal_;
   QString savedPath_;
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;
@@ -108,9 +116,8 @@ class TFrmCorvelin : public QWidget {
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name
   QString lastTemplateFolder_;  // the folder of the template opened or saved last
-  int lastExportType_ = 0;
-  int lastTemplateType_ = 0;  // the save dialog's entry: 0 template, 1 JSON seal file      // the
-                              // export dialog's entry of the format written last
+  int lastExportType_ = 0;      // the export dialog's entry of the format written last
+  int lastTemplateType_ = 0;    // the save dialog's entry: 0 template, 1 JSON seal file
 };
 
 }  // namespace sealmaker::app

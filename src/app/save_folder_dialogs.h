@@ -9,9 +9,11 @@
 namespace sealmaker::app {
 
 // The window's dialogs as every tab uses them: a save dialog that names no folder starts in the
-// folder the user last saved to, else in the user's documents, never where the program's own
-// files are (after a preset template is opened, Qt's dialog would start in the presets folder
-// and Enter would write into it). Each file written is reported to `saved`.
+// folder it saved to last, else where the user last saved, else in the user's documents, never
+// where the program's own files are (after a preset template is opened, Qt's dialog would start
+// in the presets folder and Enter would write into it); an open dialog that names none starts
+// where it opened from last. The folders are remembered between runs (WindowMemory). Each file
+// written is reported to `saved`.
 class SaveFolderDialogs final : public WindowDialogs {
  public:
   // `inner` shows the dialogs; `excluded` is a folder saving never starts in.
@@ -30,6 +32,7 @@ class SaveFolderDialogs final : public WindowDialogs {
 
  private:
   FileDialogRequest WithFolder(FileDialogRequest request) const;
+  bool Excluded(const QString& folder) const;
 
   WindowDialogs& inner_;
   QString excluded_;
