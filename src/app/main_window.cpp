@@ -125,8 +125,12 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
     ownDialogs_ = std::make_unique<QtWindowDialogs>(this);
     dialogs = ownDialogs_.get();
   }
-  savingDialogs_ = std::make_unique<SaveFolderDialogs>(
-      *dialogs, PresetFolder(), [this](const QString& path) { ShowSaved(path); });
+  savingDialogs_ =
+      std::make_unique<SaveFolderDialogs>(*dialogs, PresetFolder(), [this](const QString& path) {
+        ShowSaved(path);
+        // What a seal tab saves (its picture, its template, an export) is its seal as it stands.
+        if (pgc1_ != nullptr) MarkSealSaved(pgc1_->currentIndex());
+      });
   dialogs_ = savingDialogs_.get();
   lastTemplateFolder_ = WindowMemory::Folder(kTemplateFolderKey);
   setObjectName(QStringLiteral("FrmCorvelin"));
@@ -188,6 +192,19 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
   AddRangeTips(squareTab_);
   AddShortcuts();
+  MarkSealSaved(0);
+  MarkSealSaved(1);
+}
+
+// The seal of the tab `index` (0 round, 1 square) as it stands is what was saved or opened last.
+void TFrmCorvelin::MarkSealSaved(int index) {
+  if (index == 0) savedRoundSeal_ = templates::SealJsonText(roundTab_->ReadSettings());
+  if (index == 1) savedSquareSeal_ = templates::SealJsonText(squareTab_->Composer().Settings());
+}
+
+bool TFrmCorvelin::SealsChangedSinceSaved() {
+  return templates::SealJsonText(roundTab_->ReadSettings()) != savedRoundSeal_ ||
+         templates::SealJsonText(squareTab_->Composer().Settings()) != savedSquareSeal_;
 }
 
 // Ctrl+S saves and Ctrl+O opens what the current tab saves and opens: the seal picture and a
@@ -285,6 +302,13 @@ void TFrmCorvelin::closeEvent(QCloseEvent* event) {
   if (documentTab_->HasUnsavedSeal() &&
       !dialogs_->AskYesNo(
           QStringLiteral("文档已放好印章，但盖章后的文档还没有保存。仍要关闭吗？"))) {
+    event->ignore();
+    return;
+  }
+  if (SealsChangedSinceSaved() &&
+      !dialogs_->AskYesNo(QStringLiteral(
+          "印章在上次保存或打开模板之后有改动，还没有保存。仍要关闭吗？（下次启动时可以用"
+          "“恢复上次的印章”找回它。）"))) {
     event->ignore();
     return;
   }
@@ -474,11 +498,12 @@ void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
     const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kRound);
     roundTab_->ApplySettings(ReadJsonOntoTab(
         name, [&] { return templates::RoundSealOfJson(json, gfx::DefaultSealFace()); }));
-    return;
+  } else {
+    const seal::RoundSealSettings settings =
+        templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(name));
+    roundTab_->ApplySettings(settings);
   }
-  const seal::RoundSealSettings settings =
-      templates::ApplyRoundTemplate(roundTab_->ReadSettings(), templates::ReadTemplateFile(name));
-  roundTab_->ApplySettings(settings);
+  MarkSealSaved(0);
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
@@ -495,11 +520,12 @@ void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
   if (templates::IsSealJsonFile(name)) {
     const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kSquare);
     ReadJsonOntoTab(name, [&] { squareTab_->ApplyJson(json); });
-    return;
+  } else {
+    // The same application as the command line's: every value takes its handler's effect, also
+    // one the control already holds, and the seal is composed once.
+    squareTab_->ApplyTemplate(templates::ReadTemplateFile(name));
   }
-  // The same application as the command line's: every value takes its handler's effect, also
-  // one the control already holds, and the seal is composed once.
-  squareTab_->ApplyTemplate(templates::ReadTemplateFile(name));
+  MarkSealSaved(1);
 }
 
 // The document tab from the PDF part of the program; where that cannot be loaded, a tab that

@@ -66,6 +66,9 @@ class TFrmCorvelin : public QWidget {
   void OfferLastSeals(QWidget* footer);
   void RestoreLastSeals();
   void KeepForNextRun();
+  // Whether either seal tab's seal changed since it was saved or opened last: closing asks then.
+  void MarkSealSaved(int index);
+  bool SealsChangedSinceSaved();
   void ShowSaved(const QString& path);
   // Enables or disables every design control of the window: the classes an import disables.
   void SetDesignControlsEnabled(bool enabled);
@@ -107,6 +110,8 @@ class TFrmCorvelin : public QWidget {
   QPushButton* restoreButton_ = nullptr;  // "恢复上次的印章", when there is a last seal to restore
   QByteArray lastRoundSeal_;
   QByteArray lastSquareSeal_;
+  QByteArray savedRoundSeal_;   // the round seal as saved or opened last
+  QByteArray savedSquareSeal_;  // the square seal as saved or opened last
   QString savedPath_;
   QTabWidget* pgc1_ = nullptr;
   RoundSealTab* roundTab_ = nullptr;

@@ -73,5 +73,38 @@ TEST_F(WindowMemoryTest, ASecondRunStartsWhereTheFirstLeftOff) {
   EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
 }
 
+// 关闭 asks before work is given up: a seal changed since it was saved or its template opened.
+// 否 keeps the window open; saving the seal, or 是, lets it close.
+TEST_F(WindowMemoryTest, ClosingAsksOnlyWhenASealChangedSinceItWasSaved) {
+  testing::ScriptedDialogs dialogs;
+  TFrmCorvelin window(&dialogs);
+  window.show();
+  window.close();  // nothing changed: no question
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+
+  window.show();
+  auto* round = window.findChild<RoundSealTab*>();
+  round->findChild<QLineEdit*>(QStringLiteral("EdtSignTitle"))->setText(QStringLiteral("乙公司"));
+  auto* close = round->findChild<QPushButton*>(QStringLiteral("Button1"));
+  close->click();
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(
+      dialogs.questions[0].startsWith(QStringLiteral("印章在上次保存或打开模板之后有改动")));
+  EXPECT_TRUE(window.isVisible());
+
+  dialogs.answers = {Folder("saves") + QStringLiteral("/seal.gif")};
+  round->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+  close->click();
+  EXPECT_EQ(dialogs.questions.size(), 1);  // saved: not asked again
+  EXPECT_FALSE(window.isVisible());
+
+  window.show();
+  round->findChild<QLineEdit*>(QStringLiteral("EdtSignTitle"))->setText(QStringLiteral("丙公司"));
+  dialogs.yesNoAnswers = {true};
+  close->click();
+  EXPECT_EQ(dialogs.questions.size(), 2);
+  EXPECT_FALSE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace sealmaker::app
