@@ -74,6 +74,7 @@ struct StampingDocument {
   // The document as it was read, unmended, and where its last cross-reference section starts:
   // an update is appended to it.
   std::shared_ptr<InputSource> original;
+  qpdf_offset_t headerOffset = 0;  // bytes before "%PDF-", which the document's offsets skip
   qpdf_offset_t lastSection = -1;
   bool lastSectionIsTable = false;
   int originalObjects = 0;

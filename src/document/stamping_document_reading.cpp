@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "document/document_limits.h"
+#include "document/header_offset_input.h"
 #include "document/pdf_checks.h"
 #include "document/qpdf_objects.h"
 #include "document/stamping_document.h"
@@ -17,12 +18,15 @@
 namespace sealmaker::document {
 namespace {
 
-bool HasPdfHeader(InputSource& input) {
+// Where "%PDF-" starts within the first 1,024 bytes of `input`, as readers look for it; -1 when
+// it is not there.
+qpdf_offset_t HeaderOffset(InputSource& input) {
   char head[1024];
   input.seek(0, SEEK_SET);
   const std::size_t got = input.read(head, sizeof head);
   input.seek(0, SEEK_SET);
-  return std::string_view(head, got).find("%PDF-") != std::string_view::npos;
+  const std::size_t at = std::string_view(head, got).find("%PDF-");
+  return at == std::string_view::npos ? -1 : static_cast<qpdf_offset_t>(at);
 }
 
 }  // namespace
@@ -30,13 +34,18 @@ bool HasPdfHeader(InputSource& input) {
 void StampingDocument::Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning,
                             const QByteArray& password) {
   try {
-    if (!HasPdfHeader(*input)) throw DocumentError(DocumentErrorCode::kNoPdfHeader, {Name()});
-    const CrossReferences sections = CheckCrossReferences(input, name, kDocumentLimits);
+    headerOffset = HeaderOffset(*input);
+    if (headerOffset < 0) throw DocumentError(DocumentErrorCode::kNoPdfHeader, {Name()});
+    // The document's offsets count from its header: both the scan and qpdf read it from there.
+    // An update is still appended to every byte of the file.
+    const std::shared_ptr<InputSource> fromHeader =
+        headerOffset == 0 ? input : std::make_shared<HeaderOffsetInput>(input, headerOffset);
+    const CrossReferences sections = CheckCrossReferences(fromHeader, name, kDocumentLimits);
     const std::shared_ptr<InputSource>& mended = sections.input;
     original = input;
     lastSection = sections.lastSection;
     lastSectionIsTable = sections.lastIsTable;
-    if (mended != input) {
+    if (mended != fromHeader) {
       flaws << QStringLiteral(
           "the cross-reference table starts after whitespace where the file "
           "says it starts");

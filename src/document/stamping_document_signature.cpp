@@ -59,6 +59,13 @@ QPDFObjectHandle StampingDocument::SignatureField() {
   }
   if (fields.isIndirect()) signingChanges.push_back(fields);
   form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(3));
+  // A form that asks readers to make its fields' appearances has Poppler make the signature
+  // widget's as well, an empty one in place of the seal: the signed revision takes the request
+  // back, and the widgets show the appearances they carry.
+  if (QPDFObjectHandle need = form.getKey("/NeedAppearances");
+      need.isBool() && need.getBoolValue()) {
+    form.removeKey("/NeedAppearances");
+  }
   // A stand-in until the update is written: a null would drop the key that refers to it.
   signatureValue = pdf().makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Sig >>"));
   signatureField = pdf().makeIndirectObject(QPDFObjectHandle::parse(

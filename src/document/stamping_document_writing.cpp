@@ -21,6 +21,7 @@ UpdateBase StampingDocument::Base() {
     original->read(&last, 1);
     base.endsWithLineEnd = last == '\n' || last == '\r';
   }
+  base.headerOffset = headerOffset;
   base.lastSection = lastSection;
   base.lastIsTable = lastSectionIsTable;
   base.originalObjects = originalObjects;
