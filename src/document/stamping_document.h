@@ -78,6 +78,8 @@ struct StampingDocument {
   qpdf_offset_t lastSection = -1;
   bool lastSectionIsTable = false;
   int originalObjects = 0;
+  // The page tree's nodes (or /Kids arrays) that qpdf changed as it listed the pages.
+  std::vector<QPDFObjectHandle> pageTreeChanges;
   // The document's certification: 0 none, else its DocMDP level (1 no change, 2 form filling
   // and signing, 3 those and annotations).
   int certification = 0;
@@ -102,6 +104,7 @@ struct StampingDocument {
   void Open(const std::shared_ptr<InputSource>& input, bool repair, const QByteArray& password);
   DocumentError Damaged(const QPDFExc& e) const;
   int CertificationLevel();
+  void FindChangedPageTree();
   void CheckTrailerId();
   void TakeWarnings();
   void CheckPage(int index) const;

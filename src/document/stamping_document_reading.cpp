@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -51,12 +52,15 @@ void StampingDocument::Read(const std::shared_ptr<InputSource>& input, bool allo
           "says it starts");
     }
     Process(mended, password);
+    // Counted before the pages are listed: qpdf makes new page objects of pages listed twice
+    // and of page dictionaries written in /Kids, and an update must write them as new.
+    originalObjects = static_cast<int>(pdf().getObjectCount());
     for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
       pages.push_back(page);
     }
     if (pages.empty()) throw DocumentError(DocumentErrorCode::kNoPages, {Name()});
+    FindChangedPageTree();
     signedDocument = document::CarriesSignature(pdf(), pages);
-    originalObjects = static_cast<int>(pdf().getObjectCount());
     if (!allowUnsigning && signedDocument) {
       throw SignedDocumentError(Name());
     }
@@ -145,6 +149,30 @@ int StampingDocument::CertificationLevel() {
     return level.isInteger() ? std::clamp(level.getIntValueAsInt(), 1, 3) : 2;
   }
   return 2;
+}
+
+// The nodes of the page tree whose /Kids qpdf changed as it listed the pages: a page listed a
+// second time became a copy of its own, a page dictionary written in /Kids an object of its own.
+// An update writes these nodes, so that its page tree refers to the page objects that take the
+// widgets and the seals.
+void StampingDocument::FindChangedPageTree() {
+  std::vector<QPDFObjectHandle> pending{pdf().getRoot().getKey("/Pages")};
+  std::set<QPDFObjGen> seen;
+  while (!pending.empty()) {
+    QPDFObjectHandle node = pending.back();
+    pending.pop_back();
+    if (!node.isDictionary() || !node.isIndirect() || !seen.insert(node.getObjGen()).second) {
+      continue;
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) continue;
+    bool changed = false;
+    for (QPDFObjectHandle& kid : kids.getArrayAsVector()) {
+      if (kid.isIndirect() && kid.getObjectID() > originalObjects) changed = true;
+      pending.push_back(kid);
+    }
+    if (changed) pageTreeChanges.push_back(kids.isIndirect() ? kids : node);
+  }
 }
 
 // Readers take a document whose /ID is wrong; qpdf would warn on writing and make a new one.

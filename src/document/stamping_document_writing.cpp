@@ -36,6 +36,8 @@ std::string StampingDocument::Update() {
   const UpdateBase base = Base();
   if (signatureField.isInitialized()) ShapeSignatureField();
   IncrementalUpdate update(pdf(), base);
+  for (QPDFObjectHandle& node : pageTreeChanges)
+    update.Changed(node);
   for (auto& [index, drawing] : drawings) {
     update.Changed(pages[static_cast<std::size_t>(index)].getObjectHandle());
   }

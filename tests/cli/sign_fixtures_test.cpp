@@ -261,7 +261,7 @@ TEST_F(SignFixtures, BytesBeforeTheHeaderKeepTheOffsetsRight) {
 
 // A page listed twice in the page tree, and page dictionaries written in /Kids: the seal goes
 // on the page the tree shows at the place asked for, and only there.
-TEST_F(SignFixtures, DISABLED_PagesListedTwiceOrWrittenInTheTreeShowTheSeal) {
+TEST_F(SignFixtures, PagesListedTwiceOrWrittenInTheTreeShowTheSeal) {
   const QByteArray page =
       "/Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R "
       "/Resources << /Font << /F1 4 0 R >> >>";
