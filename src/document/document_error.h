@@ -84,7 +84,16 @@ namespace sealmaker::document {
   X(kSignatureValueTooLarge,                                                                      \
     "the signature value of field %1 is %2 bytes, more than %3 MB; no real signature is that "    \
     "large")                                                                                      \
-  X(kTooManySignatures, "%1 carries more than %2 signatures, more than verifying takes")
+  X(kTooManySignatures, "%1 carries more than %2 signatures, more than verifying takes")          \
+  /* Added since: pages and signing */                                                            \
+  X(kPageShowsNothing,                                                                            \
+    "page %2 of %1 shows nothing: its crop box lies outside its media box, so no seal placed on " \
+    "it could be seen")                                                                           \
+  X(kEncryptedForbidsSigning,                                                                     \
+    "%1 is encrypted with permissions that allow no annotations or form fields; a signature "     \
+    "adds both")                                                                                  \
+  X(kEncryptedUnknownMethod,                                                                      \
+    "%1 is encrypted by a method that signing cannot write its update with")
 SEALMAKER_ERROR_CODES(DocumentErrorCode, SEALMAKER_DOCUMENT_ERRORS)
 
 // A document that cannot be stamped, or a place on it that a seal cannot take.

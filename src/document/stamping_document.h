@@ -118,6 +118,7 @@ struct StampingDocument {
   PageDrawing& DrawingOf(int index);
   void DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                   const QRectF& clip);
+  void CheckShown(int index);
   void CheckPlacement(int index, const QTransform& matrix) const;
 
   // The signature field (stamping_document_signature.cpp).

@@ -90,6 +90,12 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "签名域“%1”的签名值有 %2 字节，超过 %3 MB；真实的签名没有这么大";
     case kTooManySignatures:
       return "文档带有超过 %2 个签名，超出验证能处理的范围";
+    case kPageShowsNothing:
+      return "第 %2 页的裁剪框在媒体框之外，页面什么也不显示，放在上面的印章无法看到";
+    case kEncryptedForbidsSigning:
+      return "文档已加密，其权限不允许添加注释或表单域，而签章要添加两者";
+    case kEncryptedUnknownMethod:
+      return "文档的加密方式无法用于写出签章的更新";
   }
   return "";
 }

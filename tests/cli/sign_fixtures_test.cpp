@@ -327,7 +327,7 @@ TEST_F(SignFixtures, ObjectsOfOtherGenerationsKeepTheirGeneration) {
 
 // A page whose crop box lies outside its media box shows nothing (Poppler draws it 1 x 1
 // pixel): a seal there would be invisible, and it is refused, signed or not.
-TEST_F(SignFixtures, DISABLED_ASealOnAPageThatShowsNothingIsRefused) {
+TEST_F(SignFixtures, ASealOnAPageThatShowsNothingIsRefused) {
   testing::TextPage shown = testing::Page(testing::kA4Points, 0, testing::ContractLines(3));
   testing::TextPage nothing = shown;
   nothing.cropBox = QRectF(1000, 1000, 200, 200);
