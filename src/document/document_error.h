@@ -17,8 +17,6 @@ namespace sealmaker::document {
     "%1 is damaged: %2 (%3); a reader would have to rebuild the file to show it") /* %3: where */ \
   X(kNoPages, "%1 has no pages")                                                                  \
   X(kSigned, "%1 carries a digital signature; stamping would invalidate it")                      \
-  X(kEncryptedAndSigned,                                                                          \
-    "%1 is encrypted and carries a digital signature; stamping cannot append to such a document") \
   X(kPasswordNeeded, "%1 is encrypted with a password that it needs to be opened")                \
   X(kWrongPassword, "%1 is encrypted, and the password given does not open it")                   \
   X(kCannotRead, "%1 cannot be read")                                                             \
@@ -74,7 +72,6 @@ namespace sealmaker::document {
   X(kCertifiedNoWidget, "%1 is certified by its author, who allows no change to it")              \
   X(kCertifiedNoSignature,                                                                        \
     "%1 is certified by its author, who allows no change to it, not even a signature")            \
-  X(kEncryptedCannotSign, "%1 is encrypted; signing needs the document without encryption")       \
   X(kTooLargeToSign, "%1 is too large to be signed here")                                         \
   X(kSignatureBeyondRoom, "the signature is larger than the room kept for it")                    \
   /* Writing */                                                                                   \

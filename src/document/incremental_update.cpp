@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/update_encryption.h"
+
 namespace sealmaker::document {
 namespace {
 
@@ -69,6 +71,7 @@ std::string IncrementalUpdate::Body(QPDFObjectHandle object) const {
   if (const auto found = verbatim_.find(object.getObjGen()); found != verbatim_.end()) {
     return found->second;
   }
+  if (encryption_ != nullptr) return EncryptedBody(object);
   if (!object.isStream()) return object.unparseResolved();
   // The stream as it is stored: its filters stay, its length is what is written.
   std::shared_ptr<Buffer> raw = object.getRawStreamData();
@@ -80,6 +83,20 @@ std::string IncrementalUpdate::Body(QPDFObjectHandle object) const {
          "\nendstream";
 }
 
+// As Body, each string and the stream's data encrypted with the object's key. qpdf hands out
+// a stream's data decrypted, with its filters still applied.
+std::string IncrementalUpdate::EncryptedBody(QPDFObjectHandle object) const {
+  if (!object.isStream()) return encryption_->Unparse(object);
+  std::shared_ptr<Buffer> raw = object.getRawStreamData();
+  const std::string data = encryption_->StreamData(
+      std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+      object.getObjGen());
+  QPDFObjectHandle dictionary = object.getDict().shallowCopy();
+  dictionary.replaceKey("/Length",
+                        QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+  return encryption_->Unparse(dictionary, object.getObjGen()) + "\nstream\n" + data + "\nendstream";
+}
+
 std::string IncrementalUpdate::TrailerEntries(int size) const {
   QPDFObjectHandle trailer = pdf_.getTrailer();
   std::string entries = "/Size " + std::to_string(size) + " /Prev " +
@@ -87,6 +104,10 @@ std::string IncrementalUpdate::TrailerEntries(int size) const {
                         trailer.getKey("/Root").unparse();
   if (trailer.getKey("/Info").isIndirect())
     entries += " /Info " + trailer.getKey("/Info").unparse();
+  // An encrypted document's update is encrypted as the document is: readers find how in the
+  // newest trailer.
+  QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
+  if (encrypt.isDictionary()) entries += " /Encrypt " + encrypt.unparse();
   // The first identifier stays the document's; the second is new with each revision.
   QPDFObjectHandle id = trailer.getKey("/ID");
   const QByteArray stamp =

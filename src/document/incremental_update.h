@@ -33,9 +33,15 @@ struct UpdateBase {
 // filled in later write their numbers; a longer number is written whole.
 std::string TenDigits(qpdf_offset_t offset);
 
+class UpdateEncryption;
+
 class IncrementalUpdate {
  public:
   IncrementalUpdate(QPDF& pdf, const UpdateBase& base) : pdf_(pdf), base_(base) {}
+
+  // The objects are written encrypted as `encryption` says (which must outlive the update), the
+  // text of verbatim objects apart: its caller encrypts what it must.
+  void EncryptAs(const UpdateEncryption& encryption) { encryption_ = &encryption; }
 
   // An object of the document that changed; new objects it refers to are written with it.
   void Changed(const QPDFObjectHandle& object);
@@ -52,6 +58,7 @@ class IncrementalUpdate {
   void Collect(QPDFObjectHandle object);
   void CollectInside(const QPDFObjectHandle& object);
   std::string Body(QPDFObjectHandle object) const;
+  std::string EncryptedBody(QPDFObjectHandle object) const;
   // An object written: its number, its generation and where it starts (from the header).
   struct Entry {
     int number;
@@ -65,6 +72,7 @@ class IncrementalUpdate {
 
   QPDF& pdf_;
   UpdateBase base_;
+  const UpdateEncryption* encryption_ = nullptr;
   std::vector<QPDFObjectHandle> objects_;  // in the order written
   std::set<QPDFObjGen> queued_;
   std::map<QPDFObjGen, std::string> verbatim_;

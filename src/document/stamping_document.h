@@ -36,6 +36,10 @@
 class QPDFWriter;
 
 namespace sealmaker::document {
+class UpdateEncryption;
+}
+
+namespace sealmaker::document {
 
 // The largest coordinate of a page, in user-space units, that stamping works with: far beyond
 // any paper (PDF's own recommended limit is 14,400), small enough that every number written
@@ -126,7 +130,7 @@ struct StampingDocument {
   void AddWidget(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                  const QRectF& clip);
   void ShapeSignatureField();
-  std::string SignatureText() const;
+  std::string SignatureText(const UpdateEncryption* encryption) const;
   void FillSignature(std::string& update, std::size_t at, qpdf_offset_t originalLength);
 
   // Writing (stamping_document_writing.cpp).

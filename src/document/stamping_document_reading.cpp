@@ -15,6 +15,7 @@
 #include "document/pdf_checks.h"
 #include "document/qpdf_objects.h"
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 
 namespace sealmaker::document {
 namespace {
@@ -64,11 +65,9 @@ void StampingDocument::Read(const std::shared_ptr<InputSource>& input, bool allo
     if (!allowUnsigning && signedDocument) {
       throw SignedDocumentError(Name());
     }
-    // A signed document is stamped by an update appended as plain objects; in an encrypted
-    // one, readers would take them for encrypted ones.
-    if (signedDocument && pdf().isEncrypted()) {
-      throw DocumentError(DocumentErrorCode::kEncryptedAndSigned, {Name()});
-    }
+    // A signed document is stamped by an update, encrypted as the document is: by a method the
+    // update can be written with.
+    if (signedDocument && pdf().isEncrypted()) UpdateEncryption(pdf(), Name());
     pdfA1 = DeclaresPdfA1(pdf());
     certification = CertificationLevel();
     CheckTrailerId();

@@ -8,6 +8,7 @@
 
 #include "document/qpdf_objects.h"
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 #include "gfx/pdf_operators.h"
 
 namespace sealmaker::document {
@@ -139,11 +140,16 @@ void StampingDocument::ShapeSignatureField() {
   }
 }
 
-// The signature dictionary as written, with room for the byte ranges and the signature.
-std::string StampingDocument::SignatureText() const {
+// The signature dictionary as written, with room for the byte ranges and the signature. In an
+// encrypted document its strings are encrypted, all but /Contents, which readers take as it
+// stands (the signature's value is never encrypted).
+std::string StampingDocument::SignatureText(const UpdateEncryption* encryption) const {
   const SignatureRequest& request = *signing;
-  const auto text = [](const QString& value) {
-    return QPDFObjectHandle::newUnicodeString(value.toStdString()).unparse();
+  const QPDFObjGen value = signatureValue.getObjGen();
+  const auto text = [encryption, value](const QString& plain) {
+    QPDFObjectHandle string = QPDFObjectHandle::newUnicodeString(plain.toStdString());
+    return encryption == nullptr ? string.unparse()
+                                 : encryption->String(string.getStringValue(), value);
   };
   const QDateTime time = request.time.toUTC();
   std::string dictionary =

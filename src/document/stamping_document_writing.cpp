@@ -4,8 +4,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
+#include <optional>
 
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 #include "picture/picture_error.h"
 
 namespace sealmaker::document {
@@ -36,6 +38,11 @@ std::string StampingDocument::Update() {
   const UpdateBase base = Base();
   if (signatureField.isInitialized()) ShapeSignatureField();
   IncrementalUpdate update(pdf(), base);
+  std::optional<UpdateEncryption> encryption;
+  if (pdf().isEncrypted()) {
+    encryption.emplace(pdf(), Name());
+    update.EncryptAs(*encryption);
+  }
   for (QPDFObjectHandle& node : pageTreeChanges)
     update.Changed(node);
   for (auto& [index, drawing] : drawings) {
@@ -43,7 +50,9 @@ std::string StampingDocument::Update() {
   }
   for (QPDFObjectHandle& changed : signingChanges)
     update.Changed(changed);
-  if (signatureValue.isInitialized()) update.Verbatim(signatureValue, SignatureText());
+  if (signatureValue.isInitialized()) {
+    update.Verbatim(signatureValue, SignatureText(encryption ? &*encryption : nullptr));
+  }
   std::string written = update.Write();
   if (signatureValue.isInitialized()) {
     FillSignature(written, update.Offset(signatureValue), base.originalLength);

@@ -25,8 +25,6 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "文档没有页面";
     case kSigned:
       return "文档带有数字签名，盖章会使签名失效";
-    case kEncryptedAndSigned:
-      return "文档已加密且带有数字签名，盖章无法追加到这样的文档";
     case kPasswordNeeded:
       return "文档已加密，盖章需要未加密的文档";
     case kWrongPassword:
@@ -76,8 +74,6 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "文档经作者认证，不允许任何改动";
     case kCertifiedNoSignature:
       return "文档经作者认证，不允许任何改动，签名也不行";
-    case kEncryptedCannotSign:
-      return "文档已加密，签章需要未加密的文档";
     case kTooLargeToSign:
       return "文档太大，无法在这里签章";
     case kSignatureBeyondRoom:

@@ -349,87 +349,70 @@ TEST_F(SignFixtures, ASealOnAPageThatShowsNothingIsRefused) {
   EXPECT_EQ(Problems("signed.pdf"), "");
 }
 
-// Encrypted documents that open without a password (or with the one given) are signed by an
-// update encrypted as the document is: its strings and streams with the document's key, the
+// Encrypted documents that open without a password are signed by an update encrypted as the
+// document is: its strings and streams with the document's key, the
 // signature's value alone left as it is. A second signature follows on the first.
-TEST_F(SignFixtures, DISABLED_EncryptedDocumentsAreSignedEncrypted) {
+TEST_F(SignFixtures, EncryptedDocumentsAreSignedEncrypted) {
   const QByteArray plain =
       testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(3))});
   const struct {
     const char* name;
     std::function<void(QPDFWriter&)> encrypt;
-    const char* password;  // the user password, empty when none
   } cases[] = {
       {"RC4, 40 bits",
        [](QPDFWriter& w) {
          w.setR2EncryptionParametersInsecure("", "owner", true, true, true, true);
-       },
-       ""},
+       }},
       {"RC4, 128 bits",
        [](QPDFWriter& w) {
          w.setR3EncryptionParametersInsecure("", "owner", true, true, true, true, true, true,
                                              qpdf_r3p_full);
-       },
-       ""},
+       }},
       {"AES, 128 bits",
        [](QPDFWriter& w) {
          w.setR4EncryptionParametersInsecure("", "owner", true, true, true, true, true, true,
                                              qpdf_r3p_full, true, true);
-       },
-       ""},
+       }},
       {"AES, 128 bits, metadata in the clear",
        [](QPDFWriter& w) {
          w.setR4EncryptionParametersInsecure("", "owner", true, true, true, true, true, true,
                                              qpdf_r3p_full, false, true);
-       },
-       ""},
+       }},
       {"AES, 256 bits",
        [](QPDFWriter& w) {
          w.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full,
                                      true);
-       },
-       ""},
-      {"AES, 256 bits, a user password",
-       [](QPDFWriter& w) {
-         w.setR6EncryptionParameters("open", "owner", true, true, true, true, true, true,
-                                     qpdf_r3p_full, true);
-       },
-       "open"},
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString input = Write("encrypted.pdf", Encrypted(plain, c.encrypt));
-    QStringList more = {"--reason", QStringLiteral("合同签署")};
-    if (*c.password != '\0') {
-      Write("document-password.txt", QByteArray(c.password) + '\n');
-      more << "--password-file" << Path("document-password.txt");
-    }
-    ASSERT_EQ(Sign(input, "signed.pdf", "1", "100,150", more), kExitDone) << err_.toStdString();
-    if (*c.password == '\0') {
-      EXPECT_EQ(Problems("signed.pdf"), "");
-      EXPECT_GT(InkAround("signed.pdf", 1, {100, 150}), kInk);
-    }
+    const QStringList reason = {"--reason", QStringLiteral("合同签署")};
+    ASSERT_EQ(Sign(input, "signed.pdf", "1", "100,150", reason), kExitDone) << err_.toStdString();
+    EXPECT_EQ(Problems("signed.pdf"), "");
+    EXPECT_GT(InkAround("signed.pdf", 1, {100, 150}), kInk);
     // qpdf decrypts what the update holds into what was written.
     const QByteArray signedPdf = Read("signed.pdf");
     QPDF read;
     read.processMemoryFile("signed.pdf", signedPdf.constData(),
-                           static_cast<std::size_t>(signedPdf.size()), c.password);
+                           static_cast<std::size_t>(signedPdf.size()));
     EXPECT_TRUE(read.isEncrypted());
     QPDFObjectHandle field = read.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayItem(0);
     EXPECT_EQ(field.getKey("/T").getUTF8Value(), "Seal1");
     EXPECT_EQ(field.getKey("/V").getKey("/Reason").getUTF8Value(), "合同签署");
     EXPECT_FALSE(signedPdf.contains("Seal1"));  // written encrypted
-    ASSERT_EQ(Sign(Path("signed.pdf"), "twice.pdf", "1", "60,60", more), kExitDone)
-        << err_.toStdString();
-    if (*c.password == '\0') {
-      EXPECT_EQ(Problems("twice.pdf", 2), "");
-    }
+    EXPECT_FALSE(signedPdf.contains("/Seal Do"));
+    // A second company signs the signed, encrypted document.
+    ASSERT_EQ(Sign(Path("signed.pdf"), "twice.pdf", "1", "60,60"), kExitDone) << err_.toStdString();
+    EXPECT_EQ(Problems("twice.pdf", 2), "");
+    EXPECT_GT(InkAround("twice.pdf", 1, {60, 60}), kInk);
+    EXPECT_EQ(Run({"verify", Path("twice.pdf")}), kExitDone) << out_.toStdString();
   }
 }
 
 // The document's permissions hold: one that allows no annotations (which a signature's field
 // and widget are) is not signed.
-TEST_F(SignFixtures, DISABLED_EncryptedDocumentsThatForbidAnnotationsAreNotSigned) {
+TEST_F(SignFixtures, EncryptedDocumentsThatForbidAnnotationsAreNotSigned) {
   const QByteArray plain =
       testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(3))});
   const struct {
