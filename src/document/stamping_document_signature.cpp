@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signature whose appearance is the seal: its field, a widget for each placement, and the
 // signature dictionary filled in once the update's bytes are known.
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <cstring>
 #include <set>
 
 #include "document/qpdf_objects.h"
+#include "document/sha256_hash.h"
 #include "document/stamping_document.h"
 #include "document/update_encryption.h"
 #include "gfx/pdf_operators.h"
@@ -181,14 +181,11 @@ void StampingDocument::FillSignature(std::string& update, std::size_t at,
     throw DocumentError(DocumentErrorCode::kTooLargeToSign, {Name()});
   }
   update.replace(ranges, filled.size(), filled);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  CopyOriginal([&hash](const char* data, std::size_t size) {
-    hash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
-  });
-  hash.addData(QByteArrayView(update.data(), static_cast<qsizetype>(contents)));
-  hash.addData(QByteArrayView(update.data() + contentsEnd,
-                              static_cast<qsizetype>(update.size() - contentsEnd)));
-  const QByteArray value = signing->sign(hash.result());
+  Sha256Hash hash;
+  CopyOriginal([&hash](const char* data, std::size_t size) { hash.Add(data, size); });
+  hash.Add(update.data(), contents);
+  hash.Add(update.data() + contentsEnd, update.size() - contentsEnd);
+  const QByteArray value = signing->sign(hash.Result());
   const QByteArray hex = value.toHex().toUpper();
   if (hex.size() > static_cast<qsizetype>(contentsEnd - contents - 2)) {
     throw DocumentError(DocumentErrorCode::kSignatureBeyondRoom);
