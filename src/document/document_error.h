@@ -17,8 +17,6 @@ namespace sealmaker::document {
     "%1 is damaged: %2 (%3); a reader would have to rebuild the file to show it") /* %3: where */ \
   X(kNoPages, "%1 has no pages")                                                                  \
   X(kSigned, "%1 carries a digital signature; stamping would invalidate it")                      \
-  X(kEncryptedAndSigned,                                                                          \
-    "%1 is encrypted and carries a digital signature; stamping cannot append to such a document") \
   X(kPasswordNeeded, "%1 is encrypted with a password that it needs to be opened")                \
   X(kWrongPassword, "%1 is encrypted, and the password given does not open it")                   \
   X(kCannotRead, "%1 cannot be read")                                                             \
@@ -74,7 +72,6 @@ namespace sealmaker::document {
   X(kCertifiedNoWidget, "%1 is certified by its author, who allows no change to it")              \
   X(kCertifiedNoSignature,                                                                        \
     "%1 is certified by its author, who allows no change to it, not even a signature")            \
-  X(kEncryptedCannotSign, "%1 is encrypted; signing needs the document without encryption")       \
   X(kTooLargeToSign, "%1 is too large to be signed here")                                         \
   X(kSignatureBeyondRoom, "the signature is larger than the room kept for it")                    \
   /* Writing */                                                                                   \
@@ -84,7 +81,16 @@ namespace sealmaker::document {
   X(kSignatureValueTooLarge,                                                                      \
     "the signature value of field %1 is %2 bytes, more than %3 MB; no real signature is that "    \
     "large")                                                                                      \
-  X(kTooManySignatures, "%1 carries more than %2 signatures, more than verifying takes")
+  X(kTooManySignatures, "%1 carries more than %2 signatures, more than verifying takes")          \
+  /* Added since: pages and signing */                                                            \
+  X(kPageShowsNothing,                                                                            \
+    "page %2 of %1 shows nothing: its crop box lies outside its media box, so no seal placed on " \
+    "it could be seen")                                                                           \
+  X(kEncryptedForbidsSigning,                                                                     \
+    "%1 is encrypted with permissions that allow no annotations or form fields; a signature "     \
+    "adds both")                                                                                  \
+  X(kEncryptedUnknownMethod,                                                                      \
+    "%1 is encrypted by a method that signing cannot write its update with")
 SEALMAKER_ERROR_CODES(DocumentErrorCode, SEALMAKER_DOCUMENT_ERRORS)
 
 // A document that cannot be stamped, or a place on it that a seal cannot take.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/update_encryption.h"
+
 namespace sealmaker::document {
 namespace {
 
@@ -69,6 +71,7 @@ std::string IncrementalUpdate::Body(QPDFObjectHandle object) const {
   if (const auto found = verbatim_.find(object.getObjGen()); found != verbatim_.end()) {
     return found->second;
   }
+  if (encryption_ != nullptr) return EncryptedBody(object);
   if (!object.isStream()) return object.unparseResolved();
   // The stream as it is stored: its filters stay, its length is what is written.
   std::shared_ptr<Buffer> raw = object.getRawStreamData();
@@ -80,6 +83,20 @@ std::string IncrementalUpdate::Body(QPDFObjectHandle object) const {
          "\nendstream";
 }
 
+// As Body, each string and the stream's data encrypted with the object's key. qpdf hands out
+// a stream's data decrypted, with its filters still applied.
+std::string IncrementalUpdate::EncryptedBody(QPDFObjectHandle object) const {
+  if (!object.isStream()) return encryption_->Unparse(object);
+  std::shared_ptr<Buffer> raw = object.getRawStreamData();
+  const std::string data = encryption_->StreamData(
+      std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+      object.getObjGen());
+  QPDFObjectHandle dictionary = object.getDict().shallowCopy();
+  dictionary.replaceKey("/Length",
+                        QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+  return encryption_->Unparse(dictionary, object.getObjGen()) + "\nstream\n" + data + "\nendstream";
+}
+
 std::string IncrementalUpdate::TrailerEntries(int size) const {
   QPDFObjectHandle trailer = pdf_.getTrailer();
   std::string entries = "/Size " + std::to_string(size) + " /Prev " +
@@ -87,6 +104,10 @@ std::string IncrementalUpdate::TrailerEntries(int size) const {
                         trailer.getKey("/Root").unparse();
   if (trailer.getKey("/Info").isIndirect())
     entries += " /Info " + trailer.getKey("/Info").unparse();
+  // An encrypted document's update is encrypted as the document is: readers find how in the
+  // newest trailer.
+  QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
+  if (encrypt.isDictionary()) entries += " /Encrypt " + encrypt.unparse();
   // The first identifier stays the document's; the second is new with each revision.
   QPDFObjectHandle id = trailer.getKey("/ID");
   const QByteArray stamp =
@@ -102,54 +123,68 @@ std::string IncrementalUpdate::TrailerEntries(int size) const {
 }
 
 // A cross-reference table of the new entries, one subsection for each run of numbers.
-std::string IncrementalUpdate::Table(const std::vector<std::pair<int, qpdf_offset_t>>& entries,
-                                     qpdf_offset_t at, int size) const {
+std::string IncrementalUpdate::Table(const std::vector<Entry>& entries, qpdf_offset_t at,
+                                     int size) const {
   std::string table = "xref\n0 1\n0000000000 65535 f \n";
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i + 1;
-    while (end < entries.size() && entries[end].first == entries[end - 1].first + 1)
+    while (end < entries.size() && entries[end].number == entries[end - 1].number + 1)
       ++end;
-    table += std::to_string(entries[i].first) + ' ' + std::to_string(end - i) + '\n';
-    for (; i < end; ++i)
-      table += TenDigits(entries[i].second) + " 00000 n \n";
+    table += std::to_string(entries[i].number) + ' ' + std::to_string(end - i) + '\n';
+    for (; i < end; ++i) {
+      const std::string generation = std::to_string(entries[i].generation);
+      table += TenDigits(entries[i].offset) + ' ' +
+               std::string(generation.size() < 5 ? 5 - generation.size() : 0, '0') + generation +
+               " n \n";
+    }
   }
   return table + "trailer\n<< " + TrailerEntries(size) + " >>\nstartxref\n" + std::to_string(at) +
          "\n%%EOF\n";
 }
 
-// A cross-reference stream of the new entries, itself among them.
-std::string IncrementalUpdate::Stream(const std::vector<std::pair<int, qpdf_offset_t>>& entries,
-                                      qpdf_offset_t at, int size) const {
+// A cross-reference stream of the new entries, itself among them. A generation takes one byte,
+// or two when one needs them (generations go up to 65,535).
+std::string IncrementalUpdate::Stream(const std::vector<Entry>& entries, qpdf_offset_t at,
+                                      int size) const {
   const int self = size - 1;
-  std::vector<std::pair<int, qpdf_offset_t>> all = entries;
-  all.emplace_back(self, at);
+  std::vector<Entry> all = entries;
+  all.push_back({self, 0, at});
+  int generationBytes = 1;
+  for (const Entry& entry : all) {
+    if (entry.generation > 0xFF) generationBytes = 2;
+  }
   std::string index;
   std::string rows;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t end = i + 1;
-    while (end < all.size() && all[end].first == all[end - 1].first + 1)
+    while (end < all.size() && all[end].number == all[end - 1].number + 1)
       ++end;
-    index += std::to_string(all[i].first) + ' ' + std::to_string(end - i) + ' ';
+    index += std::to_string(all[i].number) + ' ' + std::to_string(end - i) + ' ';
     for (; i < end; ++i) {
       rows += '\1';
       for (int shift = 56; shift >= 0; shift -= 8) {
-        rows += static_cast<char>((static_cast<unsigned long long>(all[i].second) >> shift) & 0xFF);
+        rows += static_cast<char>((static_cast<unsigned long long>(all[i].offset) >> shift) & 0xFF);
       }
-      rows += '\0';
+      for (int shift = 8 * (generationBytes - 1); shift >= 0; shift -= 8) {
+        rows += static_cast<char>((all[i].generation >> shift) & 0xFF);
+      }
     }
   }
-  return std::to_string(self) + " 0 obj\n<< /Type /XRef /W [1 8 1] /Index [" + index + "] " +
-         TrailerEntries(size) + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+  return std::to_string(self) + " 0 obj\n<< /Type /XRef /W [1 8 " +
+         std::to_string(generationBytes) + "] /Index [" + index + "] " + TrailerEntries(size) +
+         " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
          "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
 }
 
 std::string IncrementalUpdate::Write() {
   std::string update = base_.endsWithLineEnd ? "" : "\n";
-  std::vector<std::pair<int, qpdf_offset_t>> entries;
+  // Offsets count from the header, like the document's own.
+  const qpdf_offset_t start = base_.originalLength - base_.headerOffset;
+  std::vector<Entry> entries;
   verbatimOffsets_.clear();
   for (QPDFObjectHandle& object : objects_) {
-    const qpdf_offset_t offset = base_.originalLength + static_cast<qpdf_offset_t>(update.size());
-    entries.emplace_back(object.getObjectID(), offset);
+    const qpdf_offset_t offset = start + static_cast<qpdf_offset_t>(update.size());
+    entries.push_back({object.getObjectID(), object.getGeneration(), offset});
     update += std::to_string(object.getObjectID()) + ' ' + std::to_string(object.getGeneration()) +
               " obj\n";
     if (verbatim_.count(object.getObjGen()) != 0) {
@@ -158,12 +193,12 @@ std::string IncrementalUpdate::Write() {
     update += Body(object) + "\nendobj\n";
   }
   std::sort(entries.begin(), entries.end());
-  const qpdf_offset_t at = base_.originalLength + static_cast<qpdf_offset_t>(update.size());
+  const qpdf_offset_t at = start + static_cast<qpdf_offset_t>(update.size());
   // The highest number the file holds: the document's own, or a new object's. Objects qpdf made
   // but nobody refers to are not written and count for nothing.
   QPDFObjectHandle size = pdf_.getTrailer().getKey("/Size");
   const int highest = std::max(size.isInteger() ? size.getIntValueAsInt() - 1 : 0,
-                               entries.empty() ? 0 : entries.back().first);
+                               entries.empty() ? 0 : entries.back().number);
   if (base_.lastIsTable) return update + Table(entries, at, highest + 1);
   return update + Stream(entries, at, highest + 2);
 }

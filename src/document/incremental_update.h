@@ -18,8 +18,11 @@ namespace sealmaker::document {
 
 // Where the update goes: after `originalLength` bytes whose last cross-reference section starts
 // at `lastSection` (a table or a stream), whose objects are numbered up to `originalObjects`.
+// Offsets count from the document's header, `headerOffset` bytes into the file; the offsets of
+// the update are written so too.
 struct UpdateBase {
   qpdf_offset_t originalLength = 0;
+  qpdf_offset_t headerOffset = 0;
   bool endsWithLineEnd = true;
   qpdf_offset_t lastSection = -1;
   bool lastIsTable = true;
@@ -30,9 +33,15 @@ struct UpdateBase {
 // filled in later write their numbers; a longer number is written whole.
 std::string TenDigits(qpdf_offset_t offset);
 
+class UpdateEncryption;
+
 class IncrementalUpdate {
  public:
   IncrementalUpdate(QPDF& pdf, const UpdateBase& base) : pdf_(pdf), base_(base) {}
+
+  // The objects are written encrypted as `encryption` says (which must outlive the update), the
+  // text of verbatim objects apart: its caller encrypts what it must.
+  void EncryptAs(const UpdateEncryption& encryption) { encryption_ = &encryption; }
 
   // An object of the document that changed; new objects it refers to are written with it.
   void Changed(const QPDFObjectHandle& object);
@@ -49,14 +58,21 @@ class IncrementalUpdate {
   void Collect(QPDFObjectHandle object);
   void CollectInside(const QPDFObjectHandle& object);
   std::string Body(QPDFObjectHandle object) const;
-  std::string Table(const std::vector<std::pair<int, qpdf_offset_t>>& entries, qpdf_offset_t at,
-                    int size) const;
-  std::string Stream(const std::vector<std::pair<int, qpdf_offset_t>>& entries, qpdf_offset_t at,
-                     int size) const;
+  std::string EncryptedBody(QPDFObjectHandle object) const;
+  // An object written: its number, its generation and where it starts (from the header).
+  struct Entry {
+    int number;
+    int generation;
+    qpdf_offset_t offset;
+    bool operator<(const Entry& other) const { return number < other.number; }
+  };
+  std::string Table(const std::vector<Entry>& entries, qpdf_offset_t at, int size) const;
+  std::string Stream(const std::vector<Entry>& entries, qpdf_offset_t at, int size) const;
   std::string TrailerEntries(int size) const;
 
   QPDF& pdf_;
   UpdateBase base_;
+  const UpdateEncryption* encryption_ = nullptr;
   std::vector<QPDFObjectHandle> objects_;  // in the order written
   std::set<QPDFObjGen> queued_;
   std::map<QPDFObjGen, std::string> verbatim_;

@@ -18,6 +18,7 @@
 #include "document/document_file.h"
 #include "document/pdf_checks.h"
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 #include "picture/file_io.h"
 
 namespace sealmaker::document {
@@ -162,9 +163,14 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
 }
 
 void PdfStamper::Sign(SignatureRequest request) {
-  // The update that signs is written as it stands: it would have to be encrypted like the rest.
-  if (document_->pdf().isEncrypted()) {
-    throw DocumentError(DocumentErrorCode::kEncryptedCannotSign, {document_->Name()});
+  // The update that signs is encrypted as the document is, by a method it can write, and adds
+  // a field and its widgets, which the document's permissions must allow.
+  QPDF& pdf = document_->pdf();
+  if (pdf.isEncrypted()) {
+    UpdateEncryption(pdf, document_->Name());
+    if (!pdf.allowModifyAnnotation()) {
+      throw DocumentError(DocumentErrorCode::kEncryptedForbidsSigning, {document_->Name()});
+    }
   }
   if (document_->certification == 1) {
     throw DocumentError(DocumentErrorCode::kCertifiedNoSignature, {document_->Name()});

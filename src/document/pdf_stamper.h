@@ -36,11 +36,12 @@ class PdfStamper {
  public:
   // Reads the document `pdf`, named `name` in messages. Throws DocumentError when it is not a
   // PDF or is damaged (one that a reader could only show by repairing it), or expands beyond
-  // kDocumentLimits; SignedDocumentError when it carries a signature unless `allowUnsigning`,
-  // and DocumentError when it is encrypted as well. An encrypted document is read as viewers
-  // read it: one encrypted with an owner password only opens without one, one that needs a
-  // password opens with `password` (its user or owner password), else PasswordError. The stamped
-  // document keeps the encryption. Flaws that readers overlook are no refusal: Flaws() lists them.
+  // kDocumentLimits; SignedDocumentError when it carries a signature unless `allowUnsigning`.
+  // An encrypted document is read as viewers read it: one encrypted with an owner password only
+  // opens without one, one that needs a password opens with `password` (its user or owner
+  // password), else PasswordError. The stamped document keeps the encryption; an update appended
+  // to it is encrypted as the document is. Flaws that readers overlook are no refusal: Flaws()
+  // lists them.
   PdfStamper(const QByteArray& pdf, const QString& name, bool allowUnsigning,
              const QByteArray& password = QByteArray());
   // The same for the document in `file`, which must stay unchanged while the stamper lives.
@@ -74,7 +75,8 @@ class PdfStamper {
   // From now on the seals placed are the appearance of one signature field, a widget on each page
   // they go on, and the document is written as an update signed as `request` says; nothing is
   // drawn into the pages' content. Throws DocumentError when the document's certification
-  // allows no change at all.
+  // allows no change at all, or when it is encrypted with permissions that allow no annotations
+  // or by a method the update cannot be written with.
   void Sign(SignatureRequest request);
 
   // The flaws found so far that readers overlook, each in words a user can act on.

@@ -36,6 +36,10 @@
 class QPDFWriter;
 
 namespace sealmaker::document {
+class UpdateEncryption;
+}
+
+namespace sealmaker::document {
 
 // The largest coordinate of a page, in user-space units, that stamping works with: far beyond
 // any paper (PDF's own recommended limit is 14,400), small enough that every number written
@@ -74,9 +78,12 @@ struct StampingDocument {
   // The document as it was read, unmended, and where its last cross-reference section starts:
   // an update is appended to it.
   std::shared_ptr<InputSource> original;
+  qpdf_offset_t headerOffset = 0;  // bytes before "%PDF-", which the document's offsets skip
   qpdf_offset_t lastSection = -1;
   bool lastSectionIsTable = false;
   int originalObjects = 0;
+  // The page tree's nodes (or /Kids arrays) that qpdf changed as it listed the pages.
+  std::vector<QPDFObjectHandle> pageTreeChanges;
   // The document's certification: 0 none, else its DocMDP level (1 no change, 2 form filling
   // and signing, 3 those and annotations).
   int certification = 0;
@@ -101,6 +108,7 @@ struct StampingDocument {
   void Open(const std::shared_ptr<InputSource>& input, bool repair, const QByteArray& password);
   DocumentError Damaged(const QPDFExc& e) const;
   int CertificationLevel();
+  void FindChangedPageTree();
   void CheckTrailerId();
   void TakeWarnings();
   void CheckPage(int index) const;
@@ -114,6 +122,7 @@ struct StampingDocument {
   PageDrawing& DrawingOf(int index);
   void DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                   const QRectF& clip);
+  void CheckShown(int index);
   void CheckPlacement(int index, const QTransform& matrix) const;
 
   // The signature field (stamping_document_signature.cpp).
@@ -121,7 +130,7 @@ struct StampingDocument {
   void AddWidget(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                  const QRectF& clip);
   void ShapeSignatureField();
-  std::string SignatureText() const;
+  std::string SignatureText(const UpdateEncryption* encryption) const;
   void FillSignature(std::string& update, std::size_t at, qpdf_offset_t originalLength);
 
   // Writing (stamping_document_writing.cpp).

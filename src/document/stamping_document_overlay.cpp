@@ -208,6 +208,7 @@ PageDrawing& StampingDocument::DrawingOf(int index) {
 // is not empty.
 void StampingDocument::DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                                   const QRectF& clip) {
+  CheckShown(index);
   CheckPlacement(index, matrix);
   if (signing) {
     AddWidget(index, form, matrix, clip);
@@ -231,6 +232,17 @@ void StampingDocument::DrawOnPage(int index, const QPDFObjectHandle& form, const
   const QByteArray zlib = qCompress(drawing.operators).mid(4);  // see NewStream
   drawing.contents.replaceStreamData(zlib.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
                                      QPDFObjectHandle::newNull());
+}
+
+// A page whose crop box lies wholly outside its media box: readers show the crop box as far as
+// it lies within the media box, which is nothing (Poppler draws the page 1 x 1 pixel), and a seal
+// on it would go unseen whether drawn or signed.
+void StampingDocument::CheckShown(int index) {
+  const QRectF media = MediaBox(index);
+  const QRectF crop = RectangleOf(pages[static_cast<std::size_t>(index)].getCropBox());
+  if (!crop.isEmpty() && crop.intersected(media).isEmpty()) {
+    throw DocumentError(DocumentErrorCode::kPageShowsNothing, {Name(), PageNumber(index)});
+  }
 }
 
 // A placement whose numbers a PDF cannot hold, or that would shrink the seal to nothing.

@@ -6,23 +6,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 #include <utility>
 
 #include "document/document_limits.h"
+#include "document/header_offset_input.h"
 #include "document/pdf_checks.h"
 #include "document/qpdf_objects.h"
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 
 namespace sealmaker::document {
 namespace {
 
-bool HasPdfHeader(InputSource& input) {
+// Where "%PDF-" starts within the first 1,024 bytes of `input`, as readers look for it; -1 when
+// it is not there.
+qpdf_offset_t HeaderOffset(InputSource& input) {
   char head[1024];
   input.seek(0, SEEK_SET);
   const std::size_t got = input.read(head, sizeof head);
   input.seek(0, SEEK_SET);
-  return std::string_view(head, got).find("%PDF-") != std::string_view::npos;
+  const std::size_t at = std::string_view(head, got).find("%PDF-");
+  return at == std::string_view::npos ? -1 : static_cast<qpdf_offset_t>(at);
 }
 
 }  // namespace
@@ -30,32 +36,38 @@ bool HasPdfHeader(InputSource& input) {
 void StampingDocument::Read(const std::shared_ptr<InputSource>& input, bool allowUnsigning,
                             const QByteArray& password) {
   try {
-    if (!HasPdfHeader(*input)) throw DocumentError(DocumentErrorCode::kNoPdfHeader, {Name()});
-    const CrossReferences sections = CheckCrossReferences(input, name, kDocumentLimits);
+    headerOffset = HeaderOffset(*input);
+    if (headerOffset < 0) throw DocumentError(DocumentErrorCode::kNoPdfHeader, {Name()});
+    // The document's offsets count from its header: both the scan and qpdf read it from there.
+    // An update is still appended to every byte of the file.
+    const std::shared_ptr<InputSource> fromHeader =
+        headerOffset == 0 ? input : std::make_shared<HeaderOffsetInput>(input, headerOffset);
+    const CrossReferences sections = CheckCrossReferences(fromHeader, name, kDocumentLimits);
     const std::shared_ptr<InputSource>& mended = sections.input;
     original = input;
     lastSection = sections.lastSection;
     lastSectionIsTable = sections.lastIsTable;
-    if (mended != input) {
+    if (mended != fromHeader) {
       flaws << QStringLiteral(
           "the cross-reference table starts after whitespace where the file "
           "says it starts");
     }
     Process(mended, password);
+    // Counted before the pages are listed: qpdf makes new page objects of pages listed twice
+    // and of page dictionaries written in /Kids, and an update must write them as new.
+    originalObjects = static_cast<int>(pdf().getObjectCount());
     for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
       pages.push_back(page);
     }
     if (pages.empty()) throw DocumentError(DocumentErrorCode::kNoPages, {Name()});
+    FindChangedPageTree();
     signedDocument = document::CarriesSignature(pdf(), pages);
-    originalObjects = static_cast<int>(pdf().getObjectCount());
     if (!allowUnsigning && signedDocument) {
       throw SignedDocumentError(Name());
     }
-    // A signed document is stamped by an update appended as plain objects; in an encrypted
-    // one, readers would take them for encrypted ones.
-    if (signedDocument && pdf().isEncrypted()) {
-      throw DocumentError(DocumentErrorCode::kEncryptedAndSigned, {Name()});
-    }
+    // A signed document is stamped by an update, encrypted as the document is: by a method the
+    // update can be written with.
+    if (signedDocument && pdf().isEncrypted()) UpdateEncryption(pdf(), Name());
     pdfA1 = DeclaresPdfA1(pdf());
     certification = CertificationLevel();
     CheckTrailerId();
@@ -136,6 +148,30 @@ int StampingDocument::CertificationLevel() {
     return level.isInteger() ? std::clamp(level.getIntValueAsInt(), 1, 3) : 2;
   }
   return 2;
+}
+
+// The nodes of the page tree whose /Kids qpdf changed as it listed the pages: a page listed a
+// second time became a copy of its own, a page dictionary written in /Kids an object of its own.
+// An update writes these nodes, so that its page tree refers to the page objects that take the
+// widgets and the seals.
+void StampingDocument::FindChangedPageTree() {
+  std::vector<QPDFObjectHandle> pending{pdf().getRoot().getKey("/Pages")};
+  std::set<QPDFObjGen> seen;
+  while (!pending.empty()) {
+    QPDFObjectHandle node = pending.back();
+    pending.pop_back();
+    if (!node.isDictionary() || !node.isIndirect() || !seen.insert(node.getObjGen()).second) {
+      continue;
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) continue;
+    bool changed = false;
+    for (QPDFObjectHandle& kid : kids.getArrayAsVector()) {
+      if (kid.isIndirect() && kid.getObjectID() > originalObjects) changed = true;
+      pending.push_back(kid);
+    }
+    if (changed) pageTreeChanges.push_back(kids.isIndirect() ? kids : node);
+  }
 }
 
 // Readers take a document whose /ID is wrong; qpdf would warn on writing and make a new one.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signature whose appearance is the seal: its field, a widget for each placement, and the
 // signature dictionary filled in once the update's bytes are known.
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <cstring>
 #include <set>
 
 #include "document/qpdf_objects.h"
+#include "document/sha256_hash.h"
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 #include "gfx/pdf_operators.h"
 
 namespace sealmaker::document {
@@ -59,6 +60,13 @@ QPDFObjectHandle StampingDocument::SignatureField() {
   }
   if (fields.isIndirect()) signingChanges.push_back(fields);
   form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(3));
+  // A form that asks readers to make its fields' appearances has Poppler make the signature
+  // widget's as well, an empty one in place of the seal: the signed revision takes the request
+  // back, and the widgets show the appearances they carry.
+  if (QPDFObjectHandle need = form.getKey("/NeedAppearances");
+      need.isBool() && need.getBoolValue()) {
+    form.removeKey("/NeedAppearances");
+  }
   // A stand-in until the update is written: a null would drop the key that refers to it.
   signatureValue = pdf().makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Sig >>"));
   signatureField = pdf().makeIndirectObject(QPDFObjectHandle::parse(
@@ -132,11 +140,16 @@ void StampingDocument::ShapeSignatureField() {
   }
 }
 
-// The signature dictionary as written, with room for the byte ranges and the signature.
-std::string StampingDocument::SignatureText() const {
+// The signature dictionary as written, with room for the byte ranges and the signature. In an
+// encrypted document its strings are encrypted, all but /Contents, which readers take as it
+// stands (the signature's value is never encrypted).
+std::string StampingDocument::SignatureText(const UpdateEncryption* encryption) const {
   const SignatureRequest& request = *signing;
-  const auto text = [](const QString& value) {
-    return QPDFObjectHandle::newUnicodeString(value.toStdString()).unparse();
+  const QPDFObjGen value = signatureValue.getObjGen();
+  const auto text = [encryption, value](const QString& plain) {
+    QPDFObjectHandle string = QPDFObjectHandle::newUnicodeString(plain.toStdString());
+    return encryption == nullptr ? string.unparse()
+                                 : encryption->String(string.getStringValue(), value);
   };
   const QDateTime time = request.time.toUTC();
   std::string dictionary =
@@ -168,14 +181,11 @@ void StampingDocument::FillSignature(std::string& update, std::size_t at,
     throw DocumentError(DocumentErrorCode::kTooLargeToSign, {Name()});
   }
   update.replace(ranges, filled.size(), filled);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  CopyOriginal([&hash](const char* data, std::size_t size) {
-    hash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
-  });
-  hash.addData(QByteArrayView(update.data(), static_cast<qsizetype>(contents)));
-  hash.addData(QByteArrayView(update.data() + contentsEnd,
-                              static_cast<qsizetype>(update.size() - contentsEnd)));
-  const QByteArray value = signing->sign(hash.result());
+  Sha256Hash hash;
+  CopyOriginal([&hash](const char* data, std::size_t size) { hash.Add(data, size); });
+  hash.Add(update.data(), contents);
+  hash.Add(update.data() + contentsEnd, update.size() - contentsEnd);
+  const QByteArray value = signing->sign(hash.Result());
   const QByteArray hex = value.toHex().toUpper();
   if (hex.size() > static_cast<qsizetype>(contentsEnd - contents - 2)) {
     throw DocumentError(DocumentErrorCode::kSignatureBeyondRoom);

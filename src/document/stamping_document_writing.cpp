@@ -4,8 +4,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
+#include <optional>
 
 #include "document/stamping_document.h"
+#include "document/update_encryption.h"
 #include "picture/picture_error.h"
 
 namespace sealmaker::document {
@@ -21,6 +23,7 @@ UpdateBase StampingDocument::Base() {
     original->read(&last, 1);
     base.endsWithLineEnd = last == '\n' || last == '\r';
   }
+  base.headerOffset = headerOffset;
   base.lastSection = lastSection;
   base.lastIsTable = lastSectionIsTable;
   base.originalObjects = originalObjects;
@@ -35,12 +38,21 @@ std::string StampingDocument::Update() {
   const UpdateBase base = Base();
   if (signatureField.isInitialized()) ShapeSignatureField();
   IncrementalUpdate update(pdf(), base);
+  std::optional<UpdateEncryption> encryption;
+  if (pdf().isEncrypted()) {
+    encryption.emplace(pdf(), Name());
+    update.EncryptAs(*encryption);
+  }
+  for (QPDFObjectHandle& node : pageTreeChanges)
+    update.Changed(node);
   for (auto& [index, drawing] : drawings) {
     update.Changed(pages[static_cast<std::size_t>(index)].getObjectHandle());
   }
   for (QPDFObjectHandle& changed : signingChanges)
     update.Changed(changed);
-  if (signatureValue.isInitialized()) update.Verbatim(signatureValue, SignatureText());
+  if (signatureValue.isInitialized()) {
+    update.Verbatim(signatureValue, SignatureText(encryption ? &*encryption : nullptr));
+  }
   std::string written = update.Write();
   if (signatureValue.isInitialized()) {
     FillSignature(written, update.Offset(signatureValue), base.originalLength);

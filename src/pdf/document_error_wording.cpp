@@ -25,8 +25,6 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "文档没有页面";
     case kSigned:
       return "文档带有数字签名，盖章会使签名失效";
-    case kEncryptedAndSigned:
-      return "文档已加密且带有数字签名，盖章无法追加到这样的文档";
     case kPasswordNeeded:
       return "文档已加密，盖章需要未加密的文档";
     case kWrongPassword:
@@ -76,8 +74,6 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "文档经作者认证，不允许任何改动";
     case kCertifiedNoSignature:
       return "文档经作者认证，不允许任何改动，签名也不行";
-    case kEncryptedCannotSign:
-      return "文档已加密，签章需要未加密的文档";
     case kTooLargeToSign:
       return "文档太大，无法在这里签章";
     case kSignatureBeyondRoom:
@@ -90,6 +86,12 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "签名域“%1”的签名值有 %2 字节，超过 %3 MB；真实的签名没有这么大";
     case kTooManySignatures:
       return "文档带有超过 %2 个签名，超出验证能处理的范围";
+    case kPageShowsNothing:
+      return "第 %2 页的裁剪框在媒体框之外，页面什么也不显示，放在上面的印章无法看到";
+    case kEncryptedForbidsSigning:
+      return "文档已加密，其权限不允许添加注释或表单域，而签章要添加两者";
+    case kEncryptedUnknownMethod:
+      return "文档的加密方式无法用于写出签章的更新";
   }
   return "";
 }

@@ -49,13 +49,14 @@ QString Pdfsig(const QString& path) {
   return QString::fromUtf8(pdfsig.readAllStandardOutput() + pdfsig.readAllStandardError());
 }
 
-// `pdf` encrypted with an owner password only, as a viewer opens it without one.
+// `pdf` encrypted with an owner password only, as a viewer opens it without one, with
+// permissions that allow no annotations or form fields (which a signature adds).
 QByteArray Encrypted(const QByteArray& pdf) {
   QPDF plain;
   plain.processMemoryFile("plain.pdf", pdf.constData(), static_cast<std::size_t>(pdf.size()));
   QPDFWriter writer(plain);
   writer.setOutputMemory();
-  writer.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full,
+  writer.setR6EncryptionParameters("", "owner", true, true, true, false, true, true, qpdf_r3p_full,
                                    true);
   writer.write();
   std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
@@ -1034,7 +1035,7 @@ TEST_F(SignCommand, RefusalsWriteNothingAndNeverShowThePassword) {
       {"no PKCS#12 file",
        {contract, "--sign", Path("garbage.p12"), "--sign-password-file", Path("password.txt")},
        "PKCS#12"},
-      {"an encrypted document",
+      {"an encrypted document that allows no annotations",
        {Write("encrypted.pdf", Encrypted(Read("contract.pdf"))), "--sign", Path("first.p12"),
         "--sign-password-file", Path("password.txt")},
        "encrypted"},

@@ -665,11 +665,6 @@ TEST(PdfStamper, EncryptedDocumentsThatCannotBeStampedAreRefused) {
        "locked.pdf is encrypted with a password that it needs to be opened", true},
       {"a wrong password", locked, "wrong-guess",
        "locked.pdf is encrypted, and the password given does not open it", true},
-      {"signed", signedAndLocked, "",
-       "locked.pdf is encrypted and carries a digital signature; stamping cannot append to "
-       "such "
-       "a document",
-       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -684,6 +679,9 @@ TEST(PdfStamper, EncryptedDocumentsThatCannotBeStampedAreRefused) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+  // A signed, encrypted document is no refusal any more: its update is encrypted as it is.
+  PdfStamper signedStamper(signedAndLocked, QStringLiteral("locked.pdf"), true);
+  EXPECT_TRUE(signedStamper.CarriesSignature());
 }
 
 }  // namespace
