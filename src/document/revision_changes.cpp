@@ -495,18 +495,20 @@ bool IsLimit(DocumentErrorCode code) {
 }
 
 // qpdf's reading of a revision's bytes, as they are: no repair, no warning printed.
-std::unique_ptr<QPDF> OpenRevision(const std::shared_ptr<InputSource>& input) {
+std::unique_ptr<QPDF> OpenRevision(const std::shared_ptr<InputSource>& input,
+                                   const QByteArray& password) {
   auto pdf = std::make_unique<QPDF>();
   pdf->setSuppressWarnings(true);
   pdf->setAttemptRecovery(false);
-  pdf->processInputSource(input);
+  pdf->processInputSource(input, password.isEmpty() ? nullptr : password.constData());
   return pdf;
 }
 
 // Revision `end` of `file`, read by qpdf from the file's first `end` bytes as it lies in memory,
 // without repairs; null when qpdf could read it only by repairing it.
 std::unique_ptr<RevisionState> ReadRevision(QByteArray& file, std::int64_t end, const QString& name,
-                                            const RevisionLimits& limits) {
+                                            const RevisionLimits& limits,
+                                            const QByteArray& password) {
   // The buffer only points into the file's bytes, which outlive the revision's reading.
   auto input = std::make_shared<BufferInputSource>(
       name.toStdString(),
@@ -516,7 +518,7 @@ std::unique_ptr<RevisionState> ReadRevision(QByteArray& file, std::int64_t end, 
   try {
     const CrossReferences sections =
         CheckCrossReferences(input, name.toStdString(), kDocumentLimits);
-    state->pdf = OpenRevision(sections.input);
+    state->pdf = OpenRevision(sections.input, password);
     CheckObjectStreams(*state->pdf, name.toStdString(), kDocumentLimits);
     CheckPageCount(*state->pdf, name.toStdString(), kDocumentLimits);
     state->Walk(name, limits.objectsPerRevision);
@@ -527,7 +529,7 @@ std::unique_ptr<RevisionState> ReadRevision(QByteArray& file, std::int64_t end, 
     // changed. A fresh reading of the same bytes holds just the cross-reference table, so that
     // two revisions side by side cost one walk, not two (a form of 100,000 fields is some
     // hundred megabytes per walk).
-    state->pdf = OpenRevision(sections.input);
+    state->pdf = OpenRevision(sections.input, password);
   } catch (const DocumentError& e) {
     if (IsLimit(e.ErrorCode())) throw;
     return nullptr;
@@ -552,7 +554,8 @@ bool RevisionReport::OnlyAllowed() const {
 
 std::vector<RevisionReport> CompareRevisions(const QString& path,
                                              const std::vector<std::int64_t>& revisionEnds,
-                                             const QString& name, const RevisionLimits& limits) {
+                                             const QString& name, const RevisionLimits& limits,
+                                             const QByteArray& password) {
   if (revisionEnds.size() > limits.revisions) {
     throw DocumentError(DocumentErrorCode::kTooManyRevisions,
                         {name, QString::number(limits.revisions)});
@@ -567,7 +570,8 @@ std::vector<RevisionReport> CompareRevisions(const QString& path,
     report.number = static_cast<int>(reports.size() + 1);
     report.end = end;
     std::unique_ptr<RevisionState> state;
-    if (end > previousEnd && end <= file.size()) state = ReadRevision(file, end, name, limits);
+    if (end > previousEnd && end <= file.size())
+      state = ReadRevision(file, end, name, limits, password);
     previousEnd = std::max(previousEnd, end);
     report.damaged = state == nullptr;
     if (state != nullptr && before != nullptr) {

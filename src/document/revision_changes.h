@@ -85,13 +85,15 @@ inline constexpr RevisionLimits kRevisionLimits{};
 
 // Reads each revision of the PDF at `path` (named `name` in messages) from the file's first
 // `revisionEnds[i]` bytes (ascending, the last the file's size) and compares each with the one
-// before. Throws DocumentError when the file cannot be read, is encrypted with a password, or
-// goes beyond `limits` or the document limits. A revision that qpdf could read only by
-// repairing it is reported as damaged, never read as repaired.
+// before; `password` opens a document encrypted with one. Throws DocumentError when the file
+// cannot be read, needs a password it was not given, or goes beyond `limits` or the document
+// limits. A revision that qpdf could read only by repairing it is reported as damaged, never
+// read as repaired.
 std::vector<RevisionReport> CompareRevisions(const QString& path,
                                              const std::vector<std::int64_t>& revisionEnds,
                                              const QString& name,
-                                             const RevisionLimits& limits = kRevisionLimits);
+                                             const RevisionLimits& limits = kRevisionLimits,
+                                             const QByteArray& password = {});
 
 // Whether every revision after the one ending at `signedEnd` only adds what co-signers and
 // archives add, and none is damaged.

@@ -220,7 +220,8 @@ QStringList SignaturesNoLongerHolding(const DocumentVerdict& verdict) {
 }
 
 DocumentVerdict CheckDocument(const QString& path, const document::SignedDocument& document,
-                              const QList<QByteArray>& trusted, bool trustGiven) {
+                              const QList<QByteArray>& trusted, bool trustGiven,
+                              const QByteArray& password) {
   DocumentVerdict verdict;
   verdict.trustGiven = trustGiven;
   verdict.revisions = document.revisions;
@@ -235,7 +236,8 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   ApplyDocumentTimestamps(path, verdict.signatures);
   std::vector<document::RevisionReport> reports;
   try {
-    reports = document::CompareRevisions(path, document.revisionEnds, QFileInfo(path).fileName());
+    reports = document::CompareRevisions(path, document.revisionEnds, QFileInfo(path).fileName(),
+                                         document::kRevisionLimits, password);
   } catch (const document::DocumentError& e) {
     verdict.problems
         << QStringLiteral("its revisions cannot be compared: %1").arg(QString::fromUtf8(e.what()));

@@ -75,7 +75,9 @@ QStringList StructureProblems(const document::PdfRevisions& revisions);
 
 // Checks every signature of `document`, read from the file at `path`, against `trusted` (DER
 // certificates; `trustGiven` even when none could be read, as --trust with an empty file).
+// `password` opens a document encrypted with one, to compare its revisions.
 DocumentVerdict CheckDocument(const QString& path, const document::SignedDocument& document,
-                              const QList<QByteArray>& trusted, bool trustGiven);
+                              const QList<QByteArray>& trusted, bool trustGiven,
+                              const QByteArray& password = {});
 
 }  // namespace sealmaker::pdf

@@ -192,13 +192,15 @@ std::optional<QByteArray> StandardInputDocument(const StampOptions& options) {
                     static_cast<qsizetype>(bytes.size()));
 }
 
+// A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
+// byte qpdf reads up to.
+QByteArray BytesOf(const sign::SecretText& password) {
+  return QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
+}
+
 std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options, const QString& name,
-                                                   const std::optional<QByteArray>& inputBytes) {
-  const sign::SecretText password = DocumentPassword(options.passwordFile);
-  // A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
-  // byte qpdf reads up to.
-  const QByteArray passwordBytes =
-      QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
+                                                   const std::optional<QByteArray>& inputBytes,
+                                                   const QByteArray& passwordBytes) {
   if (inputBytes) {
     return std::make_unique<document::PdfStamper>(*inputBytes, name, AllowsUnsigning(options),
                                                   passwordBytes);
@@ -224,18 +226,22 @@ CliError WithAdvice(CliErrorCode code, const Refusal& error) {
   return CliError(code, {QString::fromUtf8(error.what())}, std::make_shared<Refusal>(error));
 }
 
-// The lines saying which signatures of the document at `path` no longer hold and why.
-QStringList SignaturesBrokenIn(const QString& path, const QString& name) {
+// The lines saying which signatures of the document at `path`, opened by `stamper`, no longer
+// hold and why. Its signatures are those the stamper read (with the document's password, when it
+// has one); its revisions are read again from the file with the same password.
+QStringList SignaturesBrokenIn(const document::PdfStamper& stamper, const QString& path,
+                               const QByteArray& password) {
   return pdf::SignaturesNoLongerHolding(
-      pdf::CheckDocument(path, document::ReadSignatures(path, name), {}, false));
+      pdf::CheckDocument(path, document::SignaturesOf(stamper, path), {}, false, password));
 }
 
 // Signing a document whose signatures no longer hold adds a signature over what they do not
 // vouch for: said before the new one is added, and signed all the same, as the user asked. The
 // revisions are compared from a file, so a document read from standard input is checked from a
 // private temporary copy of its bytes.
-void WarnOfBrokenSignatures(const StampOptions& options, const QString& name,
-                            const std::optional<QByteArray>& inputBytes, QTextStream& err) {
+void WarnOfBrokenSignatures(const StampOptions& options, const document::PdfStamper& stamper,
+                            const QString& name, const std::optional<QByteArray>& inputBytes,
+                            const QByteArray& passwordBytes, QTextStream& err) {
   if (!options.signing) return;
   QStringList lines;
   if (inputBytes) {
@@ -245,9 +251,9 @@ void WarnOfBrokenSignatures(const StampOptions& options, const QString& name,
           << ": its signatures could not be checked (no room for a temporary copy)" << Qt::endl;
       return;
     }
-    lines = SignaturesBrokenIn(copy.fileName(), name);
+    lines = SignaturesBrokenIn(stamper, copy.fileName(), passwordBytes);
   } else {
-    lines = SignaturesBrokenIn(options.input, name);
+    lines = SignaturesBrokenIn(stamper, options.input, passwordBytes);
   }
   for (const QString& line : lines) {
     err << "sealmaker: warning: " << name << ": " << line << "; signing it all the same"
@@ -262,11 +268,13 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
                                                          : QFileInfo(options.input).fileName();
     const std::optional<QByteArray> inputBytes = StandardInputDocument(options);
-    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name, inputBytes);
+    const sign::SecretText password = DocumentPassword(options.passwordFile);
+    const std::unique_ptr<document::PdfStamper> stamper =
+        OpenDocument(options, name, inputBytes, BytesOf(password));
     if (options.signing) {
       PrepareSigning(*stamper, *options.signing);
       // Once the document is known to be signable: before anything is written.
-      WarnOfBrokenSignatures(options, name, inputBytes, err);
+      WarnOfBrokenSignatures(options, *stamper, name, inputBytes, BytesOf(password), err);
     }
     PlaceSeals(*stamper, seal, options);
     WriteDocument(*stamper, options.output);

@@ -410,6 +410,28 @@ TEST_F(SignFixtures, EncryptedDocumentsAreSignedEncrypted) {
   }
 }
 
+// A document opened only with its user password is signed with it, and signed again: the check
+// of its earlier signatures before the second reads its revisions with the same password.
+TEST_F(SignFixtures, ADocumentOpenedWithAUserPasswordIsSignedTwice) {
+  const QByteArray plain =
+      testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(3))});
+  Write("user.txt", "user secret\n");
+  const QString input =
+      Write("locked.pdf", Encrypted(plain, [](QPDFWriter& w) {
+              w.setR6EncryptionParameters("user secret", "owner", true, true, true, true, true,
+                                          true, qpdf_r3p_full, true);
+            }));
+  const QStringList password = {"--password-file", Path("user.txt")};
+  ASSERT_EQ(Sign(input, "signed.pdf", "1", "100,150", password), kExitDone) << err_.toStdString();
+  ASSERT_EQ(Sign(Path("signed.pdf"), "twice.pdf", "1", "60,60", password), kExitDone)
+      << err_.toStdString();
+  EXPECT_FALSE(err_.contains("warning")) << err_.toStdString();
+  QProcess check;
+  check.start(QStringLiteral("qpdf"), {"--password=user secret", "--check", Path("twice.pdf")});
+  ASSERT_TRUE(check.waitForFinished(60'000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+}
+
 // The document's permissions hold: one that allows no annotations (which a signature's field
 // and widget are) is not signed.
 TEST_F(SignFixtures, EncryptedDocumentsThatForbidAnnotationsAreNotSigned) {
