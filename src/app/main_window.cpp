@@ -2,10 +2,13 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -194,6 +197,73 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   AddShortcuts();
   MarkSealSaved(0);
   MarkSealSaved(1);
+  WireHistory();
+}
+
+// Every change of a seal tab's settings is a step back for Ctrl+Z: the controls' own undo of
+// their text gives way to the window's, which takes back a change of any control, a template
+// applied included.
+void TFrmCorvelin::WireHistory() {
+  roundHistory_.Start(templates::SealJsonText(roundTab_->ReadSettings()));
+  squareHistory_.Start(templates::SealJsonText(squareTab_->Composer().Settings()));
+  connect(roundTab_, &RoundSealTab::sealChanged, this, [this] {
+    if (!applyingHistory_) roundHistory_.Record(templates::SealJsonText(roundTab_->ReadSettings()));
+  });
+  connect(squareTab_, &SquareSealTab::sealChanged, this, [this] {
+    if (!applyingHistory_) {
+      squareHistory_.Record(templates::SealJsonText(squareTab_->Composer().Settings()));
+    }
+  });
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, [this] { StepHistory(true); });
+  // Ctrl+Shift+Z on every platform, beside the platform's own keys for 重做 (one shortcut: two
+  // with the same keys would both stay silent).
+  auto* redo = new QShortcut(this);
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (const QKeySequence shifted(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); !redoKeys.contains(shifted)) {
+    redoKeys.append(shifted);
+  }
+  redo->setKeys(redoKeys);
+  connect(redo, &QShortcut::activated, this, [this] { StepHistory(false); });
+  for (QWidget* edit : findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(edit) != nullptr || qobject_cast<QComboBox*>(edit) != nullptr) {
+      edit->installEventFilter(this);
+    }
+  }
+}
+
+// A line edit claims Ctrl+Z for its own text: on the seal tabs the window's history takes it.
+bool TFrmCorvelin::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && pgc1_->currentIndex() < 2) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+      return true;  // not accepted: the window's shortcut runs
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFrmCorvelin::StepHistory(bool back) {
+  const int tab = pgc1_->currentIndex();
+  if (tab > 1) return;  // the document tab keeps its own
+  SettingsHistory& history = tab == 0 ? roundHistory_ : squareHistory_;
+  const std::optional<QByteArray> state = back ? history.Undo() : history.Redo();
+  if (state) Guarded([&] { ApplySealState(tab, *state); });
+}
+
+void TFrmCorvelin::ApplySealState(int tab, const QByteArray& state) {
+  applyingHistory_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{applyingHistory_};
+  if (tab == 0) {
+    roundTab_->ApplySettings(templates::RoundSealOfJson(
+        templates::ParseSealJson(state, templates::SealTab::kRound), gfx::DefaultSealFace()));
+  } else {
+    squareTab_->ApplyJson(templates::ParseSealJson(state, templates::SealTab::kSquare));
+  }
 }
 
 // The seal of the tab `index` (0 round, 1 square) as it stands is what was saved or opened last.
@@ -494,6 +564,7 @@ void TFrmCorvelin::OpenRoundTemplate() {
   if (const auto name = AskTemplateName(false)) ApplyRoundTemplateFile(*name);
 }
 void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
+  roundHistory_.Break();
   if (templates::IsSealJsonFile(name)) {
     const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kRound);
     roundTab_->ApplySettings(ReadJsonOntoTab(
@@ -504,6 +575,7 @@ void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
     roundTab_->ApplySettings(settings);
   }
   MarkSealSaved(0);
+  roundHistory_.Break();
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
@@ -517,6 +589,7 @@ void TFrmCorvelin::OpenSquareTemplate() {
   if (const auto name = AskTemplateName(false)) ApplySquareTemplateFile(*name);
 }
 void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
+  squareHistory_.Break();
   if (templates::IsSealJsonFile(name)) {
     const templates::SealJson json = ParseJsonFile(name, templates::SealTab::kSquare);
     ReadJsonOntoTab(name, [&] { squareTab_->ApplyJson(json); });
@@ -526,6 +599,7 @@ void TFrmCorvelin::ApplySquareTemplateFile(const QString& name) {
     squareTab_->ApplyTemplate(templates::ReadTemplateFile(name));
   }
   MarkSealSaved(1);
+  squareHistory_.Break();
 }
 
 // The document tab from the PDF part of the program; where that cannot be loaded, a tab that

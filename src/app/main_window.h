@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/save_folder_dialogs.h"
+#include "app/settings_history.h"
 #include "app/window_dialogs.h"
 #include "template/seal_json.h"
 #include "template/template_keeping.h"
@@ -68,6 +69,11 @@ class TFrmCorvelin : public QWidget {
   void KeepForNextRun();
   // Whether either seal tab's seal changed since it was saved or opened last: closing asks then.
   void MarkSealSaved(int index);
+  // 撤销 and 重做 of the current seal tab: its settings as they were, applied as a seal file is.
+  void WireHistory();
+  void StepHistory(bool back);
+  void ApplySealState(int tab, const QByteArray& state);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool SealsChangedSinceSaved();
   void ShowSaved(const QString& path);
   // Enables or disables every design control of the window: the classes an import disables.
@@ -110,6 +116,9 @@ class TFrmCorvelin : public QWidget {
   QPushButton* restoreButton_ = nullptr;  // "恢复上次的印章", when there is a last seal to restore
   QByteArray lastRoundSeal_;
   QByteArray lastSquareSeal_;
+  SettingsHistory roundHistory_;
+  SettingsHistory squareHistory_;
+  bool applyingHistory_ = false;
   QByteArray savedRoundSeal_;   // the round seal as saved or opened last
   QByteArray savedSquareSeal_;  // the square seal as saved or opened last
   QString savedPath_;

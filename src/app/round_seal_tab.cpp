@@ -138,6 +138,7 @@ void RoundSealTab::RenderRoundSeal() {
     renderRequested_ = false;
     RenderOnce();
   } while (renderRequested_);
+  emit sealChanged();
 }
 
 void RoundSealTab::RenderOnce() {

@@ -74,6 +74,8 @@ class RoundSealTab : public QWidget {
   void closeRequested();
   // The import state changed: the window disables or enables the design controls of both tabs.
   void designControlsEnabled(bool enabled);
+  // The seal was drawn again from the controls: the window's undo history looks at what changed.
+  void sealChanged();
 
  private:
   // --- building the controls (round_seal_tab_controls.cpp) ---

@@ -222,6 +222,7 @@ void SquareSealTab::RunEvent(const std::function<void()>& event) {
     }
     RefreshPanel();
   });
+  emit sealChanged();
 }
 
 void SquareSealTab::OnControlChanged(const QString& name, const QString& value) {
@@ -272,6 +273,7 @@ void SquareSealTab::ShowComposerSettings() {
     SetControlText(name, composer_.ControlText(name));
   }
   RefreshPanel();
+  emit sealChanged();
 }
 
 bool SquareSealTab::SetControlText(QStringView name, const QString& value) {

@@ -75,6 +75,8 @@ class SquareSealTab : public QWidget {
  signals:
   // "关闭" was clicked: the window closes, which ends the program.
   void closeRequested();
+  // The composer took a change (an edit, a template): the window's undo history looks at it.
+  void sealChanged();
 
  protected:
   // Paints the drawing panel, enabled or not, with what the composer says it shows.
