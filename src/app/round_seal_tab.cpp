@@ -23,7 +23,8 @@ RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent,
     : QWidget(parent),
       dialogs_(dialogs),
       patterns_(patterns != nullptr ? *patterns : seal::PatternLibrary::Shared()),
-      renderer_(patterns_) {
+      renderer_(patterns_),
+      offTab_(S::Defaults(QString())) {
   setObjectName(QStringLiteral("ts1"));
   CreateControls();
   LayOutRightSide();
@@ -47,8 +48,9 @@ void RoundSealTab::ts1Show() {
 // --- settings ----------------------------------------------------------------------------------
 
 seal::RoundSealSettings RoundSealTab::ReadSettings() {
-  S settings;
+  S settings = offTab_;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     QString text;
     switch (row.kind) {
@@ -85,7 +87,9 @@ void RoundSealTab::ApplySettings(const S& settings) {
     bool& held;
     ~Release() { held = false; }
   } release{rendersHeld_};
+  offTab_ = settings;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     switch (row.kind) {
       case seal::ControlKind::Text:
@@ -185,7 +189,7 @@ void RoundSealTab::ShowSeal(const S& settings) {
 
 void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups) {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (row.tab.group != seal::RoundTabGroup::Always) {
+    if (row.tab.onTab && row.tab.group != seal::RoundTabGroup::Always) {
       Control(QString::fromLatin1(row.name))->setEnabled(groups.Enables(row.tab.group));
     }
   }

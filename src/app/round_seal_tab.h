@@ -123,6 +123,9 @@ class RoundSealTab : public QWidget {
   bool renderRequested_ = false;
   bool rendersHeld_ = false;  // while a whole set of values is applied
   bool pictureImported_ = false;
+  // The settings without a control on the tab (RoundTabCell::onTab false), as the last seal file
+  // or template applied gave them; ReadSettings hands them on with the controls' values.
+  seal::RoundSealSettings offTab_;
 };
 
 }  // namespace sealmaker::app

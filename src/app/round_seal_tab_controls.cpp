@@ -192,6 +192,7 @@ void RoundSealTab::CreateControls() {
   controls_.insert(modePanel->objectName(), modePanel);
   std::vector<std::pair<const seal::RoundSettingRow*, QWidget*>> created;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = CreateSettingControl(row, OnModePanel(row) ? modePanel : this);
     controls_.insert(widget->objectName(), widget);
     created.emplace_back(&row, widget);

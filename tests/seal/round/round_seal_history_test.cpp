@@ -86,7 +86,8 @@ TEST(RoundSealHistory, EveryPassOfARandomWalkDrawsWhatAFreshRendererDraws) {
   std::vector<const RoundSettingRow*> rows;
   std::vector<const RoundSettingRow*> texts;
   for (const RoundSettingRow& row : RoundSettingRows()) {
-    if (row.kind != ControlKind::FontName) rows.push_back(&row);
+    // The settings without a control on the tab walk their own way (arc_layout_history_test).
+    if (row.kind != ControlKind::FontName && row.tab.onTab) rows.push_back(&row);
     if (row.kind == ControlKind::Text) texts.push_back(&row);
   }
   for (const Walk& walk : kWalks) {
