@@ -58,6 +58,12 @@ bool InsideEllipse(const gfx::InkCanvas::Glyph& glyph, double cx, double cy, dou
 
 }  // namespace
 
+RoundSealNotes NotesOfPass(const RoundSealSettings& settings, const PatternProvider& patterns) {
+  RoundSealRenderer renderer(patterns, std::make_unique<gfx::InkCanvas>());
+  renderer.RenderRoundSeal(settings);
+  return renderer.Notes();
+}
+
 QByteArray RoundSealRenderer::SelectElementFace(const QString& face) {
   QByteArray before = canvas_->Font().faceName;
   if (!face.isEmpty()) canvas_->SetFontFace(text::ToCp936(face));

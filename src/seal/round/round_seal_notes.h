@@ -43,6 +43,11 @@ struct RoundSealNotes {
   bool Empty() const { return fits.empty() && missing.empty(); }
 };
 
+class PatternProvider;
+
+// The notes of a pass of `settings`, drawn for them alone on a canvas that keeps no pixels.
+RoundSealNotes NotesOfPass(const RoundSealSettings& settings, const PatternProvider& patterns);
+
 // The row of the settings table that holds `text`.
 const RoundSettingRow& RowOfText(QString RoundSealSettings::*text);
 
