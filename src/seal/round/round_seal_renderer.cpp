@@ -77,6 +77,9 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
 
   ++renderCount_;
   notes_ = {};
+  // The comparison line follows this pass's first character; a pass without an arc text has
+  // none, and draws the line where a fresh renderer would, not where an earlier pass's was.
+  firstCharPos_ = QPoint();
   gScale_ = GScaleForDpi(Spin(&Settings::dpi));
   DrawOuterRing();
   enabledGroups_.doubleRing = settings.doubleRing;

@@ -86,8 +86,7 @@ TEST(RoundSealHistory, EveryPassOfARandomWalkDrawsWhatAFreshRendererDraws) {
   std::vector<const RoundSettingRow*> rows;
   std::vector<const RoundSettingRow*> texts;
   for (const RoundSettingRow& row : RoundSettingRows()) {
-    // The settings without a control on the tab walk their own way (arc_layout_history_test).
-    if (row.kind != ControlKind::FontName && row.tab.onTab) rows.push_back(&row);
+    if (row.kind != ControlKind::FontName) rows.push_back(&row);
     if (row.kind == ControlKind::Text) texts.push_back(&row);
   }
   for (const Walk& walk : kWalks) {
@@ -123,6 +122,20 @@ TEST(RoundSealHistory, AChangedUnseenCharacterOfALongRiderMovesWhatShows) {
     RoundSealRenderer fresh(PatternLibrary::Shared());
     EXPECT_TRUE(Pass(kept, settings) == Pass(fresh, settings)) << name;
   }
+}
+
+// The comparison line runs above the first character of the main (or inner) text. With no arc
+// text at all there is no first character: a renderer that has drawn one before must not draw
+// the line where that character was, since a fresh renderer draws none.
+TEST(RoundSealHistory, TheComparisonLineWithoutAnArcTextIgnoresEarlierPasses) {
+  S settings = S::Defaults(gfx::DefaultSealFace());
+  settings.comparisonLine = true;
+  RoundSealRenderer kept(PatternLibrary::Shared());
+  Pass(kept, settings);
+  settings.text.clear();
+  RoundSealRenderer fresh(PatternLibrary::Shared());
+  EXPECT_TRUE(Pass(kept, settings) == Pass(fresh, settings));
+  EXPECT_EQ(kept.FFirstCharPos(), fresh.FFirstCharPos());
 }
 
 }  // namespace
