@@ -55,14 +55,20 @@ QList<GlyphCoverage::Missing> GlyphCoverage::MissingCharacters(const LogFont& fo
                                                                const QString& text) {
   QList<Missing> missing;
   QList<char32_t> seen;
-  for (const char32_t character : text.toUcs4()) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair =
+        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    // A half of a pair without its partner is no character: no face holds it, and it is drawn
+    // as the box of a missing glyph. Kept as the unit it is, the note names what is drawn.
+    const bool lone = !pair && text[i].isSurrogate();
+    const char32_t character =
+        pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t{text[i].unicode()};
+    const QString drawn = text.mid(i, pair ? 2 : 1);
+    if (pair) ++i;
     if (QChar::isSpace(character) || seen.contains(character)) continue;
     seen.append(character);
-    const Lookup lookup = Find(font, character);
-    if (!lookup.inFace) {
-      missing.append(
-          {QString::fromUcs4(&character, 1), text::FromCp936(font.faceName), lookup.drawnFace});
-    }
+    const Lookup lookup = lone ? Lookup{false, {}} : Find(font, character);
+    if (!lookup.inFace) missing.append({drawn, text::FromCp936(font.faceName), lookup.drawnFace});
   }
   return missing;
 }

@@ -15,9 +15,10 @@ namespace sealmaker::gfx {
 class GlyphCoverage {
  public:
   struct Missing {
-    QString character;  // one code point
+    QString character;  // one code point, or a surrogate without its partner
     QString face;       // the face asked for, as the font names it
-    QString drawnFace;  // the face it is drawn from; empty when no face has it
+    QString drawnFace;  // the face it is drawn from; empty when no face has it, and it is
+                        // drawn as the box of a missing glyph
   };
 
   // The characters of `text` (each once, in order, white space left out) that `font`'s face

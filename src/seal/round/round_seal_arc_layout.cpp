@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "gfx/ink_distance.h"
+#include "seal/round/arc_characters.h"
 #include "seal/round/arc_spacing.h"
 #include "seal/round/measures.h"
 #include "seal/round/round_seal_renderer.h"
@@ -19,12 +20,6 @@ using Settings = RoundSealSettings;
 // The gap the fit keeps between neighbouring characters' ink, as a share of a character's cell
 // width: about the stroke of a bold seal character, so that neighbours read as two.
 constexpr double kFitGapShare = 0.1;
-
-// A full-width character's cell width, as the equal-angle layout weighs its shift: 1 for a
-// double-byte character of code page 936, else half.
-double CellShare(QChar ch) {
-  return text::IsDoubleByteCharacter(ch) ? 1.0 : 0.5;
-}
 
 // The shortest distance between two glyphs' ink, stroke-bold included, up to `limit`.
 double GlyphGap(const gfx::InkCanvas::Glyph& a, const gfx::InkCanvas::Glyph& b, double limit) {
@@ -94,7 +89,8 @@ void RoundSealRenderer::DrawLaidOutArcText(ArcText arc) {
 }
 
 void RoundSealRenderer::DrawArcTextByLength(const ArcText& arc, gfx::Canvas& target) {
-  const int n = static_cast<int>(arc.text.size());
+  const QStringList characters = ArcCharacters(arc.text);
+  const int n = static_cast<int>(characters.size());
   if (n == 0) return;
   const bool isInner = arc.kind == ArcText::Kind::Inner;
   const bool isRider3 = arc.kind == ArcText::Kind::Rider3;
@@ -114,8 +110,8 @@ void RoundSealRenderer::DrawArcTextByLength(const ArcText& arc, gfx::Canvas& tar
   // A cell is twice the font's average width (the face's natural width for 0) times its share.
   const std::int64_t half = std::int64_t{glyphWidth} + strokeBold;
   const double fullCell = half > 0 ? 2.0 * static_cast<double>(half) : spaced.cellHeight;
-  for (const QChar ch : arc.text)
-    spaced.cellWidths.push_back(fullCell * CellShare(ch));
+  for (const QString& ch : characters)
+    spaced.cellWidths.push_back(fullCell * ArcCellShare(ch));
   const double total = n >= 2 ? static_cast<double>(arc.totalAngle) : 0.0;
   const double offset = static_cast<double>(arc.offset) * 180.0 / std::numbers::pi;
   spaced.topsOutward = !isRider3;
@@ -135,7 +131,7 @@ void RoundSealRenderer::DrawArcTextByLength(const ArcText& arc, gfx::Canvas& tar
       x += Spin(&Settings::innerTextShiftX);
       y += Spin(&Settings::innerTextShiftY);
     }
-    DrawGlyphTurned(std::llround(cells[i].escapementTenths), x, y, glyphWidth, QString(arc.text[i]),
+    DrawGlyphTurned(std::llround(cells[i].escapementTenths), x, y, glyphWidth, characters[i],
                     strokeBold, target);
   }
 }
@@ -179,7 +175,7 @@ bool RoundSealRenderer::TrialFits(const ArcText& arc, const ArcTrial& trial) {
 
 void RoundSealRenderer::FitArcText(ArcText& arc) {
   // One character has no neighbours to keep apart from.
-  if (arc.text.size() < 2) return;
+  if (ArcCharacters(arc.text).size() < 2) return;
   const ArcTrial set{arc.totalAngle, Scaled(arc.widthUnits), Scaled(Spin(&Settings::textSize))};
   const ArcFit fit =
       seal::FitArcText(set, {}, [&](const ArcTrial& trial) { return TrialFits(arc, trial); });

@@ -34,10 +34,13 @@ QString FitLine(const ArcFitNote& note) {
 }
 
 QString MissingLine(const MissingGlyphNote& note) {
-  const char32_t code = note.missing.character.toUcs4().value(0);
+  const QString& character = note.missing.character;
+  // A surrogate without its partner is named by its unit: toUcs4 would make it U+FFFD.
+  const char32_t code =
+      character.size() == 1 ? char32_t{character[0].unicode()} : character.toUcs4().value(0);
   const QString where =
       note.missing.drawnFace.isEmpty()
-          ? QStringLiteral("it cannot be drawn")
+          ? QStringLiteral("no face has it, so it is drawn as a box")
           : QStringLiteral("drawn from the face “%1”").arg(note.missing.drawnFace);
   return QStringLiteral("%1: the character “%2” (U+%3) is not in the face “%4”; %5")
       .arg(QLatin1StringView(RowOfText(note.text).key), note.missing.character,

@@ -54,7 +54,7 @@ const RoundSettingRow& RowOfText(QString RoundSealSettings::*text);
 // The notes in English, one line each, for the command line:
 // "text: angle spread from 220° to 262°; characters narrowed to 89%; size lowered from 20 pt to
 // 18.3 pt (6.5 mm)" and "text: the character “𠀀” (U+20000) is not in the face “F”; drawn from
-// “G”" (or "; it cannot be drawn").
+// “G”" (or "; no face has it, so it is drawn as a box").
 QStringList EnglishNoteLines(const RoundSealNotes& notes);
 
 }  // namespace sealmaker::seal

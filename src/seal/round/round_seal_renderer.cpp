@@ -8,6 +8,7 @@
 
 #include "gfx/box_filter.h"
 #include "gfx/image_canvas.h"
+#include "seal/round/arc_characters.h"
 #include "seal/round/measures.h"
 #include "text/cp936.h"
 
@@ -39,11 +40,6 @@ int Clamp32(std::int64_t value) {
 // Integer division that truncates toward zero, on 64 bits.
 int Div(std::int64_t a, std::int64_t b) {
   return Clamp32(a / b);
-}
-
-// The width factor of the angular shift: 1 for a double-byte character of code page 936, else 0.5.
-float WidthFactor(QChar ch) {
-  return text::IsDoubleByteCharacter(ch) ? 1.0f : 0.5f;
 }
 
 }  // namespace
@@ -198,7 +194,8 @@ void RoundSealRenderer::DrawRider3Arc() {
 // assignment and everything between them runs in extended precision, so that each character lands
 // on the same pixel every time.
 void RoundSealRenderer::DrawArcText(const ArcText& arc, gfx::Canvas& target) {
-  const int n = static_cast<int>(arc.text.size());
+  const QStringList characters = ArcCharacters(arc.text);
+  const int n = static_cast<int>(characters.size());
   if (n == 0) return;
   const bool isInner = arc.kind == ArcText::Kind::Inner;
   const bool isRider3 = arc.kind == ArcText::Kind::Rider3;
@@ -232,8 +229,8 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc, gfx::Canvas& target) {
   const int glyphWidth = arc.fittedWidth >= 0 ? arc.fittedWidth : Scaled(arc.widthUnits);
   for (int i = 0; i < n; ++i) {
     // Rider 3 takes its text from the last character, so that it reads left to right below.
-    const QChar ch = arc.text[isRider3 ? n - 1 - i : i];
-    const float f = WidthFactor(ch);
+    const QString& ch = characters[isRider3 ? n - 1 - i : i];
+    const float f = static_cast<float>(ArcCellShare(ch));
 
     float theta;
     const float plain = static_cast<float>(start - static_cast<long double>(i) * step);
@@ -280,7 +277,7 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc, gfx::Canvas& target) {
       x = Clamp32(std::int64_t{x} + Spin(&Settings::innerTextShiftX));
     }
     const int angle = RoundHalfUp(static_cast<double>(450.0L - theta));
-    DrawGlyph(angle, x, y, glyphWidth, QString(ch),
+    DrawGlyph(angle, x, y, glyphWidth, ch,
               isInner ? Spin(&Settings::innerTextBold) : Spin(&Settings::textBold), target);
   }
 }
