@@ -98,6 +98,8 @@ class RoundSealTab : public QWidget {
   // --- the render pass and the preview (round_seal_tab.cpp) ---
   void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
   void ShowSeal(const seal::RoundSealSettings& settings);
+  // The last complete pass's notes under the seal, the whole of them in the label's tip.
+  void ShowNotes();
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
   void RenderOnce();
   // Runs a handler at the boundary where a control event enters the program: an error ends it
@@ -116,6 +118,7 @@ class RoundSealTab : public QWidget {
   QHash<QString, QButtonGroup*> radioGroups_;      // by the settings table's group name
   QHash<QString, controls::TSpinButton*> arrows_;  // of each offset edit, by the edit's name
   QLabel* scaleLabel_ = nullptr;                   // says that a large seal is shown scaled down
+  QLabel* notesLabel_ = nullptr;  // what the fit changed, which characters a face lacks
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
   picture::Bitmap shownPicture_;
