@@ -76,7 +76,7 @@ QString TemplateUsage() {
 QString BatchUsage() {
   return QStringLiteral(
       "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
-      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]");
+      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet] [--verbose]");
 }
 QString ConvertUsage() {
   return QStringLiteral("sealmaker convert IN.gif|IN.jpg|IN.bmp %1")
@@ -215,14 +215,8 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
 // warning (the seal is drawn, but not as asked), and what the fit changed with --verbose.
 void PrintRoundSealNotes(const seal::RoundSealSettings& settings, bool verbose, QTextStream& err) {
   const seal::RoundSealNotes notes = seal::NotesOfPass(settings, seal::PatternLibrary::Shared());
-  seal::RoundSealNotes said;
-  said.missing = notes.missing;
-  if (verbose) said.fits = notes.fits;
-  const QStringList lines = seal::EnglishNoteLines(said);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const bool warning = i >= static_cast<qsizetype>(said.fits.size());
-    err << "sealmaker: " << (warning ? "warning: " : "") << lines[i] << '\n';
-  }
+  for (const QString& line : seal::CommandLineNoteLines(notes, verbose))
+    err << "sealmaker: " << line << '\n';
   err.flush();
 }
 
@@ -323,7 +317,10 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption csvOption("csv", "one seal per row; - for standard input", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
   const QCommandLineOption quietOption({"q", "quiet"}, "no progress lines, only errors");
-  options.Add({outputOption, templateOption, csvOption, transparentOption, quietOption});
+  const QCommandLineOption verboseOption(
+      "verbose", "say on standard error what fitting each round seal's arc texts changed");
+  options.Add(
+      {outputOption, templateOption, csvOption, transparentOption, quietOption, verboseOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
@@ -337,6 +334,7 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   request.outputPattern = parser.value(outputOption);
   request.transparent = parser.isSet(transparentOption);
   request.quiet = parser.isSet(quietOption);
+  request.verbose = parser.isSet(verboseOption);
   return RunBatch(request, err);
 }
 

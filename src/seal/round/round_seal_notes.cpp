@@ -72,4 +72,15 @@ QStringList EnglishNoteLines(const RoundSealNotes& notes) {
   return lines;
 }
 
+QStringList CommandLineNoteLines(const RoundSealNotes& notes, bool withFits) {
+  QStringList lines;
+  if (withFits) {
+    for (const ArcFitNote& note : notes.fits)
+      lines.append(FitLine(note));
+  }
+  for (const MissingGlyphNote& note : notes.missing)
+    lines.append(QStringLiteral("warning: ") + MissingLine(note));
+  return lines;
+}
+
 }  // namespace sealmaker::seal

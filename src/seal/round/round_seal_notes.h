@@ -57,4 +57,9 @@ const RoundSettingRow& RowOfText(QString RoundSealSettings::*text);
 // “G”" (or "; no face has it, so it is drawn as a box").
 QStringList EnglishNoteLines(const RoundSealNotes& notes);
 
+// What the command line says of a pass on standard error, after "sealmaker: " (and a batch's
+// "row N: "): the characters its faces lack always, each as "warning: ..." (the seal is drawn,
+// but not as asked), and what the fit changed first when `withFits` (--verbose).
+QStringList CommandLineNoteLines(const RoundSealNotes& notes, bool withFits);
+
 }  // namespace sealmaker::seal
