@@ -24,20 +24,23 @@ int FirstFitting(int count, const std::function<bool(int)>& fits) {
 ArcFit FitArcText(const ArcTrial& set, const ArcFitLimits& limits, const ArcTrialCheck& fits) {
   if (fits(set)) return {set, true};
 
-  // Spread: whole degrees past the set angle, up to the limit.
+  // Spread: whole degrees past the set angle, up to the limit. An angle set at the limit or
+  // past it is the user's choice, kept as it is: the fit never spreads beyond the limit.
   ArcTrial trial = set;
   const int firstAngle = static_cast<int>(std::floor(set.totalAngle)) + 1;
-  const int lastAngle = std::max(firstAngle, static_cast<int>(std::floor(limits.maxAngle)));
-  const auto atAngle = [&](int i) {
-    ArcTrial t = set;
-    t.totalAngle = firstAngle + i;
-    return t;
-  };
-  const int angles = lastAngle - firstAngle + 1;
-  if (fits(atAngle(angles - 1))) {
-    return {atAngle(FirstFitting(angles, [&](int i) { return fits(atAngle(i)); })), true};
+  const int lastAngle = static_cast<int>(std::floor(limits.maxAngle));
+  if (firstAngle <= lastAngle) {
+    const auto atAngle = [&](int i) {
+      ArcTrial t = set;
+      t.totalAngle = firstAngle + i;
+      return t;
+    };
+    const int angles = lastAngle - firstAngle + 1;
+    if (fits(atAngle(angles - 1))) {
+      return {atAngle(FirstFitting(angles, [&](int i) { return fits(atAngle(i)); })), true};
+    }
+    trial = atAngle(angles - 1);
   }
-  trial = atAngle(angles - 1);
 
   // Narrow: one pixel at a time down to the least width. A width of 0 is the face's natural
   // width, which has no pixels to take away.
