@@ -74,6 +74,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-noto-cjk)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# The FangSong face of ellipse seals and the Arial-metric face of digits and Latin letters: the
+# seal draws without them (from the default face), so they are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-cwtex-fs, fonts-liberation")
 set(CPACK_GENERATOR DEB)
 include(CPack)

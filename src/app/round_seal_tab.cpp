@@ -4,10 +4,13 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
 #include "app/round_seal_tab_geometry.h"
+#include "app/seal_notes_wording.h"
 #include "controls/float_edit.h"
 #include "seal/patterns/pattern_library.h"
 
@@ -23,7 +26,8 @@ RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent,
     : QWidget(parent),
       dialogs_(dialogs),
       patterns_(patterns != nullptr ? *patterns : seal::PatternLibrary::Shared()),
-      renderer_(patterns_) {
+      renderer_(patterns_),
+      offTab_(S::Defaults(QString())) {
   setObjectName(QStringLiteral("ts1"));
   CreateControls();
   LayOutRightSide();
@@ -47,8 +51,9 @@ void RoundSealTab::ts1Show() {
 // --- settings ----------------------------------------------------------------------------------
 
 seal::RoundSealSettings RoundSealTab::ReadSettings() {
-  S settings;
+  S settings = offTab_;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     QString text;
     switch (row.kind) {
@@ -85,7 +90,9 @@ void RoundSealTab::ApplySettings(const S& settings) {
     bool& held;
     ~Release() { held = false; }
   } release{rendersHeld_};
+  offTab_ = settings;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     switch (row.kind) {
       case seal::ControlKind::Text:
@@ -153,7 +160,34 @@ void RoundSealTab::RenderOnce() {
   }
   ApplyEnabledGroups(renderer_.EnabledGroups());
   shownPicture_ = picture::Bitmap::FromQImage(renderer_.Preview());
+  ShowNotes();
   ShowSeal(settings);
+}
+
+void RoundSealTab::ShowNotes() {
+  const QStringList lines = ChineseNoteLines(renderer_.Notes());
+  if (lines.isEmpty()) {
+    notesLabel_->hide();
+    notesLabel_->clear();
+    notesLabel_->setToolTip(QString());
+    return;
+  }
+  // Two lines, each cut to the panel's width; a third and later note is counted on the second.
+  const QFontMetrics metrics = notesLabel_->fontMetrics();
+  const int width = notesLabel_->width();
+  QStringList shown;
+  for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), 2); ++i) {
+    const bool counted = i == 1 && lines.size() > 2;
+    const QString more =
+        counted ? QStringLiteral("（另有 %1 条，见提示）").arg(lines.size() - 2) : QString();
+    shown.append(
+        metrics.elidedText(lines[i], Qt::ElideRight, width - metrics.horizontalAdvance(more)) +
+        more);
+  }
+  notesLabel_->setText(shown.join(u'\n'));
+  notesLabel_->setToolTip(lines.join(u'\n'));
+  notesLabel_->show();
+  notesLabel_->raise();
 }
 
 // A seal that fits the panel above the ruler is shown at its size where the pass placed it; a
@@ -161,8 +195,10 @@ void RoundSealTab::RenderOnce() {
 // picture saved is always the seal at its size.
 void RoundSealTab::ShowSeal(const S& settings) {
   const QRect placed(renderer_.PreviewPosition(), renderer_.Preview().size());
-  const QRect room(0, 0, round_tab::kPnlBack.width(),
-                   round_tab::kRuler.top() - round_tab::kPnlBack.top());
+  const int notesTop = notesLabel_->isVisibleTo(this)
+                           ? notesLabel_->y()
+                           : round_tab::kRuler.top() - round_tab::kPnlBack.top();
+  const QRect room(0, 0, round_tab::kPnlBack.width(), notesTop);
   if (room.contains(placed)) {
     scaleLabel_->hide();
     ShowPicture(shownPicture_, placed.topLeft(), placed.size());
@@ -186,7 +222,7 @@ void RoundSealTab::ShowSeal(const S& settings) {
 
 void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups) {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (row.tab.group != seal::RoundTabGroup::Always) {
+    if (row.tab.onTab && row.tab.group != seal::RoundTabGroup::Always) {
       Control(QString::fromLatin1(row.name))->setEnabled(groups.Enables(row.tab.group));
     }
   }

@@ -100,6 +100,8 @@ class RoundSealTab : public QWidget {
   // --- the render pass and the preview (round_seal_tab.cpp) ---
   void ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups);
   void ShowSeal(const seal::RoundSealSettings& settings);
+  // The last complete pass's notes under the seal, the whole of them in the label's tip.
+  void ShowNotes();
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
   void RenderOnce();
   // Runs a handler at the boundary where a control event enters the program: an error ends it
@@ -118,6 +120,7 @@ class RoundSealTab : public QWidget {
   QHash<QString, QButtonGroup*> radioGroups_;      // by the settings table's group name
   QHash<QString, controls::TSpinButton*> arrows_;  // of each offset edit, by the edit's name
   QLabel* scaleLabel_ = nullptr;                   // says that a large seal is shown scaled down
+  QLabel* notesLabel_ = nullptr;  // what the fit changed, which characters a face lacks
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
   picture::Bitmap shownPicture_;
@@ -129,6 +132,9 @@ class RoundSealTab : public QWidget {
   // import put there: releasing the picture gives the name back unless it was edited meanwhile.
   QString nameBeforeImport_;
   QString importedTitle_;
+  // The settings without a control on the tab (RoundTabCell::onTab false), as the last seal file
+  // or template applied gave them; ReadSettings hands them on with the controls' values.
+  seal::RoundSealSettings offTab_;
 };
 
 }  // namespace sealmaker::app

@@ -192,6 +192,7 @@ void RoundSealTab::CreateControls() {
   controls_.insert(modePanel->objectName(), modePanel);
   std::vector<std::pair<const seal::RoundSettingRow*, QWidget*>> created;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     QWidget* widget = CreateSettingControl(row, OnModePanel(row) ? modePanel : this);
     controls_.insert(widget->objectName(), widget);
     created.emplace_back(&row, widget);
@@ -275,6 +276,15 @@ void RoundSealTab::LayOutRightSide() {
   scaleLabel_->setObjectName(QStringLiteral("LblPreviewScale"));
   scaleLabel_->move(4, 2);
   scaleLabel_->hide();
+  // The pass's notes take the panel's last two lines above the ruler; the seal's room ends above
+  // them while they show (ShowSeal).
+  notesLabel_ = new QLabel(panel);
+  notesLabel_->setObjectName(QStringLiteral("LblSealNotes"));
+  const int notesHeight = 2 * notesLabel_->fontMetrics().height();
+  notesLabel_->setGeometry(4, round_tab::kRuler.top() - round_tab::kPnlBack.top() - notesHeight - 2,
+                           round_tab::kPnlBack.width() - 8, notesHeight);
+  notesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  notesLabel_->hide();
   signImg_->setObjectName(QStringLiteral("SignImg"));
   signImg_->setScaledContents(true);  // an imported picture is squeezed into the panel
   controls_.insert(signImg_->objectName(), signImg_);

@@ -121,6 +121,7 @@ void RoundSealTab::TntButton3Click() {
   const QPoint position((kPnlBack.width() - size.width()) / 2,
                         (kPnlBack.height() - size.height()) / 2);
   ShowPicture(shownPicture_, position, size);
+  notesLabel_->hide();  // they are the seal's, which the picture stands in for
   emit designControlsEnabled(false);
   Named<QWidget>("TntEdit1")->setEnabled(true);
   Named<QWidget>("TntButton4")->setEnabled(true);

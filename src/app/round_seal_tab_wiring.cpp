@@ -18,6 +18,7 @@ namespace sealmaker::app {
 
 void RoundSealTab::Wire() {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     WireSettingControl(row, Control(QString::fromLatin1(row.name)));
   }
   connect(Named<QPushButton>("BtnSave"), &QPushButton::clicked, this,

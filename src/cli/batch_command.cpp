@@ -18,6 +18,8 @@
 #include "cli/seal_file.h"
 #include "gfx/font_faces.h"
 #include "picture/file_io.h"
+#include "seal/patterns/pattern_library.h"
+#include "seal/round/round_seal_notes.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -112,30 +114,41 @@ QString OutputName(const OutputPattern& pattern, const QHash<QString, QString>& 
   return name;
 }
 
+// One row's seal: its file bytes and what its pass says (render's lines, without "sealmaker: ").
+struct MadeSeal {
+  picture::Bytes bytes;
+  QStringList notes;
+};
+
 // Makes the file bytes of one seal from the settings columns of one row. Rows are made on
 // several threads at once: Make keeps no state between calls.
 class SealMaker {
  public:
   virtual ~SealMaker() = default;
-  virtual picture::Bytes Make(const QList<templates::ControlValue>& values,
-                              const SealOutput& output) const = 0;
+  virtual MadeSeal Make(const QList<templates::ControlValue>& values,
+                        const SealOutput& output) const = 0;
 };
 
 class RoundSealMaker : public SealMaker {
  public:
-  explicit RoundSealMaker(const SealFileBytes& sealFile) : base_(RoundSealFromFile(sealFile)) {}
+  RoundSealMaker(const SealFileBytes& sealFile, bool verbose)
+      : base_(RoundSealFromFile(sealFile)), verbose_(verbose) {}
 
-  picture::Bytes Make(const QList<templates::ControlValue>& values,
-                      const SealOutput& output) const override {
+  MadeSeal Make(const QList<templates::ControlValue>& values,
+                const SealOutput& output) const override {
     seal::RoundSealSettings settings = base_;
     for (const templates::ControlValue& value : values) {
       seal::ApplySettingText(settings, *seal::FindRoundSetting(value.control), value.text);
     }
-    return RoundSealFileBytes(settings, output);
+    MadeSeal made{RoundSealFileBytes(settings, output), {}};
+    made.notes = seal::CommandLineNoteLines(
+        seal::NotesOfPass(settings, seal::PatternLibrary::Shared()), verbose_);
+    return made;
   }
 
  private:
   seal::RoundSealSettings base_;
+  bool verbose_ = false;
 };
 
 class SquareSealMaker : public SealMaker {
@@ -146,13 +159,13 @@ class SquareSealMaker : public SealMaker {
     NewComposer();
   }
 
-  picture::Bytes Make(const QList<templates::ControlValue>& values,
-                      const SealOutput& output) const override {
+  MadeSeal Make(const QList<templates::ControlValue>& values,
+                const SealOutput& output) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
     for (const templates::ControlValue& value : values) {
       SetSquareControl(*composer, value.control, value.text);
     }
-    return SquareSealFileBytes(*composer, output);
+    return {SquareSealFileBytes(*composer, output), {}};
   }
 
  private:
@@ -167,8 +180,9 @@ class SquareSealMaker : public SealMaker {
   SquareSealStart start_;
 };
 
-std::unique_ptr<SealMaker> MakerForTab(templates::SealTab tab, const SealFileBytes& sealFile) {
-  if (tab == templates::SealTab::kRound) return std::make_unique<RoundSealMaker>(sealFile);
+std::unique_ptr<SealMaker> MakerForTab(templates::SealTab tab, const SealFileBytes& sealFile,
+                                       bool verbose) {
+  if (tab == templates::SealTab::kRound) return std::make_unique<RoundSealMaker>(sealFile, verbose);
   return std::make_unique<SquareSealMaker>(sealFile);
 }
 
@@ -207,7 +221,7 @@ struct PendingRow {
   qsizetype number = 0;
   QString output;
   std::exception_ptr refusal;  // why the row cannot be made, found while reading it
-  std::future<picture::Bytes> bytes;
+  std::future<MadeSeal> bytes;
 };
 
 // Threads that make seals: one per core, as many as there are rows, never more than a few (a
@@ -256,9 +270,12 @@ bool FinishRow(PendingRow& row, qsizetype total, const OutputPattern& pattern,
     }
     // A row never writes through a link: a link in the folder could lead anywhere.
     RefuseLinkedFolders(pattern, row.output);
-    picture::WriteFileAtomically(row.output, row.bytes.get(), picture::OutputLinks::kRefuse);
+    const MadeSeal made = row.bytes.get();
+    picture::WriteFileAtomically(row.output, made.bytes, picture::OutputLinks::kRefuse);
     written.insert(key, row.number);
     if (!quiet) err << '[' << row.number << '/' << total << "] " << row.output << '\n';
+    for (const QString& note : made.notes)
+      err << "sealmaker: row " << row.number << ": " << note << '\n';
     err.flush();
     return true;
   } catch (const std::exception& e) {
@@ -321,7 +338,7 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
   try {
     CheckOutputFolder(request.outputPattern);
     const std::unique_ptr<SealMaker> maker =
-        MakerForTab(request.tab, ReadSealFile(request.sealFile));
+        MakerForTab(request.tab, ReadSealFile(request.sealFile), request.verbose);
     const picture::Bytes bytes = ReadCsv(request.csvPath);
     const QByteArrayView csv(reinterpret_cast<const char*>(bytes.data()),
                              static_cast<qsizetype>(bytes.size()));

@@ -15,7 +15,8 @@ struct BatchRequest {
   QString csvPath;        // --csv: "-" for standard input
   QString outputPattern;  // -o: a file name with {NAME}s
   bool transparent = false;
-  bool quiet = false;  // no progress lines, only errors
+  bool quiet = false;    // no progress lines, only errors and warnings
+  bool verbose = false;  // also what fitting a round seal's arc texts changed, per row
 };
 
 // `sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png'`: one seal per
@@ -28,13 +29,15 @@ struct BatchRequest {
 //
 // Needs a QGuiApplication. Writes "[N/TOTAL] FILE" to `err` for each file written, unless
 // `quiet`, and "sealmaker: row N: MESSAGE" for a row that fails (N counts the rows below the
-// first, as the progress does); the other rows go on. A problem of the whole batch (the CSV file,
-// its first row, the template, a missing output folder) prints "sealmaker: MESSAGE" and writes
-// nothing. Returns kExitDone when every row was written, otherwise kExitError. A mistake in the
-// command itself (the output's extension, a pattern without {NAME}, which would write every row
-// to one file, or standard output, which cannot take many files) throws UsageError before any
-// seal is drawn. A row never writes through a symbolic link. With `transparent`, PNGs have no
-// background, as `render --transparent` writes them.
+// first, as the progress does); the other rows go on. A round seal's row whose faces lack a
+// character says so after its file, "sealmaker: row N: warning: ...", and with `verbose` what the
+// fit of its arc texts changed, "sealmaker: row N: text: ...", as `render` does. A problem of the
+// whole batch (the CSV file, its first row, the template, a missing output folder) prints
+// "sealmaker: MESSAGE" and writes nothing. Returns kExitDone when every row was written, otherwise
+// kExitError. A mistake in the command itself (the output's extension, a pattern without {NAME},
+// which would write every row to one file, or standard output, which cannot take many files) throws
+// UsageError before any seal is drawn. A row never writes through a symbolic link. With
+// `transparent`, PNGs have no background, as `render --transparent` writes them.
 int RunBatch(const BatchRequest& request, QTextStream& err);
 
 }  // namespace sealmaker::cli

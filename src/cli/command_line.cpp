@@ -21,6 +21,7 @@
 #include "seal/export/output_formats.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/patterns/pattern_sheet.h"
+#include "seal/round/round_seal_notes.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -61,7 +62,7 @@ QStringList SealExtensionsByShape() {
 QString RenderUsage() {
   return QStringLiteral(
              "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
-             "  [--format %1] [--transparent]")
+             "  [--format %1] [--transparent] [--verbose]")
       .arg(Choices(seal::AnySealFormats()));
 }
 QString TemplateUsage() {
@@ -75,7 +76,7 @@ QString TemplateUsage() {
 QString BatchUsage() {
   return QStringLiteral(
       "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
-      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet]");
+      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet] [--verbose]");
 }
 QString ConvertUsage() {
   return QStringLiteral("sealmaker convert IN.gif|IN.jpg|IN.bmp %1")
@@ -158,6 +159,7 @@ struct SealArguments {
   QString sealFile;          // -t: empty: none
   QStringList assignments;   // NAME=VALUE, in order
   bool transparent = false;  // --transparent: a PNG without background
+  bool verbose = false;      // --verbose: say what the layout changed
   QString output;            // "-": standard output
   QString format;            // --format: empty: the output's extension picks it
 };
@@ -167,6 +169,7 @@ struct SealCommand {
   const char* name = nullptr;
   QList<const seal::OutputFormatRow*> formats;  // what --format takes
   bool transparent = false;                     // whether --transparent is taken
+  bool verbose = false;                         // whether --verbose is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
@@ -188,8 +191,11 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
           .arg(text::Alternatives(seal::Extensions(command.formats))),
       "FORMAT");
   const QCommandLineOption transparentOption("transparent", "a .png without background");
+  const QCommandLineOption verboseOption(
+      "verbose", "say on standard error what fitting the arc texts changed");
   options.Add({outputOption, templateOption, setOption, formatOption});
   if (command.transparent) options.Add({transparentOption});
+  if (command.verbose) options.Add({verboseOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, formatOption}, out)) return false;
@@ -199,18 +205,31 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
   seal.sealFile = parser.value(templateOption);
   seal.assignments = parser.values(setOption);
   seal.transparent = command.transparent && parser.isSet(transparentOption);
+  seal.verbose = command.verbose && parser.isSet(verboseOption);
   seal.output = parser.value(outputOption);
   seal.format = parser.value(formatOption);
   return true;
 }
 
+// What the round seal's pass says on standard error: the characters its faces lack always, as a
+// warning (the seal is drawn, but not as asked), and what the fit changed with --verbose.
+void PrintRoundSealNotes(const seal::RoundSealSettings& settings, bool verbose, QTextStream& err) {
+  const seal::RoundSealNotes notes = seal::NotesOfPass(settings, seal::PatternLibrary::Shared());
+  for (const QString& line : seal::CommandLineNoteLines(notes, verbose))
+    err << "sealmaker: " << line << '\n';
+  err.flush();
+}
+
 // The seal's file bytes in the format --format or the output's extension picks.
-picture::Bytes SealBytes(const SealArguments& seal) {
+picture::Bytes SealBytes(const SealArguments& seal, QTextStream& err) {
   if (seal.tab == templates::SealTab::kRound) {
     const SealOutput output =
         SealOutputFor(seal.output, seal.format, seal::SealShape::kRound, seal.transparent);
-    return RoundSealFileBytes(RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments),
-                              output);
+    const seal::RoundSealSettings settings =
+        RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
+    picture::Bytes bytes = RoundSealFileBytes(settings, output);
+    PrintRoundSealNotes(settings, seal.verbose, err);
+    return bytes;
   }
   const SealOutput output =
       SealOutputFor(seal.output, seal.format, seal::SealShape::kSquare, seal.transparent);
@@ -222,7 +241,7 @@ picture::Bytes SealBytes(const SealArguments& seal) {
 // The seal in the format the output's extension picks: the PNG as the window shows it (or without
 // background), exactly the files of "保存签章" (GIF, and the round seal's 1-bit BMP of "BMP格式"),
 // or the vector drawing.
-int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
+int Render(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
       RenderUsage(),
       QStringLiteral("Draws one seal: the tab's defaults, then the seal file, then each --set in "
@@ -230,11 +249,11 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream&) {
                      "the file to standard output; --format says which.")
           .arg(SealFileDescriptions()));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, {"render", seal::AnySealFormats(), true}, seal,
+  if (!ParseSealArguments(arguments, options, {"render", seal::AnySealFormats(), true, true}, seal,
                           out)) {
     return kExitDone;
   }
-  WriteOutput(seal.output, SealBytes(seal));
+  WriteOutput(seal.output, SealBytes(seal, err));
   return kExitDone;
 }
 
@@ -298,7 +317,10 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption csvOption("csv", "one seal per row; - for standard input", "ROWS.csv");
   const QCommandLineOption transparentOption("transparent", ".png files without background");
   const QCommandLineOption quietOption({"q", "quiet"}, "no progress lines, only errors");
-  options.Add({outputOption, templateOption, csvOption, transparentOption, quietOption});
+  const QCommandLineOption verboseOption(
+      "verbose", "say on standard error what fitting each round seal's arc texts changed");
+  options.Add(
+      {outputOption, templateOption, csvOption, transparentOption, quietOption, verboseOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
   const QCommandLineParser& parser = options.Parser();
   if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
@@ -312,6 +334,7 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   request.outputPattern = parser.value(outputOption);
   request.transparent = parser.isSet(transparentOption);
   request.quiet = parser.isSet(quietOption);
+  request.verbose = parser.isSet(verboseOption);
   return RunBatch(request, err);
 }
 

@@ -81,6 +81,7 @@ TEST_F(RoundTab, StartsWithTheDefaultSealCentredInThePanel) {
   EXPECT_FALSE(Get<QPushButton>("TntButton4")->isEnabled());
   // Every control of the settings table is on the tab under its own name.
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     EXPECT_NE(Tab().findChild<QWidget*>(QString::fromLatin1(row.name)), nullptr) << row.name;
   }
 }
@@ -237,6 +238,7 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
   using seal::RoundTabHandler;
   const auto enabledAsTheirGroups = [&] {
     for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+      if (!row.tab.onTab) continue;
       EXPECT_EQ(Get(row.name)->isEnabled(), Tab().Renderer().EnabledGroups().Enables(row.tab.group))
           << row.name;
     }
@@ -248,6 +250,7 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
   enabledAsTheirGroups();
 
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
+    if (!row.tab.onTab) continue;
     SCOPED_TRACE(row.name);
     QWidget* control = Get(row.name);
     ASSERT_NE(control, nullptr);
@@ -262,7 +265,8 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
     EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
     for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
       const seal::RoundTabPlace& at = other.tab.place;
-      if (&other != &row && Get(other.name)->parentWidget() == control->parentWidget()) {
+      if (other.tab.onTab && &other != &row &&
+          Get(other.name)->parentWidget() == control->parentWidget()) {
         EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
       }
     }

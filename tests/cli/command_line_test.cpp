@@ -316,8 +316,9 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
 TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each.
-  EXPECT_EQ(lines.size(), 52);
+  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, and
+  // the arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font).
+  EXPECT_EQ(lines.size(), 57);
   EXPECT_TRUE(lines.contains(QStringLiteral("width-mm\tSpinEdit4\t印章宽度：\t40\t20..100")));
   EXPECT_TRUE(
       lines.contains(QStringLiteral("double-ring-thickness\tSpinEdit25\t厚度：\t4\t1..100")));

@@ -8,6 +8,7 @@
 
 #include "gfx/box_filter.h"
 #include "gfx/image_canvas.h"
+#include "seal/round/arc_characters.h"
 #include "seal/round/measures.h"
 #include "text/cp936.h"
 
@@ -41,23 +42,7 @@ int Div(std::int64_t a, std::int64_t b) {
   return Clamp32(a / b);
 }
 
-// The width factor of the angular shift: 1 for a double-byte character of code page 936, else 0.5.
-float WidthFactor(QChar ch) {
-  return text::IsDoubleByteCharacter(ch) ? 1.0f : 0.5f;
-}
-
 }  // namespace
-
-struct RoundSealRenderer::ArcText {
-  enum class Kind { Main, Inner, Rider3 };
-  Kind kind;
-  QString text;
-  std::int32_t totalAngle;  // degrees from the first to the last character
-  std::int32_t inset;       // of the reference ellipse from the picture's edge, 1/96 inch
-  std::int32_t widthUnits;  // average character width, 1/96 inch
-  long double offset;       // fine angular shift, radians
-  std::int32_t strokeBold;  // working pixels
-};
 
 RoundSealRenderer::RoundSealRenderer(const PatternProvider& patterns,
                                      std::unique_ptr<gfx::Canvas> canvas)
@@ -87,6 +72,10 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   } clearOnExit{settings_};
 
   ++renderCount_;
+  notes_ = {};
+  // The comparison line follows this pass's first character; a pass without an arc text has
+  // none, and draws the line where a fresh renderer would, not where an earlier pass's was.
+  firstCharPos_ = QPoint();
   gScale_ = GScaleForDpi(Spin(&Settings::dpi));
   DrawOuterRing();
   enabledGroups_.doubleRing = settings.doubleRing;
@@ -99,9 +88,11 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   DrawMainText();
   SelectAndDrawCenterPattern();
   if (settings.parallelLines) DrawParallelLines();
+  const QByteArray mainFace = SelectElementFace(settings.riderFont);
   DrawRider1();
   DrawRider2();
   DrawRider3();
+  if (!settings.riderFont.isEmpty()) canvas_->SetFontFace(mainFace);
   if (settings.comparisonLine) DrawComparisonLine();
   ShowPreview();
 }
@@ -164,29 +155,47 @@ void RoundSealRenderer::DrawInnerRing() {
 // --- arc text -------------------------------------------------------------------------------
 
 void RoundSealRenderer::DrawMainText() {
-  DrawArcText({ArcText::Kind::Main, settings_->text, Spin(&Settings::textAngle),
-               Spin(&Settings::textInset), Spin(&Settings::textCharWidth),
-               settings_->Float(&Settings::textOffset), Spin(&Settings::textBold)});
+  NoteMissingCharacters(&Settings::text);
+  ArcText arc{ArcText::Kind::Main,
+              settings_->text,
+              static_cast<long double>(Spin(&Settings::textAngle)),
+              Spin(&Settings::textInset),
+              Spin(&Settings::textCharWidth),
+              settings_->Float(&Settings::textOffset),
+              Spin(&Settings::textBold)};
+  arc.fit = settings_->textFit;
+  DrawLaidOutArcText(arc);
 }
 
 void RoundSealRenderer::DrawInnerText() {
-  DrawArcText({ArcText::Kind::Inner, settings_->innerText, Spin(&Settings::innerTextAngle),
-               Spin(&Settings::innerTextInset), Spin(&Settings::innerTextCharWidth),
-               settings_->Float(&Settings::innerTextOffset), Spin(&Settings::innerTextBold)});
+  const QByteArray mainFace = SelectElementFace(settings_->innerTextFont);
+  NoteMissingCharacters(&Settings::innerText);
+  ArcText arc{ArcText::Kind::Inner,
+              settings_->innerText,
+              static_cast<long double>(Spin(&Settings::innerTextAngle)),
+              Spin(&Settings::innerTextInset),
+              Spin(&Settings::innerTextCharWidth),
+              settings_->Float(&Settings::innerTextOffset),
+              Spin(&Settings::innerTextBold)};
+  arc.fit = settings_->innerTextFit;
+  DrawLaidOutArcText(arc);
+  if (!settings_->innerTextFont.isEmpty()) canvas_->SetFontFace(mainFace);
 }
 
 void RoundSealRenderer::DrawRider3Arc() {
-  DrawArcText({ArcText::Kind::Rider3, settings_->rider3Text, Spin(&Settings::rider3Angle),
-               Spin(&Settings::rider3Lower), Spin(&Settings::rider3CharWidth), 0.0L,
-               Spin(&Settings::textBold)});
+  DrawLaidOutArcText({ArcText::Kind::Rider3, settings_->rider3Text,
+                      static_cast<long double>(Spin(&Settings::rider3Angle)),
+                      Spin(&Settings::rider3Lower), Spin(&Settings::rider3CharWidth), 0.0L,
+                      Spin(&Settings::textBold)});
 }
 
 // Places each character of an arc text by itself: a point on the reference ellipse and an angle,
 // then one rotated, narrowed glyph. Angles and radii are kept in single precision after every
 // assignment and everything between them runs in extended precision, so that each character lands
 // on the same pixel every time.
-void RoundSealRenderer::DrawArcText(const ArcText& arc) {
-  const int n = static_cast<int>(arc.text.size());
+void RoundSealRenderer::DrawArcText(const ArcText& arc, gfx::Canvas& target) {
+  const QStringList characters = ArcCharacters(arc.text);
+  const int n = static_cast<int>(characters.size());
   if (n == 0) return;
   const bool isInner = arc.kind == ArcText::Kind::Inner;
   const bool isRider3 = arc.kind == ArcText::Kind::Rider3;
@@ -197,10 +206,10 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
   const float start = static_cast<float>(totalAngle / 2 + 90);
   const float wrap = static_cast<float>((90 - totalAngle / 2) + 360);
 
-  const long double cx = canvas_->Width() / 2.0L;
-  const long double cy = canvas_->Height() / 2.0L;
+  const long double cx = target.Width() / 2.0L;
+  const long double cy = target.Height() / 2.0L;
   // Rider 3's characters hang outward from their reference point by one cell height.
-  const long double hang = isRider3 ? canvas_->TextHeight(kHeightSample) : 0;
+  const long double hang = isRider3 ? target.TextHeight(kHeightSample) : 0;
   const float radiusX =
       static_cast<float>((cx - arc.inset * static_cast<long double>(gScale_)) - hang);
   const float radiusY =
@@ -210,16 +219,18 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
   if (radiusX == 0.0f || radiusY == 0.0f) return;
   // The angular width of the character width at the radius, plus a little: about half a
   // character, so that a character straddles its angle.
-  const long double widthPx = arc.widthUnits * static_cast<long double>(gScale_);
+  const long double widthPx = arc.fittedWidth >= 0
+                                  ? static_cast<long double>(arc.fittedWidth)
+                                  : arc.widthUnits * static_cast<long double>(gScale_);
   const float shiftX = static_cast<float>(widthPx / radiusX + 0.015L + arc.offset);
   const float shiftY = static_cast<float>(widthPx / radiusY + 0.015L + arc.offset);
 
   const bool correctTilt = isInner && settings_->widthMm.trimmed() != settings_->heightMm.trimmed();
-  const int glyphWidth = Scaled(arc.widthUnits);
+  const int glyphWidth = arc.fittedWidth >= 0 ? arc.fittedWidth : Scaled(arc.widthUnits);
   for (int i = 0; i < n; ++i) {
     // Rider 3 takes its text from the last character, so that it reads left to right below.
-    const QChar ch = arc.text[isRider3 ? n - 1 - i : i];
-    const float f = WidthFactor(ch);
+    const QString& ch = characters[isRider3 ? n - 1 - i : i];
+    const float f = static_cast<float>(ArcCellShare(ch));
 
     float theta;
     const float plain = static_cast<float>(start - static_cast<long double>(i) * step);
@@ -247,7 +258,7 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
           std::cos(radians + static_cast<long double>(shiftX) * f) * radiusX + cx));
       y = RoundHalfUp(static_cast<double>(
           cy - std::sin(radians + static_cast<long double>(shiftY) * f) * radiusY));
-      if (i == 0) firstCharPos_ = QPoint(x, y);
+      if (i == 0 && &target == canvas_.get()) firstCharPos_ = QPoint(x, y);
     }
 
     if (correctTilt) {
@@ -266,19 +277,24 @@ void RoundSealRenderer::DrawArcText(const ArcText& arc) {
       x = Clamp32(std::int64_t{x} + Spin(&Settings::innerTextShiftX));
     }
     const int angle = RoundHalfUp(static_cast<double>(450.0L - theta));
-    DrawGlyph(angle, x, y, glyphWidth, QString(ch),
-              isInner ? Spin(&Settings::innerTextBold) : Spin(&Settings::textBold));
+    DrawGlyph(angle, x, y, glyphWidth, ch,
+              isInner ? Spin(&Settings::innerTextBold) : Spin(&Settings::textBold), target);
   }
 }
 
 // One rotated character, its cell's top-left corner at (x, y), optionally thickened by its
 // outline stroked `strokeBold` pixels wide, half a pen up and to the left.
 void RoundSealRenderer::DrawGlyph(int angle, int x, int y, int width, const QString& ch,
-                                  int strokeBold) {
-  gfx::Canvas& canvas = *canvas_;
+                                  int strokeBold, gfx::Canvas& target) {
+  DrawGlyphTurned(-10 * std::int64_t{angle}, x, y, width, ch, strokeBold, target);
+}
+
+// The same, turned by `escapement` tenths of a degree counter-clockwise.
+void RoundSealRenderer::DrawGlyphTurned(std::int64_t escapement, int x, int y, int width,
+                                        const QString& ch, int strokeBold, gfx::Canvas& target) {
+  gfx::Canvas& canvas = target;
   if (strokeBold > 0) canvas.SetPenWidth(strokeBold);
   gfx::LogFont font = canvas.Font();
-  std::int64_t escapement = -10 * std::int64_t{angle};
   // Escapements are taken modulo a full turn; only absurd typed angles need the reduction.
   if (escapement != Clamp32(escapement)) escapement %= 3600;
   font.escapement = static_cast<std::int32_t>(escapement);
@@ -361,6 +377,7 @@ int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& tex
 }
 
 void RoundSealRenderer::DrawRider1() {
+  NoteMissingCharacters(&Settings::rider1Text);
   canvas_->SetFontSize(Scaled(Spin(&Settings::rider1Size)));
   // Below the pattern square, whose bottom edge is (side + H) div 2.
   const std::int64_t side = Scaled(Spin(&Settings::patternSize));
@@ -370,6 +387,7 @@ void RoundSealRenderer::DrawRider1() {
 }
 
 void RoundSealRenderer::DrawRider2() {
+  NoteMissingCharacters(&Settings::rider2Text);
   canvas_->SetFontSize(Scaled(Spin(&Settings::rider2Size)));
   const int top = Clamp32(std::int64_t{rider1Bottom_} + Scaled(Spin(&Settings::rider2Raise)));
   rider2Bottom_ = DrawRiderLine(top, Spin(&Settings::rider2CharWidth), settings_->rider2Text);
@@ -377,6 +395,7 @@ void RoundSealRenderer::DrawRider2() {
 
 void RoundSealRenderer::DrawRider3() {
   canvas_->SetFontSize(Scaled(Spin(&Settings::rider3Size)));
+  if (settings_->rider3Line || settings_->rider3Arc) NoteMissingCharacters(&Settings::rider3Text);
   if (settings_->rider3Line) {
     const int top = Clamp32(std::int64_t{rider2Bottom_} + Scaled(Spin(&Settings::rider3Lower)));
     DrawRiderLine(top, Spin(&Settings::rider3CharWidth), settings_->rider3Text);

@@ -6,7 +6,11 @@
 #include <memory>
 
 #include "gfx/canvas.h"
+#include "gfx/glyph_coverage.h"
+#include "gfx/ink_canvas.h"
 #include "seal/patterns/pattern_provider.h"
+#include "seal/round/arc_fit.h"
+#include "seal/round/round_seal_notes.h"
 #include "seal/round/round_seal_settings.h"
 #include "text/coded_error.h"
 
@@ -71,6 +75,8 @@ class RoundSealRenderer {
   QPoint PreviewPosition() const { return previewPosition_; }
   RoundSealEnabledGroups EnabledGroups() const { return enabledGroups_; }
   int RenderCount() const { return renderCount_; }
+  // What the last pass changed to fit its arc texts, and the characters its faces lack.
+  const RoundSealNotes& Notes() const { return notes_; }
 
   // State carried from step to step and from pass to pass, in working pixels.
   float GScale() const { return gScale_; }
@@ -86,7 +92,21 @@ class RoundSealRenderer {
 
  private:
   // The parameters that differ between the three arc texts.
-  struct ArcText;
+  struct ArcText {
+    enum class Kind { Main, Inner, Rider3 };
+    Kind kind;
+    QString text;
+    long double totalAngle;   // degrees from the first to the last character
+    std::int32_t inset;       // of the reference ellipse from the picture's edge, 1/96 inch
+    std::int32_t widthUnits;  // average character width, 1/96 inch
+    long double offset;       // fine angular shift, radians
+    std::int32_t strokeBold;  // working pixels
+    // Set by the fit (text-fit, inner-text-fit): the width in working pixels and the size in
+    // working points it draws with instead of the settings'; -1 when it changed neither.
+    int fittedWidth = -1;
+    int fittedSize = -1;
+    bool fit = false;  // whether the settings ask for the fit
+  };
 
   // A control value (1/96 inch or points) in working pixels: ScaleLength at the pass's scale.
   std::int32_t Scaled(std::int32_t x) const;
@@ -99,8 +119,24 @@ class RoundSealRenderer {
   void DrawMainText();
   void DrawInnerText();
   void DrawRider3Arc();
-  void DrawArcText(const ArcText& arc);
-  void DrawGlyph(int angle, int x, int y, int width, const QString& ch, int strokeBold);
+  void DrawArcText(const ArcText& arc, gfx::Canvas& target);
+  void DrawGlyph(int angle, int x, int y, int width, const QString& ch, int strokeBold,
+                 gfx::Canvas& target);
+  void DrawGlyphTurned(std::int64_t escapement, int x, int y, int width, const QString& ch,
+                       int strokeBold, gfx::Canvas& target);
+  // --- arc layout (round_seal_arc_layout.cpp) ---
+  // An arc text as its settings ask, or fitted first when they ask for that.
+  void DrawLaidOutArcText(ArcText arc);
+  void DrawArcTextByLength(const ArcText& arc, gfx::Canvas& target);
+  void FitArcText(ArcText& arc);
+  bool TrialFits(const ArcText& arc, const ArcTrial& trial);
+  // The ring the main and inner text must stay inside, as its inner edge's inset from the edge
+  // of the working bitmap (working pixels).
+  int RingInnerInset() const;
+  // The characters of `text` that the canvas's current face lacks, added to the notes.
+  void NoteMissingCharacters(QString RoundSealSettings::*text);
+  // Sets the canvas's face to `face` unless it is empty; returns the face it had.
+  QByteArray SelectElementFace(const QString& face);
   void SelectAndDrawCenterPattern();
   void DrawCenterPattern(const gfx::CentrePattern& pattern);
   void DrawParallelLines();
@@ -125,6 +161,10 @@ class RoundSealRenderer {
   QPoint previewPosition_;
   RoundSealEnabledGroups enabledGroups_;
   int renderCount_ = 0;
+  // The arc layout measures its trials on this canvas: it keeps the ink, not pixels.
+  gfx::InkCanvas trialInk_;
+  gfx::GlyphCoverage coverage_;
+  RoundSealNotes notes_;
 };
 
 }  // namespace sealmaker::seal

@@ -16,6 +16,7 @@ using K = ControlKind;
 
 constexpr const char* kColourGroup = "colour";
 constexpr const char* kRider3ModeGroup = "rider3";
+constexpr const char* kArcSpacingGroup = "arc-spacing";
 
 using H = RoundTabHandler;
 using G = RoundTabGroup;
@@ -75,6 +76,8 @@ constexpr RoundSettingRow Radio(const char* name, const char* key, const char* c
 // The rows built without a helper: the font face and the pattern list.
 constexpr RoundTabCell kFontCell{.place = Beside(4, 65, 4, 195)};
 constexpr RoundTabCell kPatternCell{.place = {64, 97, 114, 98, 4, 102, 61}};
+// The settings the tab keeps without a control of its own.
+constexpr RoundTabCell kOffTab{.place = {0, 0, 0, 0, 0, 0, 0}, .onTab = false};
 
 // The template file's line order: never reorder these rows, and add new ones at the end.
 constexpr std::array kRows = {
@@ -195,6 +198,20 @@ constexpr std::array kRows = {
     // Not kept by templates: the double ring's thickness.
     Spin("SpinEdit25", "double-ring-thickness", "厚度：", 1, 100, "4", -1, &S::doubleRingThickness,
          true, {.place = Beside(295, 332, 100, 40), .group = G::DoubleRing, .unit = kInch96}),
+    // Not kept by templates, and without a control on the tab: how the arc texts are laid out
+    // (names that fit the arc, equal spacing on ellipses) and the faces of the inner text and the
+    // riders (empty: the main text's face). Off, the seal is drawn as it always was.
+    Check("TextFit", "text-fit", "正文自动排布", "False", -1, &S::textFit, kOffTab),
+    Check("InnerTextFit", "inner-text-fit", "内环文字自动排布", "False", -1, &S::innerTextFit,
+          kOffTab),
+    Radio("ArcSpacingAngle", "arc-spacing", "angle", "等角排布", "True", -1, kArcSpacingGroup,
+          &S::arcSpacingAngle, kOffTab),
+    Radio("ArcSpacingLength", "arc-spacing", "length", "等距排布", "False", -1, kArcSpacingGroup,
+          &S::arcSpacingLength, kOffTab),
+    RoundSettingRow{"InnerTextFont", "inner-text-font", nullptr, "内环文字字体：", K::FontName, 0,
+                    0, false, "", -1, nullptr, &S::innerTextFont, kOffTab},
+    RoundSettingRow{"RiderFont", "rider-font", nullptr, "附文字体：", K::FontName, 0, 0, false, "",
+                    -1, nullptr, &S::riderFont, kOffTab},
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {

@@ -73,6 +73,13 @@ struct RoundSealSettings {
   QString innerRingThickness;
   bool patternShown = true;
   QString doubleRingThickness;
+  // Arc layout and faces per text element (not kept by templates).
+  bool textFit = false;
+  bool innerTextFit = false;
+  bool arcSpacingAngle = true;
+  bool arcSpacingLength = false;
+  QString innerTextFont;  // empty: the main text's face
+  QString riderFont;      // empty: the main text's face
 
   // The values at program start. `defaultFace` is the font face the face lookup found (it needs
   // the font database, so the caller supplies it).
@@ -128,6 +135,9 @@ struct RoundTabCell {
   const char* unit = nullptr;       // number boxes: the unit their tip names, UTF-8
   const char* labelName = nullptr;  // the label's object name, when something changes it
   bool keptOnImport = false;        // stays enabled while an imported picture is shown
+  // Whether the tab shows a control for it; a setting without one is kept by the tab as the last
+  // seal file or template gave it, and set from JSON seal files and the command line.
+  bool onTab = true;
 };
 
 // One control of the round tab.

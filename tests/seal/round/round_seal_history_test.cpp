@@ -124,5 +124,19 @@ TEST(RoundSealHistory, AChangedUnseenCharacterOfALongRiderMovesWhatShows) {
   }
 }
 
+// The comparison line runs above the first character of the main (or inner) text. With no arc
+// text at all there is no first character: a renderer that has drawn one before must not draw
+// the line where that character was, since a fresh renderer draws none.
+TEST(RoundSealHistory, TheComparisonLineWithoutAnArcTextIgnoresEarlierPasses) {
+  S settings = S::Defaults(gfx::DefaultSealFace());
+  settings.comparisonLine = true;
+  RoundSealRenderer kept(PatternLibrary::Shared());
+  Pass(kept, settings);
+  settings.text.clear();
+  RoundSealRenderer fresh(PatternLibrary::Shared());
+  EXPECT_TRUE(Pass(kept, settings) == Pass(fresh, settings));
+  EXPECT_EQ(kept.FFirstCharPos(), fresh.FFirstCharPos());
+}
+
 }  // namespace
 }  // namespace sealmaker::seal

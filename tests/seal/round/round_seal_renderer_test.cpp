@@ -264,9 +264,9 @@ TEST_F(RoundSealPass, EmptyMainTextLeavesTheInnerTextsFirstCharacter) {
   const auto& canvas = Render();
   const QPoint inner = renderer_->FFirstCharPos();
   EXPECT_EQ(inner, canvas.glyphs[0].at);
-  settings_.innerRing = false;  // no arc text at all: the position of the last pass stays
+  settings_.innerRing = false;  // no arc text at all: no first character, as a fresh renderer
   Render();
-  EXPECT_EQ(renderer_->FFirstCharPos(), inner);
+  EXPECT_EQ(renderer_->FFirstCharPos(), QPoint());
 }
 
 TEST_F(RoundSealPass, PatternCentredAndChosenFromTheColoursList) {
