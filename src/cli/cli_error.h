@@ -61,6 +61,8 @@ namespace sealmaker::cli {
   X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
   X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
+  X(kInkTakes, "--ink takes multiply or normal, not \"%1\"")                                       \
+  X(kOpacityTakes, "--opacity takes a percentage from 1 to 100, not \"%1\"")                       \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
   X(kTemplateRefused, "%1")       /* the template's message as it stands (its cause) */            \

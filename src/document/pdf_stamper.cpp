@@ -106,6 +106,14 @@ PageFrame PdfStamper::Frame(int index) const {
   return document_->Frame(index);
 }
 
+void PdfStamper::SetInk(const SealInk& ink) {
+  document_->ink = ink;
+}
+
+QStringList PdfStamper::Notes() const {
+  return document_->notes;
+}
+
 QStringList PdfStamper::Flaws() const {
   return document_->flaws;
 }

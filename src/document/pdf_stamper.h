@@ -57,6 +57,10 @@ class PdfStamper {
 
   // The seal on page `index`, its centre `centreMm` from the shown page's top-left corner. Throws
   // DocumentError for a page out of range or a centre off the page.
+  // How the seals placed from now on lie on the page: multiplied by default, as ink does.
+  void SetInk(const SealInk& ink);
+  // What the stamper did otherwise than asked, and why (a PDF/A-1 document's seal not blended).
+  QStringList Notes() const;
   void PlaceSeal(const SealPdf& seal, int index, const QPointF& centreMm);
   // The cross-page seal over the pages `first` to `last` (from 0, inclusive): the seal cut into
   // as many equal vertical strips as there are pages, strip i on the i-th page of the range, its

@@ -22,6 +22,15 @@ struct SealPdf {
   QSizeF sizeMm;  // what `view` measures on paper
 };
 
+// How a seal's ink lies on the page. Multiplied, as real ink does, the print under it stays as
+// dark as it was and only white paper takes the seal's colour; normal paints over it. The
+// opacity (1..100 percent) lets the page show through.
+struct SealInk {
+  bool multiply = true;
+  int opacityPercent = 100;
+  bool operator==(const SealInk&) const = default;
+};
+
 // The round seal as the round tab draws it from `settings`, `view` being the whole working
 // bitmap and its size the width and height typed in millimetres; the centre pattern is the
 // drawing `patterns` has of it. Throws RenderError as the render pass does.

@@ -73,6 +73,9 @@ struct StampingDocument {
   std::map<std::string, QPDFObjectHandle> contentForms;
   QByteArray sealContent;  // the drawing of `sealForm`
   QPDFObjectHandle sealForm;
+  SealInk ink;
+  SealInk sealFormInk;  // the ink `sealForm` was made with
+  QStringList notes;    // what the stamper did otherwise than asked, and why
   bool softMasks = false;
   bool pdfA1 = false;
   // The document as it was read, unmended, and where its last cross-reference section starts:
@@ -117,6 +120,7 @@ struct StampingDocument {
 
   // The seals over the pages (stamping_document_overlay.cpp).
   QPDFObjectHandle SealForm(const SealPdf& seal);
+  std::optional<QPDFObjectHandle> InkState();
   QPDFObjectHandle ContentForm(int index, QPDFObjectHandle resources);
   QPDFObjectHandle JoinedStreams(int index, const std::vector<QPDFObjectHandle>& streams);
   PageDrawing& DrawingOf(int index);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -71,7 +72,9 @@ class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
 }  // namespace
 
 QPDFObjectHandle StampingDocument::SealForm(const SealPdf& seal) {
-  if (sealForm.isInitialized() && seal.content == sealContent) return sealForm;
+  if (sealForm.isInitialized() && seal.content == sealContent && ink == sealFormInk) {
+    return sealForm;
+  }
   if (pdfA1 && !seal.softMasks.empty()) {
     throw DocumentError(DocumentErrorCode::kPdfA1Transparency, {Name()});
   }
@@ -86,13 +89,44 @@ QPDFObjectHandle StampingDocument::SealForm(const SealPdf& seal) {
     extGStates.replaceKey(('/' + mask.name).toStdString(), state);  // see BoxArray
     softMasks = true;
   }
-  QPDFObjectHandle form = NewForm(pdf(), seal.content, seal.view, "");
+  QByteArray content = seal.content;
+  if (const std::optional<QPDFObjectHandle> state = InkState(); state) {
+    extGStates.replaceKey("/Ink", *state);
+    content.prepend("/Ink gs\n");
+  }
+  QPDFObjectHandle form = NewForm(pdf(), content, seal.view, "");
   QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-  if (!seal.softMasks.empty()) resources.replaceKey("/ExtGState", extGStates);
+  if (extGStates.getDictAsMap().size() > 0) resources.replaceKey("/ExtGState", extGStates);
   form.getDict().replaceKey("/Resources", resources);
   sealContent = seal.content;
+  sealFormInk = ink;
   sealForm = pdf().makeIndirectObject(form);
   return sealForm;
+}
+
+// The graphics state that lays the seal's ink on the page as `ink` asks; nothing for ink painted
+// at full strength. PDF/A-1 forbids blending and transparency: such a document keeps the seal
+// painted over what is under it, and the note says so.
+std::optional<QPDFObjectHandle> StampingDocument::InkState() {
+  if (!ink.multiply && ink.opacityPercent >= 100) return std::nullopt;
+  if (pdfA1) {
+    const QString note = QStringLiteral(
+                             "%1 is PDF/A-1, which allows no blending or transparency: the seal "
+                             "covers the print under "
+                             "it")
+                             .arg(Name());
+    if (!notes.contains(note)) notes << note;
+    return std::nullopt;
+  }
+  QPDFObjectHandle state = QPDFObjectHandle::parse("<< /Type /ExtGState >>");
+  state.replaceKey("/BM", QPDFObjectHandle::newName(ink.multiply ? "/Multiply" : "/Normal"));
+  const double opacity = std::clamp(ink.opacityPercent, 1, 100) / 100.0;
+  if (opacity < 1.0) {
+    state.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 2));
+    state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 2));
+  }
+  softMasks = true;  // transparency: PDF 1.4
+  return state;
 }
 
 // The page's former content as a form XObject over its media box with its resources; null for

@@ -45,6 +45,7 @@ inline constexpr char kStampUsage[] =
     "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
     "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
+    "  [--ink multiply|normal] [--opacity PERCENT]\n"
     "  [--sign ID.p12 [--sign-password-file FILE] [--reason TEXT]\n"
     "   [--location TEXT] [--contact TEXT] [--tsa URL]]";
 

@@ -56,7 +56,28 @@ struct StampOptions {
   bool allowUnsigning = false;
   std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
   QString passwordFile;                   // --password-file: empty: none
+  document::SealInk ink;                  // --ink and --opacity
 };
+
+// --ink and --opacity: multiplied at full strength unless they say otherwise.
+document::SealInk ParseInk(const QString& mode, const QString& opacity) {
+  document::SealInk ink;
+  if (!mode.isEmpty()) {
+    if (mode != u"multiply" && mode != u"normal") {
+      throw UsageError(CliErrorCode::kInkTakes, {text::Excerpt(mode)});
+    }
+    ink.multiply = mode == u"multiply";
+  }
+  if (!opacity.isEmpty()) {
+    bool ok = false;
+    const int percent = QString(opacity).remove(u'%').trimmed().toInt(&ok);
+    if (!ok || percent < 1 || percent > 100) {
+      throw UsageError(CliErrorCode::kOpacityTakes, {text::Excerpt(opacity)});
+    }
+    ink.opacityPercent = percent;
+  }
+  return ink;
+}
 
 // The password that opens an encrypted document: the first line of `path`, read as every
 // password file is, by the reader that wipes what it held. An empty path gives none, which opens a
@@ -276,8 +297,11 @@ int Stamp(const StampOptions& options, QTextStream& err) {
       // Once the document is known to be signable: before anything is written.
       WarnOfBrokenSignatures(options, *stamper, name, inputBytes, BytesOf(password), err);
     }
+    stamper->SetInk(options.ink);
     PlaceSeals(*stamper, seal, options);
     WriteDocument(*stamper, options.output);
+    for (const QString& note : stamper->Notes())
+      err << "sealmaker: note: " << note << Qt::endl;
     for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
           << " has a flaw that readers overlook, stamped all the same: " << flaw << Qt::endl;
@@ -322,8 +346,16 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption passwordOption(
       "password-file", "the password that opens an encrypted document: the file's first line",
       "FILE");
+  const QCommandLineOption inkOption(
+      "ink",
+      "how the seal lies on the page: multiply (the default: the print under it stays as dark "
+      "as it was, as under real ink) or normal (painted over it)",
+      "MODE");
+  const QCommandLineOption opacityOption(
+      "opacity", "the seal's opacity in percent, 1 to 100 (default 100)", "PERCENT");
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-               crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption});
+               crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption,
+               inkOption, opacityOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
@@ -371,6 +403,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
   options.passwordFile = parser.value(passwordOption);
+  options.ink = ParseInk(parser.value(inkOption), parser.value(opacityOption));
   return Stamp(options, err);
 }
 

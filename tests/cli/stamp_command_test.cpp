@@ -122,6 +122,85 @@ class StampCommand : public testing::CommandFixture {
 const QStringList kFortyMillimetreSeal = {"--shape",      "round", "--set",
                                           "SpinEdit4=40", "--set", "SpinEdit5=40"};
 
+// The seal's ink multiplies with the page, as real ink does: black print under it stays black
+// in Poppler's and MuPDF's renders, and where the paper is white the seal's red is what --ink
+// normal paints. A black band stands for the print, under the seal's left half; --opacity lets
+// the paper show through the red.
+TEST_F(StampCommand, TheSealsInkLetsThePrintUnderItShow) {
+  TextPage page = testing::Page(testing::kA4Points, 0, ContractLines(3));
+  // 0..100 mm across, 140..160 mm down (PDF y from the bottom), under the seal at 100,150.
+  page.drawing = "0 g 0 " + QByteArray::number(841.89 - 160 * 72 / 25.4) + " " +
+                 QByteArray::number(100 * 72 / 25.4) + " " + QByteArray::number(20 * 72 / 25.4) +
+                 " re f\n";
+  Write("print.pdf", testing::TextPdf({page}));
+  const QStringList seal = {Path("print.pdf"), "--page", "1", "--at", "100,150"};
+  ASSERT_EQ(Run(seal + kFortyMillimetreSeal + QStringList{"-o", Path("multiply.pdf")}), kExitDone)
+      << err_.toStdString();
+  ASSERT_EQ(
+      Run(seal + kFortyMillimetreSeal + QStringList{"--ink", "normal", "-o", Path("normal.pdf")}),
+      kExitDone);
+  ASSERT_EQ(
+      Run(seal + kFortyMillimetreSeal + QStringList{"--opacity", "50", "-o", Path("half.pdf")}),
+      kExitDone);
+  const QRect band(0, qRound(140 * kPixelsPerMm) + 2, qRound(100 * kPixelsPerMm) - 2,
+                   qRound(20 * kPixelsPerMm) - 4);
+  const QRect sealBox(qRound(80 * kPixelsPerMm), qRound(130 * kPixelsPerMm),
+                      qRound(40 * kPixelsPerMm), qRound(40 * kPixelsPerMm));
+  const auto renders = [this](const QString& name) -> std::pair<QImage, QImage> {
+    return {RenderPage(*OpenPdf(Path(name)), 0),
+            RenderWithMuPdf(Path(name), 0, Path(name + ".png"))};
+  };
+  const auto [normalPoppler, normalMuPdf] = renders("normal.pdf");
+  const auto [multiplyPoppler, multiplyMuPdf] = renders("multiply.pdf");
+  const auto [halfPoppler, halfMuPdf] = renders("half.pdf");
+  const struct {
+    const char* reader;
+    QImage normal, multiply, half;
+  } kReaders[] = {{"Poppler", normalPoppler, multiplyPoppler, halfPoppler},
+                  {"MuPDF", normalMuPdf, multiplyMuPdf, halfMuPdf}};
+  for (const auto& r : kReaders) {
+    SCOPED_TRACE(r.reader);
+    ASSERT_FALSE(r.normal.isNull());
+    ASSERT_FALSE(r.multiply.isNull());
+    int inkOverPrint = 0;
+    int inkOnPaper = 0;
+    int paperRedChanged = 0;
+    int halfLighter = 0;
+    for (int y = sealBox.top(); y <= sealBox.bottom(); ++y) {
+      for (int x = sealBox.left(); x <= sealBox.right(); ++x) {
+        const QColor normal = r.normal.pixelColor(x, y);
+        const bool red = normal.red() > 150 && normal.green() < 100 && normal.blue() < 100;
+        if (!red) continue;
+        const QColor multiplied = r.multiply.pixelColor(x, y);
+        if (band.contains(x, y)) {
+          ++inkOverPrint;
+          EXPECT_TRUE(multiplied.red() < 60 && multiplied.green() < 60 && multiplied.blue() < 60)
+              << x << "," << y << " " << multiplied.name().toStdString();
+        } else if (!band.adjusted(-3, -3, 3, 3).contains(x, y)) {
+          ++inkOnPaper;
+          if (std::abs(multiplied.red() - normal.red()) > 8 ||
+              std::abs(multiplied.green() - normal.green()) > 8 ||
+              std::abs(multiplied.blue() - normal.blue()) > 8) {
+            ++paperRedChanged;
+          }
+          if (r.half.pixelColor(x, y).green() > normal.green() + 60) ++halfLighter;
+        }
+      }
+    }
+    EXPECT_GT(inkOverPrint, 200);
+    EXPECT_GT(inkOnPaper, 1000);
+    EXPECT_EQ(paperRedChanged, 0);
+    EXPECT_GT(halfLighter, inkOnPaper / 2);
+  }
+  // What the command takes.
+  for (const QStringList& wrong : {QStringList{"--ink", "overprint"}, QStringList{"--opacity", "0"},
+                                   QStringList{"--opacity", "150"}}) {
+    EXPECT_EQ(Run(seal + kFortyMillimetreSeal + wrong + QStringList{"-o", Path("x.pdf")}),
+              kExitUsage);
+    EXPECT_FALSE(QFile::exists(Path("x.pdf")));
+  }
+}
+
 TEST_F(StampCommand, PutsTheSealAtItsPlaceAndSizeOnThePageAsShown) {
   struct Case {
     const char* name;
