@@ -291,10 +291,11 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   } else {
     seal::SquareSealComposer composer(gfx::DefaultSealFace());
     ApplySquareArguments(composer, seal);
-    if (!json) templates::RequireKeptByTemplates(composer.Settings());
-    bytes = json
-                ? templates::SealJsonText(composer.Settings())
-                : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
+    // The frame as drawn, so that the file gives back the seal rendered.
+    const seal::SquareSealSettings drawn = composer.SettingsAsDrawn();
+    if (!json) templates::RequireKeptByTemplates(drawn);
+    bytes = json ? templates::SealJsonText(drawn)
+                 : templates::EncodeTemplateFile(templates::SquareTemplateText(drawn));
   }
   WriteOutput(seal.output, bytes);
   return kExitDone;

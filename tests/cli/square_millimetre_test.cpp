@@ -178,6 +178,39 @@ TEST_F(SquareMillimetres, StampedSealMeasuresItsMillimetresInPopplerAndMuPdf) {
   }
 }
 
+// A template or seal file written from a square seal gives back that seal: until its controls
+// change them, the frame keeps start values of its own (16, 19, 88 x 94 with a pen of 5) that
+// the controls (18, 18, 88 x 88, 4) do not show, and a file of the controls' values drew another
+// seal (a frame of 84 x 84 pixels for one of 85 x 90).
+TEST_F(SquareMillimetres, SavedFilesGiveBackTheSealDrawn) {
+  const QStringList seals[] = {
+      {},
+      {"--set", "frame-height=120"},
+      {"--set", "frame-pen=6", "--set", "frame-left=20"},
+      {"--set", "size-mm=20", "--set", "columns=right-to-left"},
+  };
+  for (const QStringList& seal : seals) {
+    SCOPED_TRACE(seal.join(' ').toStdString());
+    ASSERT_EQ(Run(QStringList{"render", "square"} + seal + QStringList{"-o", Path("direct.gif")}),
+              kExitDone);
+    const bool millimetres = seal.contains(QStringLiteral("size-mm=20"));
+    // A template keeps no millimetres: those seals go to seal files only.
+    for (const char* file : {"saved.tpl", "saved.json"}) {
+      if (millimetres && QLatin1StringView(file).endsWith(u".tpl")) continue;
+      SCOPED_TRACE(file);
+      const QString saved = Path(QString::fromLatin1(file));
+      ASSERT_EQ(Run(QStringList{"template", "square"} + seal + QStringList{"-o", saved}), kExitDone)
+          << err_.toStdString();
+      ASSERT_EQ(Run({"render", "square", "-t", saved, "-o", Path("reopened.gif")}), kExitDone)
+          << err_.toStdString();
+      QFile direct(Path("direct.gif"));
+      QFile reopened(Path("reopened.gif"));
+      ASSERT_TRUE(direct.open(QIODevice::ReadOnly) && reopened.open(QIODevice::ReadOnly));
+      EXPECT_EQ(direct.readAll(), reopened.readAll());
+    }
+  }
+}
+
 // Sizes and thicknesses that are none are refused by name, and nothing is written.
 TEST_F(SquareMillimetres, MillimetresThatAreNoneAreRefused) {
   const struct {
