@@ -184,6 +184,10 @@ const char* ChineseWording(seal::SquareSealErrorCode code) {
   switch (code) {
     case seal::SquareSealErrorCode::kFrameTooLarge:
       return "边框太大，无法绘制：%1 × %2 像素，位于 (%3, %4)";
+    case seal::SquareSealErrorCode::kBadSizeMm:
+      return "印章尺寸应为毫米数 W 或 W×H（每边 5 至 200），而不是“%1”";
+    case seal::SquareSealErrorCode::kBadFrameMm:
+      return "边框厚度应为大于 0、至多 %2 毫米（短边的四分之一）的毫米数，而不是“%1”";
   }
   return "";
 }

@@ -579,7 +579,8 @@ void TFrmCorvelin::ApplyRoundTemplateFile(const QString& name) {
 }
 
 void TFrmCorvelin::SaveSquareTemplate() {
-  const seal::SquareSealSettings& settings = squareTab_->Composer().Settings();
+  // The frame as drawn, so that the file gives back the seal shown.
+  const seal::SquareSealSettings settings = squareTab_->Composer().SettingsAsDrawn();
   SaveSettings(
       templates::SettingsTemplatesLose(settings), [&] { return templates::SealJsonText(settings); },
       [&] { return templates::SquareTemplateText(settings); });

@@ -104,8 +104,10 @@ SquareSealTab::SquareSealTab(WindowDialogs& dialogs, std::function<QString()> se
 }
 
 void SquareSealTab::CreateControls() {
-  for (const SquareSettingRow& row : seal::SquareSettingRows())
-    CreateRowControl(row);
+  // The settings templates do not keep are the further settings' dialog's, off the tab.
+  for (const SquareSettingRow& row : seal::SquareSettingRows()) {
+    if (row.templateLine >= 0) CreateRowControl(row);
+  }
 
   drawingPanel_ = new QWidget(this);
   drawingPanel_->setObjectName(QStringLiteral("gp"));
@@ -270,7 +272,7 @@ void SquareSealTab::ShowComposerSettings() {
     quiet.push_back(std::make_unique<QSignalBlocker>(control));
   for (const SquareSettingRow& row : seal::SquareSettingRows()) {
     const QString name = QLatin1StringView(row.name);
-    SetControlText(name, composer_.ControlText(name));
+    if (controls_.contains(name)) SetControlText(name, composer_.ControlText(name));
   }
   RefreshPanel();
   emit sealChanged();
@@ -279,6 +281,12 @@ void SquareSealTab::ShowComposerSettings() {
 bool SquareSealTab::SetControlText(QStringView name, const QString& value) {
   const SquareSettingRow& row = RowOf(name);
   QWidget* widget = controls_.value(name.toString());
+  if (widget == nullptr) {
+    // A further setting, off the tab: the composer holds it and redraws.
+    bool taken = false;
+    RunEvent([&] { taken = templates::ChangeSquareControl(composer_, name.toString(), value); });
+    return taken;
+  }
   switch (row.kind) {
     case SquareControlKind::Text:
     case SquareControlKind::SpinEdit:

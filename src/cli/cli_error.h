@@ -39,6 +39,7 @@ namespace sealmaker::cli {
   X(kFormatDisagrees, "the output %1 ends in .%2, but --format says %3")                           \
   X(kStandardOutputNeedsFormat, "-o - (standard output) needs --format %1")                        \
   X(kTransparentTakes, "--transparent takes a %1 output")                                          \
+  X(kDpiTakes, "--dpi takes a whole number from 72 to 1200, not \"%1\"")                           \
   X(kSealWrittenAs, "the %1 seal is written as %2, not %3")                                        \
   X(kExtensionPicksFormat, "the output's extension picks the format: %1")                          \
   X(kPatternBrace, "the output name has a \"{\" without \"}\"")                                    \

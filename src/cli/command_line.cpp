@@ -33,6 +33,7 @@
 #include "template/template_keeping.h"
 #include "text/excerpt.h"
 #include "text/name_choices.h"
+#include "text/number_parsing.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -62,7 +63,7 @@ QStringList SealExtensionsByShape() {
 QString RenderUsage() {
   return QStringLiteral(
              "sealmaker render round|square [-t SEAL] [--set NAME=VALUE]... -o OUT\n"
-             "  [--format %1] [--transparent] [--verbose]")
+             "  [--format %1] [--transparent] [--dpi N] [--verbose]")
       .arg(Choices(seal::AnySealFormats()));
 }
 QString TemplateUsage() {
@@ -170,6 +171,7 @@ struct SealCommand {
   QList<const seal::OutputFormatRow*> formats;  // what --format takes
   bool transparent = false;                     // whether --transparent is taken
   bool verbose = false;                         // whether --verbose is taken
+  bool dpi = false;                             // whether --dpi is taken
 };
 
 // The square tab as it is when first shown, then the seal file, then each --set taking effect
@@ -193,17 +195,31 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
   const QCommandLineOption transparentOption("transparent", "a .png without background");
   const QCommandLineOption verboseOption(
       "verbose", "say on standard error what fitting the arc texts changed");
+  const QCommandLineOption dpiOption(
+      "dpi", "pixels per inch of this output (72..1200), over the seal's own dpi setting", "N");
   options.Add({outputOption, templateOption, setOption, formatOption});
   if (command.transparent) options.Add({transparentOption});
   if (command.verbose) options.Add({verboseOption});
+  if (command.dpi) options.Add({dpiOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seal's tab"));
   const QCommandLineParser& parser = options.Parser();
-  if (!options.Parse(arguments, {outputOption, templateOption, formatOption}, out)) return false;
+  const bool parsed =
+      command.dpi
+          ? options.Parse(arguments, {outputOption, templateOption, formatOption, dpiOption}, out)
+          : options.Parse(arguments, {outputOption, templateOption, formatOption}, out);
+  if (!parsed) return false;
   seal.tab = TabOf(parser.positionalArguments(), command.name);
   if (!parser.isSet(outputOption))
     throw UsageError(CliErrorCode::kOutputNeeded, {QString::fromLatin1(command.name)});
   seal.sealFile = parser.value(templateOption);
   seal.assignments = parser.values(setOption);
+  if (command.dpi && parser.isSet(dpiOption)) {
+    // Both seals have a dpi setting; --dpi is that setting given last, for this output only.
+    const QString dpi = parser.value(dpiOption);
+    const std::optional<std::int32_t> value = text::ParseWholeNumber(dpi);
+    if (!value || *value < 72 || *value > 1200) throw UsageError(CliErrorCode::kDpiTakes, {dpi});
+    seal.assignments.append(QStringLiteral("dpi=") + QString::number(*value));
+  }
   seal.transparent = command.transparent && parser.isSet(transparentOption);
   seal.verbose = command.verbose && parser.isSet(verboseOption);
   seal.output = parser.value(outputOption);
@@ -249,8 +265,8 @@ int Render(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                      "the file to standard output; --format says which.")
           .arg(SealFileDescriptions()));
   SealArguments seal;
-  if (!ParseSealArguments(arguments, options, {"render", seal::AnySealFormats(), true, true}, seal,
-                          out)) {
+  if (!ParseSealArguments(arguments, options, {"render", seal::AnySealFormats(), true, true, true},
+                          seal, out)) {
     return kExitDone;
   }
   WriteOutput(seal.output, SealBytes(seal, err));
@@ -294,10 +310,11 @@ int WriteTemplate(const QStringList& arguments, QTextStream& out, QTextStream&) 
   } else {
     seal::SquareSealComposer composer(gfx::DefaultSealFace());
     ApplySquareArguments(composer, seal);
-    if (!json) templates::RequireKeptByTemplates(composer.Settings());
-    bytes = json
-                ? templates::SealJsonText(composer.Settings())
-                : templates::EncodeTemplateFile(templates::SquareTemplateText(composer.Settings()));
+    // The frame as drawn, so that the file gives back the seal rendered.
+    const seal::SquareSealSettings drawn = composer.SettingsAsDrawn();
+    if (!json) templates::RequireKeptByTemplates(drawn);
+    bytes = json ? templates::SealJsonText(drawn)
+                 : templates::EncodeTemplateFile(templates::SquareTemplateText(drawn));
   }
   WriteOutput(seal.output, bytes);
   return kExitDone;

@@ -31,6 +31,11 @@ SealPdf SquareSealPdf(const seal::SquareSealComposer& composer) {
   if (composer.Picture().isNull()) {
     throw DocumentError(DocumentErrorCode::kSquareSealWithoutPicture);
   }
+  if (const seal::SquareSealLayout* layout = composer.MillimetreLayout()) {
+    // Drawn in millimetres already: one unit of its drawing is one millimetre on paper.
+    return SealPdf{
+        layout->PdfContent(), {}, QRectF(QPointF(0, 0), layout->SizeMm()), layout->SizeMm()};
+  }
   gfx::PdfCanvas canvas;
   composer.DrawVector(canvas);
   constexpr double kMmPerPixel = 25.4 / seal::kSquareSealDpi;

@@ -443,9 +443,19 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
         for (int x = from; x < to; ++x) {
           const QRgb colour = pixel(x);
-          if (colour != keyRgb) row[x] = colour;
+          if (colour == keyRgb) continue;
+          row[x] = TransparentBackground() ? UnblendedFromWhite(colour) : colour;
         }
       });
+}
+
+QRgb ImageCanvas::UnblendedFromWhite(QRgb colour) {
+  // A picture's pixels were made over white: its edges are its colour mixed with white (a red
+  // pattern's pink). Over a transparent background they are the colour at part coverage, found
+  // by taking out as much white as the pixel holds, which leaves the colour over white exactly
+  // as it was. Premultiplied: each channel less the white, alpha the coverage.
+  const int white = std::min({qRed(colour), qGreen(colour), qBlue(colour)});
+  return qRgba(qRed(colour) - white, qGreen(colour) - white, qBlue(colour) - white, 255 - white);
 }
 
 }  // namespace sealmaker::gfx

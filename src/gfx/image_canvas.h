@@ -107,6 +107,9 @@ class ImageCanvas final : public Canvas {
   void FillGlyphs(int x, int y, const QString& text, const GlyphFills::PathOf& path);
   // Records that a drawing call may have touched `area` (in pixels, any size).
   void MarkDrawn(const QRectF& area);
+  // A blitted picture's pixel on the transparent background (premultiplied): its colour at the
+  // coverage its mix with white gives.
+  static QRgb UnblendedFromWhite(QRgb colour);
   // The pixel value a fill of `color` writes: transparent for white on a transparent background.
   QRgb FillValue(ColorRef color) const;
   // Makes `painter` fill with the brush, replacing the pixels when the fill is transparent.

@@ -32,6 +32,7 @@ void ApplySquareTemplate(SquareSealComposer& composer, const QStringList& lines)
   // changes. The same lines in the same order then cannot fail on the composer itself.
   ApplySquareTemplate(composer.Settings(), lines);
   for (const seal::SquareSettingRow& row : seal::SquareSettingRows()) {
+    if (!KeptByTemplates(row)) continue;  // a setting the file has no line for keeps its value
     composer.SetControlText(QString::fromLatin1(row.name), lines[row.templateLine],
                             SquareSealComposer::Effect::kWithoutRedraw);
   }

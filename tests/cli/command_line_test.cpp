@@ -333,12 +333,16 @@ TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues)
   EXPECT_TRUE(out_.contains(QStringLiteral("pattern\tComboBoxEx1\t中心图案：\tstar\t0..24|star|")));
   ASSERT_EQ(Run({"settings", "square"}), kExitDone);
   lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines.size(), 17);
   EXPECT_TRUE(lines.contains(QStringLiteral("text\tEdit1\t印章正文：\t澄岫岚垣\ttext")));
   EXPECT_TRUE(
       lines.contains(QStringLiteral("text-weight\tComboBox8\t字体粗细：\tregular\tbold|regular")));
   EXPECT_TRUE(lines.contains(QStringLiteral("column-chars\tComboBox9\t排版方式：\t2\t1..6")));
   EXPECT_TRUE(lines.contains(QStringLiteral("char-step\tComboBox10\t汉字间隔：\t6\t0..13")));
+  EXPECT_TRUE(lines.contains(QStringLiteral(
+      "columns\tComboColumns\t排列顺序：\tleft-to-right\tleft-to-right|right-to-left")));
+  EXPECT_TRUE(
+      lines.contains(QStringLiteral("suffix\tComboSuffix\t名章后缀：\tnone\tnone|印|之印")));
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ TEST_F(ExportCommand, SvgsHaveTheSealsSizeInMillimetres) {
   const Case cases[] = {
       {{"round", "--set", "SpinEdit4=45", "--set", "SpinEdit5=30"},
        R"(width="45mm" height="30mm")"},
-      // The 87 x 93 pixel picture at 96 pixels per inch; its view is the capture's source.
-      {{"square"}, R"(width="23.01875mm" height="24.60625mm" viewBox="14 16 90 97")"},
+      // The capture's 90 x 97 pixel source at 96 pixels per inch, unstretched: the picture's
+      // squeeze into 87 x 93 pixels is the screen capture's, not the seal's.
+      {{"square"}, R"(width="23.8125mm" height="25.66458333mm" viewBox="14 16 90 97")"},
+      {{"square", "--set", "size-mm=50x30"}, R"(width="50mm" height="30mm" viewBox="0 0 50 30")"},
   };
   for (const Case& c : cases) {
     const std::string name = c.seal.join(' ').toStdString();

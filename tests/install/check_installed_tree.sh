@@ -74,7 +74,7 @@ for size in 16 24 32 48 128; do
   [[ $(identify -format %wx%h "$icon") == "${size}x$size" ]] || fail "no $size px icon $icon"
 done
 presets=$prefix/share/sealmaker/presets
-for preset in "$source_dir"/presets/*.tpl; do
+for preset in "$source_dir"/presets/*.tpl "$source_dir"/presets/*.json; do
   cmp "$preset" "$presets/$(basename "$preset")" || fail "preset $(basename "$preset") differs"
 done
 

@@ -51,6 +51,13 @@ Bytes RoundSvg(const RoundSealSettings& settings, const PatternProvider& pattern
 }
 
 Bytes SquarePng(const SquareSealComposer& composer, Background background) {
+  if (const SquareSealLayout* layout = composer.MillimetreLayout()) {
+    // Printed at its dpi, the millimetre seal's file says so, with or without background.
+    return picture::EncodePng(background == Background::kWhite
+                                  ? composer.Picture()
+                                  : layout->Picture(composer.PictureDpi(), true),
+                              composer.PictureDpi());
+  }
   if (background == Background::kWhite) return picture::EncodePng(composer.Picture());
   return picture::EncodePng(TransparentSquareSeal(composer), kSquareSealDpi);
 }

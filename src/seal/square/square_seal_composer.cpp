@@ -29,6 +29,12 @@ constexpr int kCharStepWithoutItem = 35;
 constexpr int kFontSizeWithoutNumber = 25;
 
 const QString kBoldStyle = QStringLiteral("粗体");
+const QString kRightToLeft = QStringLiteral("从右到左");
+const QString kNoSuffix = QStringLiteral("无");
+
+// Pixels per inch of the millimetre seal's pictures.
+constexpr int kLowestDpi = 72;
+constexpr int kHighestDpi = 1200;
 
 // Pixels between characters and columns for the step item `item` (0..13 gives 5..70).
 int CharStepOfItem(int item) {
@@ -84,7 +90,7 @@ struct SquareSealComposer::Handler {
 
 const SquareSealComposer::Handler* SquareSealComposer::FindHandler(QStringView control) {
   using C = SquareSealComposer;
-  static constexpr std::array<Handler, 15> kHandlers = {{
+  static constexpr std::array<Handler, 20> kHandlers = {{
       {"CombFont2", &C::ApplyFontFace},
       {"Edit1", nullptr},
       {"SpinEdit17", &C::ApplyFrameHeight},
@@ -100,6 +106,12 @@ const SquareSealComposer::Handler* SquareSealComposer::FindHandler(QStringView c
       {"RBblue", &C::ApplyBluePen},
       {"RBGreen", &C::ApplyGreenPen},
       {"RBPurple", &C::ApplyPurplePen},
+      // The millimetre seal reads these settings as it lays itself out.
+      {"EditSizeMm", nullptr},
+      {"EditFrameMm", nullptr},
+      {"SpinEditDpi", nullptr},
+      {"ComboColumns", nullptr},
+      {"ComboSuffix", nullptr},
   }};
   for (const Handler& handler : kHandlers) {
     if (control == QLatin1StringView(handler.control)) return &handler;
@@ -275,18 +287,14 @@ void SquareSealComposer::RectTextout(gfx::Canvas& canvas, const QByteArray& text
   // taken from the trimmed text, so trimmed-off blanks leave empty cells at the end.
   const QByteArray trimmed = TrimBlanks(text);
   const qsizetype cellCount = (text.size() + 1) / 2;
-  std::int64_t x = kFirstColumnX;
-  std::int64_t y = kFirstRowY;
-  int inColumn = 0;
+  const qsizetype columns = (cellCount + gColumnChars_ - 1) / gColumnChars_;
+  const bool rightToLeft = settings_.columns == kRightToLeft;
   for (qsizetype k = 0; k < cellCount; ++k) {
-    if (inColumn == gColumnChars_) {
-      y = kFirstRowY;
-      x += gCharStep_;
-      inColumn = 0;
-    }
+    const qsizetype column = k / gColumnChars_;
+    const qsizetype place = rightToLeft ? columns - 1 - column : column;
+    const std::int64_t x = kFirstColumnX + std::int64_t{place} * gCharStep_;
+    const std::int64_t y = kFirstRowY + std::int64_t{k % gColumnChars_} * gCharStep_;
     canvas.OpaqueTextOut(SaturatedInt(x), SaturatedInt(y), PairText(trimmed.mid(2 * k, 2)));
-    ++inColumn;
-    y += gCharStep_;
   }
 }
 
@@ -309,14 +317,21 @@ QImage SquareSealComposer::ComposePaintBox() {
   paintBox_.SetBrushSolid(gfx::kWhite);
   paintBox_.FillRect(paintBox_.ClipRect());
   DrawFrame(paintBox_, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
-  RectTextout(paintBox_, text::ToCp936(settings_.text));
+  RectTextout(paintBox_, text::ToCp936(SealText()));
   return paintBox_.Pixels();
 }
 
 void SquareSealComposer::PaintbtClick() {
   ++paintCount_;
   picture_ = QImage();
+  layout_.reset();
   if (IsBlankText(settings_.text)) return;
+  if (!settings_.sizeMm.trimmed().isEmpty()) {
+    // The millimetre seal does not go through the pixel frame at all.
+    LayOutMillimetres();
+    frameVisible_ = false;
+    return;
+  }
 
   // A frame under 2 pixels gives no picture; a source left of or above its fixed corner has
   // nothing under it to copy. Both occur only while a value is being typed or from a file.
@@ -332,11 +347,63 @@ void SquareSealComposer::PaintbtClick() {
 
 QByteArray SquareSealComposer::SvgDrawing() const {
   if (picture_.isNull()) return {};
+  if (layout_) return layout_->Svg();
   const QRect source = SourceRect();
   gfx::SvgCanvas canvas;
   DrawVector(canvas);
+  // The source rectangle at its own size: the picture squeezes it into one pixel less than the
+  // frame each way, unevenly, which a drawing meant for print must not copy.
   constexpr double kMmPerPixel = 25.4 / 96;
-  return canvas.Document(picture_.width() * kMmPerPixel, picture_.height() * kMmPerPixel, source);
+  return canvas.Document(source.width() * kMmPerPixel, source.height() * kMmPerPixel, source);
+}
+
+void SquareSealComposer::LayOutMillimetres() {
+  const std::optional<QSizeF> size = SquareSealLayout::ParseSize(settings_.sizeMm);
+  if (!size) throw SquareSealError(SquareSealErrorCode::kBadSizeMm, {settings_.sizeMm});
+  const std::optional<double> frame = SquareSealLayout::ParseFrame(settings_.frameMm, *size);
+  if (!frame) {
+    throw SquareSealError(
+        SquareSealErrorCode::kBadFrameMm,
+        {settings_.frameMm, QString::number(std::min(size->width(), size->height()) / 4)});
+  }
+  SquareSealMeasures measures;
+  measures.sizeMm = *size;
+  measures.frameMm = *frame;
+  measures.characters = SquareSealLayout::Characters(SealText());
+  measures.perColumn = gColumnChars_;
+  measures.rightToLeft = settings_.columns == kRightToLeft;
+  measures.face = fontFace_;
+  measures.bold = gSquareFontStyle_ == kBoldStyle;
+  measures.color = TextColor(settings_);
+  layout_.emplace(measures);
+  picture_ = layout_->Picture(PictureDpi());
+}
+
+int SquareSealComposer::PictureDpi() const {
+  if (!layout_) return gfx::kLogicalDpi;
+  return std::clamp(settings_.Spin(&S::dpi), kLowestDpi, kHighestDpi);
+}
+
+QString SquareSealComposer::SealText() const {
+  if (settings_.suffix.isEmpty() || settings_.suffix == kNoSuffix) return settings_.text;
+  return settings_.text.trimmed() + settings_.suffix;
+}
+
+SquareSealSettings SquareSealComposer::SettingsAsDrawn() const {
+  SquareSealSettings drawn = settings_;
+  if (!shown_) return drawn;
+  // A text as typed stays when it reads as the value drawn ("088" is 88).
+  const auto keep = [&drawn](QString S::*field, int value) {
+    if (drawn.Spin(field) != value) drawn.*field = QString::number(value);
+  };
+  keep(&S::frameHeight, frame_.height);
+  keep(&S::frameWidth, frame_.width);
+  keep(&S::frameLeft, frame_.left);
+  keep(&S::frameTop, frame_.top);
+  if (text::ParseWholeNumber(drawn.framePen) != frame_.penWidth) {
+    drawn.framePen = QString::number(frame_.penWidth);
+  }
+  return drawn;
 }
 
 void SquareSealComposer::DrawVector(gfx::Canvas& canvas) const {
@@ -344,7 +411,7 @@ void SquareSealComposer::DrawVector(gfx::Canvas& canvas) const {
   const QRect source = SourceRect();
   canvas.Resize(source.right() + 1, source.bottom() + 1);
   DrawFrame(canvas, kPaintBoxGeometry.left(), kPaintBoxGeometry.top());
-  RectTextout(canvas, text::ToCp936(settings_.text));
+  RectTextout(canvas, text::ToCp936(SealText()));
 }
 
 QImage SquareSealComposer::PanelView() const {
@@ -356,7 +423,8 @@ QImage SquareSealComposer::PanelView() const {
   QImage view = panel.Pixels();
   if (shown_ && !picture_.isNull()) {
     QPainter painter(&view);
-    painter.drawImage(kImageOrigin, picture_);
+    // The millimetre seal is shown at its size on a 96-dpi screen, whatever its pictures' dpi.
+    painter.drawImage(kImageOrigin, layout_ ? layout_->Picture(gfx::kLogicalDpi) : picture_);
   }
   return view;
 }

@@ -6,11 +6,13 @@
 #include <QRect>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <stdexcept>
 
 #include "gfx/canvas.h"
 #include "gfx/image_canvas.h"
 #include "seal/square/square_frame.h"
+#include "seal/square/square_seal_layout.h"
 #include "seal/square/square_seal_settings.h"
 #include "text/coded_error.h"
 
@@ -18,8 +20,15 @@ namespace sealmaker::seal {
 
 // Why a redraw of the square seal cannot capture its picture: a frame larger than a capture holds
 // (its size and its top-left corner, in pixels).
-#define SEALMAKER_SQUARE_SEAL_ERRORS(X) \
-  X(kFrameTooLarge, "The frame is too large to draw: %1 x %2 pixels at (%3, %4)")
+// A millimetre size or frame thickness that is none (the text as given).
+#define SEALMAKER_SQUARE_SEAL_ERRORS(X)                                                       \
+  X(kFrameTooLarge, "The frame is too large to draw: %1 x %2 pixels at (%3, %4)")             \
+  X(kBadSizeMm,                                                                               \
+    "size-mm takes W or WxH in millimetres, 5 to 200 each (\"20\", \"50x30\"), not "          \
+    "\"%1\"")                                                                                 \
+  X(kBadFrameMm,                                                                              \
+    "frame-mm takes a thickness in millimetres above 0 and at most a quarter of the shorter " \
+    "side (%2 mm), not \"%1\"")
 SEALMAKER_ERROR_CODES(SquareSealErrorCode, SEALMAKER_SQUARE_SEAL_ERRORS)
 
 // A redraw of the square seal that cannot capture its picture. The picture is then gone, as at
@@ -100,7 +109,8 @@ class SquareSealComposer {
 
   // Draws the seal text (code page 936 bytes) on `canvas` in paint-box coordinates: columns of
   // GColumnChars cells from (23, 26), GCharStep apart down and across, each cell holding the next
-  // two bytes of the trimmed text on a white background.
+  // two bytes of the trimmed text on a white background. With the columns right to left the
+  // first column stands rightmost, at the place the last one has left to right.
   void RectTextout(gfx::Canvas& canvas, const QByteArray& text) const;
   void Gbpen(int width) { frame_.penWidth = width; }
   void Gbfont(const QString& name) { fontFace_ = name; }
@@ -139,6 +149,20 @@ class SquareSealComposer {
   // captured nothing.
   void DrawVector(gfx::Canvas& canvas) const;
 
+  // The seal in millimetres the last redraw laid out (size-mm set and a text that is not blank);
+  // nullptr in the pixel frame's mode. Its picture is Picture(), at the settings' dpi.
+  const SquareSealLayout* MillimetreLayout() const { return layout_ ? &*layout_ : nullptr; }
+  // The pixels per inch of Picture() and its files: the dpi setting for the millimetre seal, the
+  // screen's 96 for the pixel frame's capture.
+  int PictureDpi() const;
+  // The settings a template or seal file saved now must hold to give back the seal shown: the
+  // controls' values, except that the frame's place, size and pen are those the frame is drawn
+  // with. Until a control first changes them the frame keeps its own start values (see
+  // SquareFrame), which the controls do not show.
+  SquareSealSettings SettingsAsDrawn() const;
+  // The text the seal shows: the seal text with the suffix appended.
+  QString SealText() const;
+
   // The text and frame colour of a colour button: red, blue, green (0, 128, 0), purple
   // (128, 0, 128), tested in that order; black when none is checked.
   static gfx::ColorRef TextColor(const SquareSealSettings& settings);
@@ -163,6 +187,8 @@ class SquareSealComposer {
   void ApplyGreenPen() { frame_.penColor = kGreenColor; }
   void ApplyPurplePen() { frame_.penColor = kPurpleColor; }
   void RedrawStep();
+  // The redraw of the millimetre seal; throws SquareSealError for a size or frame that is none.
+  void LayOutMillimetres();
   // Throws SquareSealError when the frame or the paint box under the source exceeds
   // kMaxCaptureSide.
   void CheckCaptureSize() const;
@@ -183,6 +209,7 @@ class SquareSealComposer {
   bool shown_ = false;  // the tab has been shown once
   bool frameVisible_ = true;
   QImage picture_;
+  std::optional<SquareSealLayout> layout_;
   int paintCount_ = 0;
   gfx::ImageCanvas paintBox_;  // kept between redraws for its cache of glyph outlines
 };

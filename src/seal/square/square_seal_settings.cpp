@@ -28,6 +28,10 @@ constexpr std::array<const char*, 2> kWeightItems = {"粗体", "常规"};
 // What the readable settings call the items of the lists whose items are no plain numbers.
 constexpr std::array<const char*, 6> kColumnValues = {"1", "2", "3", "4", "5", "6"};
 constexpr std::array<const char*, 2> kWeightValues = {"bold", "regular"};
+constexpr std::array<const char*, 2> kColumnOrderItems = {"从左到右", "从右到左"};
+constexpr std::array<const char*, 2> kColumnOrderValues = {"left-to-right", "right-to-left"};
+constexpr std::array<const char*, 3> kSuffixItems = {"无", "印", "之印"};
+constexpr std::array<const char*, 3> kSuffixValues = {"none", "印", "之印"};
 
 constexpr SquareSettingRow Text(const char* name, const char* key, const char* caption,
                                 const char* value, int line, QString S::*field) {
@@ -67,9 +71,10 @@ constexpr SquareSettingRow Radio(const char* name, const char* choice, const cha
   return {name, "color", choice, caption, K::RadioButton, 0, 0, {}, {}, value, line, 0, field};
 }
 
-// The square template file's line order: never reorder these rows. A text that is not a whole
-// number selects index 3 of "排版方式：" and 5 of "汉字间隔：", not their start items 1 and 6:
-// square templates have always been read that way.
+// The square template file's line order: never reorder these rows. The rows without a line
+// (-1) came after the file format and live in JSON seal files and on the command line. A text that
+// is not a whole number selects index 3 of "排版方式：" and 5 of "汉字间隔：", not their start
+// items 1 and 6: square templates have always been read that way.
 constexpr std::array kRows = {
     SquareSettingRow{
         "CombFont2", "font", nullptr, "印章字体：", K::FontName, 0, 0, {}, {}, "", 0, 0, &S::font},
@@ -89,6 +94,12 @@ constexpr std::array kRows = {
     Radio("RBblue", "blue", "蓝色", "False", 12, &S::blue),
     Radio("RBGreen", "green", "绿色", "False", 13, &S::green),
     Radio("RBPurple", "purple", "紫色", "False", 14, &S::purple),
+    Text("EditSizeMm", "size-mm", "印章尺寸(毫米)：", "", -1, &S::sizeMm),
+    Text("EditFrameMm", "frame-mm", "边框厚度(毫米)：", "", -1, &S::frameMm),
+    Spin("SpinEditDpi", "dpi", "分辨率(DPI)：", 72, 1200, "300", -1, &S::dpi),
+    List("ComboColumns", "columns", "排列顺序：", kColumnOrderItems, kColumnOrderValues, "从左到右",
+         -1, &S::columns),
+    List("ComboSuffix", "suffix", "名章后缀：", kSuffixItems, kSuffixValues, "无", -1, &S::suffix),
 };
 
 template <typename Field>

@@ -29,6 +29,15 @@ struct SquareSealSettings {
   bool blue = false;
   bool green = false;
   bool purple = false;
+  // The seal in millimetres, settings templates do not keep. An empty size keeps the pixel frame
+  // above; "W" or "WxH" (5..200 mm each) draws the frame and the text at those millimetres.
+  QString sizeMm;   // "" or "20", "50x30"
+  QString frameMm;  // frame thickness in millimetres, 0.1 up to a quarter side; "": automatic
+  QString dpi;      // pixels per inch of the millimetre seal's pictures, 72..1200
+  // The columns' reading order and what a personal seal appends to its name; both apply to the
+  // pixel frame too.
+  QString columns;  // "从左到右" (today's order) or "从右到左" (the traditional order)
+  QString suffix;   // "无", "印" or "之印"
 
   // The values at program start. `defaultFace` is the face the default face lookup found (it needs
   // the font database, so the caller supplies it).

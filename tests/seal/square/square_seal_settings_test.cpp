@@ -25,12 +25,15 @@ TEST(SquareSettingsTable, HoldsTheFifteenTemplateLinesInFileOrder) {
                                     "SpinEdit23", "SpinEdit24", "ComboBox2",  "ComboBox7",
                                     "ComboBox8",  "ComboBox9",  "ComboBox10", "RBred",
                                     "RBblue",     "RBGreen",    "RBPurple"};
-  ASSERT_EQ(SquareSettingRows().size(), std::size(kFileOrder));
+  // The settings added since have no line and follow them.
+  ASSERT_GE(SquareSettingRows().size(), std::size(kFileOrder));
   int line = 0;
-  for (const SquareSettingRow& row : SquareSettingRows()) {
+  for (const SquareSettingRow& row : SquareSettingRows().first(std::size(kFileOrder))) {
     EXPECT_EQ(std::string(row.name), kFileOrder[line]);
     EXPECT_EQ(row.templateLine, line++) << row.name;
   }
+  for (const SquareSettingRow& row : SquareSettingRows().subspan(std::size(kFileOrder)))
+    EXPECT_EQ(row.templateLine, -1) << row.name;
 }
 
 TEST(SquareSettings, DefaultsAreTheControlsAtStart) {
@@ -39,7 +42,9 @@ TEST(SquareSettings, DefaultsAreTheControlsAtStart) {
   for (const SquareSettingRow& row : SquareSettingRows())
     lines << SettingText(s, row);
   EXPECT_EQ(lines, (QStringList{"Some Face", "澄岫岚垣", "88", "88", "18", "18", "4", "25", "常规",
-                                "1", "6", "True", "False", "False", "False"}));
+                                "1", "6", "True", "False", "False", "False",
+                                // the millimetre seal's settings: off, and today's column order
+                                "", "", "300", "从左到右", "无"}));
   EXPECT_EQ(s.ItemText(&S::columnChars), QStringLiteral("每列2个汉字"));
   EXPECT_EQ(s.ItemText(&S::charStep), QStringLiteral("6"));
 }
