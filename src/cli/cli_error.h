@@ -61,8 +61,14 @@ namespace sealmaker::cli {
   X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
   X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
+  X(kLevelTakes, "--level takes B-B, B-T, B-LT or B-LTA, not \"%1\"")                              \
+  X(kLevelNeedsTsa, "--level %1 needs --tsa URL")                                                  \
+  X(kRevocationFilesNeedLevel, "%1 belongs to --level B-LT or B-LTA")                              \
+  X(kExtendNeedsOutput, "extend needs -o OUT.pdf")                                                 \
+  X(kExtendLevel, "extend takes --level B-LT or B-LTA")                                            \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
+  X(kNothingToExtend, "%1 carries no signature to extend")                                         \
   X(kTemplateRefused, "%1")       /* the template's message as it stands (its cause) */            \
   X(kTemplateDoesNotFit, "%1 %2") /* the template's message, then why (its cause) */               \
   X(kNoOutputFolder, "the output folder \"%1\" does not exist")                                    \
