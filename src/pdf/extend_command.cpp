@@ -15,6 +15,7 @@
 #include "picture/file_io.h"
 #include "sign/cms_signer.h"
 #include "sign/revocation_collector.h"
+#include "sign/signature_verifier.h"
 #include "sign/timestamp_client.h"
 
 namespace sealmaker::cli {
@@ -30,6 +31,8 @@ sign::RevocationOptions RevocationOptionsOf(const LongTermRequest& request) {
     options.ocspResponses << sign::ReadOcspResponseFile(file);
   for (const QString& file : request.crlFiles)
     options.crls << sign::ReadCrlFile(file);
+  for (const QString& file : request.chainFiles)
+    options.certificates << sign::ReadTrustedCertificates(file);
   options.timeout = kServerTimeout;
   return options;
 }
@@ -69,7 +72,10 @@ int RunExtend(const QStringList& arguments, QTextStream& out, QTextStream&) {
   const QCommandLineOption ocspOption("ocsp-response", "an OCSP response to embed, repeatable",
                                       "FILE");
   const QCommandLineOption crlOption("crl", "a CRL to embed, repeatable", "FILE");
-  command.Add({outputOption, levelOption, tsaOption, ocspOption, crlOption});
+  const QCommandLineOption chainOption(
+      "chain", "certificates that complete the signers' chains, as their root (PEM), repeatable",
+      "CA.pem");
+  command.Add({outputOption, levelOption, tsaOption, ocspOption, crlOption, chainOption});
   command.AddPositional(QStringLiteral("IN.pdf"), QStringLiteral("the signed document"));
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments, {outputOption, levelOption, tsaOption}, out)) return kExitDone;
@@ -94,6 +100,7 @@ int RunExtend(const QStringList& arguments, QTextStream& out, QTextStream&) {
   }
   request.ocspResponseFiles = parser.values(ocspOption);
   request.crlFiles = parser.values(crlOption);
+  request.chainFiles = parser.values(chainOption);
   const QString& input = positional[0];
   const QString output = parser.value(outputOption);
   if (!IsStandardStream(input) && !IsStandardStream(output) && picture::SameFile(input, output)) {

@@ -16,6 +16,7 @@ struct LongTermRequest {
   QString timestampServer;                     // for kLta's document timestamp
   QStringList ocspResponseFiles;               // given for offline signing
   QStringList crlFiles;
+  QStringList chainFiles;  // PEM certificates that complete the signers' chains
 };
 
 // The signed document `pdf` (named `name` in messages) with, for B-LT and B-LTA, an update
@@ -25,9 +26,9 @@ struct LongTermRequest {
 QByteArray AddLongTermData(const QByteArray& pdf, const QString& name,
                            const LongTermRequest& request);
 
-// `sealmaker extend IN.pdf --level B-LT|B-LTA [--tsa URL] [--ocsp-response FILE]... [--crl
-// FILE]... -o OUT.pdf`: adds the validation data, and the document timestamp, to a document
-// signed earlier, by this program or another.
+// `sealmaker extend IN.pdf --level B-LT|B-LTA [--tsa URL] [--chain CA.pem]...
+// [--ocsp-response FILE]... [--crl FILE]... -o OUT.pdf`: adds the validation data, and the document
+// timestamp, to a document signed earlier, by this program or another.
 int RunExtend(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 }  // namespace sealmaker::cli

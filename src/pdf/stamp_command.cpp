@@ -233,7 +233,7 @@ void WarnOfBrokenSignatures(const StampOptions& options, QTextStream& err) {
 }
 
 LongTermRequest LongTermOf(const SigningOptions& signing) {
-  return {signing.level, signing.timestampServer, signing.ocspResponseFiles, signing.crlFiles};
+  return {signing.level, signing.timestampServer, signing.ocspResponseFiles, signing.crlFiles, {}};
 }
 
 int Stamp(const StampOptions& options, QTextStream& err) {

@@ -60,7 +60,10 @@ QList<QUrl> CrlUrls(X509* certificate) {
 
 class Collector {
  public:
-  explicit Collector(const RevocationOptions& options) : options_(options) {}
+  explicit Collector(const RevocationOptions& options) : options_(options) {
+    for (const QByteArray& der : options.certificates)
+      pool_.AddDer(der);
+  }
 
   void AddSignature(const QByteArray& value) {
     const Cms cms = ParseCms(value);

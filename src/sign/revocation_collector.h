@@ -22,6 +22,9 @@ struct DssContents {
 struct RevocationOptions {
   QList<QByteArray> ocspResponses;  // DER OCSP responses
   QList<QByteArray> crls;           // DER CRLs
+  // DER certificates that complete the signers' chains where the signatures leave them short:
+  // many signing programs leave out the root, whose key names the issuer in an OCSP request.
+  QList<QByteArray> certificates;
   // How long each server has to answer.
   std::chrono::milliseconds timeout{30'000};
 };
