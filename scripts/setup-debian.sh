@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils appstream appstream-util shared-mime-info help2man
   libglib2.0-bin xdg-utils jq lintian devscripts
   qpdf poppler-utils mupdf-tools
+  libnss3-tools
 )
 
 missing=()

@@ -64,8 +64,14 @@ namespace sealmaker::cli {
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
   X(kInkTakes, "--ink takes multiply or normal, not \"%1\"")                                       \
   X(kOpacityTakes, "--opacity takes a percentage from 1 to 100, not \"%1\"")                       \
+  X(kLevelTakes, "--level takes B-B, B-T, B-LT or B-LTA, not \"%1\"")                              \
+  X(kLevelNeedsTsa, "--level %1 needs --tsa URL")                                                  \
+  X(kRevocationFilesNeedLevel, "%1 belongs to --level B-LT or B-LTA")                              \
+  X(kExtendNeedsOutput, "extend needs -o OUT.pdf")                                                 \
+  X(kExtendLevel, "extend takes --level B-LT or B-LTA")                                            \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
+  X(kNothingToExtend, "%1 carries no signature to extend")                                         \
   X(kTemplateRefused, "%1")       /* the template's message as it stands (its cause) */            \
   X(kTemplateDoesNotFit, "%1 %2") /* the template's message, then why (its cause) */               \
   X(kNoOutputFolder, "the output folder \"%1\" does not exist")                                    \

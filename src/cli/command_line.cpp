@@ -98,6 +98,9 @@ QString StampUsage() {
 QString VerifyUsage() {
   return QString::fromUtf8(pdf::kVerifyUsage);
 }
+QString ExtendUsage() {
+  return QString::fromUtf8(pdf::kExtendUsage);
+}
 // Without a command that the program knows.
 const char kProgramUsage[] = "sealmaker COMMAND [OPTIONS] | --help | --version";
 
@@ -117,6 +120,7 @@ QString ProgramHelp() {
              "  settings   list a tab's settings: name, control, caption, default, values\n"
              "  patterns   draw the sheet of centre pictures in one colour\n"
              "  verify     list a PDF's signatures and whether each holds\n"
+             "  extend     add validation data and a document timestamp to a signed PDF\n"
              "  help       show a command's options: sealmaker help COMMAND\n"
              "\n"
              "Options:\n"
@@ -443,7 +447,7 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
 
 using CommandFunction = int (*)(const QStringList&, QTextStream&, QTextStream&);
 
-// stamp and verify are the PDF part's, loaded for them alone.
+// stamp, verify and extend are the PDF part's, loaded for them alone.
 int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return pdf::Pdf().stamp(arguments, out, err);
 }
@@ -454,6 +458,10 @@ int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return pdf::Pdf().verify(arguments, out, err);
 }
 
+int Extend(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  return pdf::Pdf().extend(arguments, out, err);
+}
+
 struct Command {
   const char16_t* name;
   QString (*usage)();
@@ -461,15 +469,11 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {u"render", RenderUsage, Render},
-    {u"template", TemplateUsage, WriteTemplate},
-    {u"batch", BatchUsage, Batch},
-    {u"stamp", StampUsage, Stamp},
-    {u"convert", ConvertUsage, Convert},
-    {u"settings", SettingsUsage, Settings},
-    {u"patterns", PatternsUsage, Patterns},
-    {u"verify", VerifyUsage, Verify},
-    {u"help", HelpUsage, Help},
+    {u"render", RenderUsage, Render},       {u"template", TemplateUsage, WriteTemplate},
+    {u"batch", BatchUsage, Batch},          {u"stamp", StampUsage, Stamp},
+    {u"convert", ConvertUsage, Convert},    {u"settings", SettingsUsage, Settings},
+    {u"patterns", PatternsUsage, Patterns}, {u"verify", VerifyUsage, Verify},
+    {u"extend", ExtendUsage, Extend},       {u"help", HelpUsage, Help},
 };
 
 const Command* FindCommand(const QString& name) {

@@ -90,7 +90,10 @@ namespace sealmaker::document {
     "%1 is encrypted with permissions that allow no annotations or form fields; a signature "     \
     "adds both")                                                                                  \
   X(kEncryptedUnknownMethod,                                                                      \
-    "%1 is encrypted by a method that signing cannot write its update with")
+    "%1 is encrypted by a method that signing cannot write its update with")                      \
+  X(kEncryptedLongTerm,                                                                           \
+    "%1 is encrypted: long-term validation data (B-LT, B-LTA) is not added to encrypted "         \
+    "documents yet; sign it at B-T, or decrypt it first")
 SEALMAKER_ERROR_CODES(DocumentErrorCode, SEALMAKER_DOCUMENT_ERRORS)
 
 // A document that cannot be stamped, or a place on it that a seal cannot take.

@@ -332,6 +332,13 @@ void Comparison::CompareByRole(const ObjectRole& role, const QPDFObjGen& object)
 void Comparison::CompareCatalog(const QPDFObjectHandle& before, const QPDFObjectHandle& after) {
   const std::size_t known = changes_.size();
   for (const std::string& key : DifferentKeys(before, after, {"/AcroForm", "/DSS"})) {
+    // Validation data comes with the declaration of the extension it is defined in (ESIC),
+    // which changes nothing a reader shows.
+    if (key == "/Extensions" &&
+        DifferentKeys(Key(before, key), Key(after, key), {"/ESIC"}).empty()) {
+      validationData_ = true;
+      continue;
+    }
     Add(Change(ChangeKind::kCatalogChanged, 0, KeyName(key)));
   }
   QPDFObjectHandle formBefore = Key(before, "/AcroForm");

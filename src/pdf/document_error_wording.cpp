@@ -92,6 +92,9 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "文档已加密，其权限不允许添加注释或表单域，而签章要添加两者";
     case kEncryptedUnknownMethod:
       return "文档的加密方式无法用于写出签章的更新";
+    case kEncryptedLongTerm:
+      return "文档已加密：暂不能为加密文档添加长期验证数据（B-LT、B-LTA）；请以 B-T "
+             "级别签章，或先解除加密";
   }
   return "";
 }
@@ -214,6 +217,31 @@ const char* ChineseWording(SignErrorCode code) {
       return "“%1”超过 %2 字节，不是 PEM 证书文件";
     case kNoPemCertificate:
       return "“%1”中没有 PEM 证书";
+    case kIssuerMissing:
+      return "签名所带的证书中没有证书“%1”的签发者";
+    case kNoRevocationSource:
+      return "证书“%1”没有可用 HTTP 访问的 OCSP 服务或 CRL 发布点，所给的 OCSP 响应和 CRL "
+             "文件也不涵盖它";
+    case kCertificateRevoked:
+      return "证书“%1”已于 %2 被吊销（据 %3），不能签名";
+    case kRevocationWithoutEventLoop:
+      return "无法询问证书“%1”的吊销状态服务器“%2”：程序没有事件循环";
+    case kRevocationUnreachable:
+      return "无法连接证书“%1”的吊销状态服务器“%2”：%3";
+    case kRevocationTimedOut:
+      return "证书“%1”的吊销状态服务器“%2”在 %3 秒内没有应答";
+    case kRevocationHttpStatus:
+      return "证书“%1”的吊销状态服务器“%2”应答了 HTTP 状态 %3";
+    case kRevocationReplyTooLarge:
+      return "证书“%1”的吊销状态服务器“%2”的应答超过 %3 字节";
+    case kRevocationUnusable:
+      return "来自“%2”的证书“%1”的吊销数据不可用：%3";
+    case kRevocationFileTooLarge:
+      return "“%1”超过 %2 字节，不是吊销数据";
+    case kNotOcspResponse:
+      return "“%1”不是 OCSP 响应（DER 或 PEM）";
+    case kNotCrl:
+      return "“%1”不是 CRL（DER 或 PEM）";
   }
   return "";
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "document/document_error.h"
+#include "document/dss_update.h"
 #include "sign/sign_error.h"
 
 namespace sealmaker::pdf {
@@ -61,6 +62,21 @@ bool CatalogHasDss(const QString& path, std::int64_t end) {
   }
 }
 
+// Checks each signature's certificates against the validation data the document holds, at the
+// time its timestamp proves, else now: without a timestamp nothing proves an earlier time.
+void CheckRevocation(const QString& path, QList<SignatureVerdict>& verdicts) {
+  const document::ValidationData held = document::ReadValidationData(path);
+  const sign::DssContents dss{held.certificates, held.ocspResponses, held.crls};
+  for (SignatureVerdict& v : verdicts) {
+    if (v.documentTimestamp || !v.problem.isEmpty() || v.coverage == Coverage::kBrokenRanges) {
+      continue;
+    }
+    const QDateTime at =
+        v.check.TimestampHolds() ? v.check.timestampTime : QDateTime::currentDateTimeUtc();
+    v.revocation = sign::CheckRevocationInDss(v.signature.value, dss, at);
+  }
+}
+
 // Raises each signature's level by the document timestamps after it that hold (with trusted
 // certificates, from a trusted server), and the /DSS their revisions have.
 void ApplyDocumentTimestamps(const QString& path, QList<SignatureVerdict>& verdicts) {
@@ -77,6 +93,7 @@ void ApplyDocumentTimestamps(const QString& path, QList<SignatureVerdict>& verdi
   for (SignatureVerdict& v : verdicts) {
     if (v.documentTimestamp || !v.problem.isEmpty()) continue;
     sign::ArchiveFacts facts;
+    facts.revocationShown = v.revocation.state == sign::RevocationState::kGood;
     for (const Archive& archive : archives) {
       if (archive.end <= v.signature.SignedEnd()) continue;
       facts.coveredByDocumentTimestamp = true;
@@ -139,7 +156,8 @@ bool SignatureVerdict::LaterOnlyAllowed() const {
 }
 
 bool SignatureVerdict::Holds(bool trustGiven) const {
-  return Intact() && LaterOnlyAllowed() && (!trustGiven || Trusted());
+  return Intact() && LaterOnlyAllowed() && revocation.state != sign::RevocationState::kRevoked &&
+         (!trustGiven || Trusted());
 }
 
 bool DocumentVerdict::Holds() const {
@@ -233,6 +251,7 @@ DocumentVerdict CheckDocument(const QString& path, const document::SignedDocumen
   // An unsigned document of one revision has nothing to compare; one of several may have been
   // signed once, its signatures stripped since.
   if (verdict.signatures.isEmpty() && document.revisionEnds.size() < 2) return verdict;
+  CheckRevocation(path, verdict.signatures);
   ApplyDocumentTimestamps(path, verdict.signatures);
   std::vector<document::RevisionReport> reports;
   try {

@@ -12,6 +12,7 @@
 #include "document/pdf_signatures.h"
 #include "document/revision_changes.h"
 #include "sign/document_timestamp.h"
+#include "sign/dss_revocation_check.h"
 #include "sign/signature_verifier.h"
 
 // What a signed document's signatures prove about the document as it is shown: the one verdict
@@ -25,7 +26,11 @@ struct SignatureVerdict {
   sign::SignatureCheck check;
   // Set for a document timestamp: a server's token over the bytes, not a person's signature.
   std::optional<sign::DocumentTimestampCheck> documentTimestamp;
-  // Its level in the document: its own, raised by a document timestamp after it that holds.
+  // Whether the document's validation data (/DSS) shows its certificates unrevoked at the
+  // signing time: its timestamp's time when that holds, else now.
+  sign::RevocationCheck revocation;
+  // Its level in the document: its own, raised by the validation data and by a document
+  // timestamp after it that holds.
   sign::BaselineLevel level = sign::BaselineLevel::kNone;
   QString problem;  // the signature could not be read at all (English)
   // The revisions appended after the one it signs, with what each changes.
@@ -44,8 +49,8 @@ struct SignatureVerdict {
   // Every later revision only adds what co-signers and archives add (as the document's
   // certification and the fields' locks allow), and each signature among them holds.
   bool LaterOnlyAllowed() const;
-  // Intact, only allowed additions after it and, when certificates are trusted, its signer
-  // chains to one.
+  // Intact, only allowed additions after it, not shown revoked by the document's validation data
+  // and, when certificates are trusted, its signer chains to one.
   bool Holds(bool trustGiven) const;
 };
 

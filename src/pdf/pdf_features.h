@@ -25,11 +25,13 @@ namespace sealmaker::pdf {
 using CommandFunction = int (*)(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 // What needs the PDF libraries (qpdf, Poppler, OpenSSL and Qt's network for time stamps): the
-// document tab, its page previews, and the commands stamp and verify. The program loads them
-// with these libraries as a module on first use, so that the other commands start without them.
+// document tab, its page previews, and the commands stamp, verify and extend. The program loads
+// them with these libraries as a module on first use, so that the other commands start without
+// them.
 struct PdfFeatures {
   CommandFunction stamp;
   CommandFunction verify;
+  CommandFunction extend;
   // The child that draws a page for the document tab: the program's exit status when argv asks
   // for it, else nothing.
   std::optional<int> (*pagePreview)(int argc, char** argv);
@@ -47,10 +49,17 @@ inline constexpr char kStampUsage[] =
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
     "  [--ink multiply|normal] [--opacity PERCENT]\n"
     "  [--sign ID.p12 [--sign-password-file FILE] [--reason TEXT]\n"
-    "   [--location TEXT] [--contact TEXT] [--tsa URL]]";
+    "   [--location TEXT] [--contact TEXT] [--tsa URL]\n"
+    "   [--level B-B|B-T|B-LT|B-LTA] [--ocsp-response FILE]...\n"
+    "   [--crl FILE]...]";
 
 // The usage of the command verify.
 inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]... [--json]";
+
+// The usage of the command extend.
+inline constexpr char kExtendUsage[] =
+    "sealmaker extend IN.pdf|- --level B-LT|B-LTA [--tsa URL] [--chain CA.pem]...\n"
+    "  [--ocsp-response FILE]... [--crl FILE]... -o OUT.pdf|-";
 
 // Why the PDF part cannot be loaded (a broken installation). %1 is the module's file name, %2
 // the program's folder it is looked for beside, %3 what went wrong with each file found there, as

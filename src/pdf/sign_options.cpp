@@ -21,10 +21,42 @@ SigningOptionSet::SigningOptionSet()
       reason_("reason", "the signature's reason", "TEXT"),
       location_("location", "where it was signed", "TEXT"),
       contact_("contact", "how to reach the signer", "TEXT"),
-      timestamp_("tsa", "an RFC 3161 time-stamping server's URL", "URL") {}
+      timestamp_("tsa", "an RFC 3161 time-stamping server's URL", "URL"),
+      level_("level", "B-B, B-T, B-LT (with validation data) or B-LTA (and a document timestamp)",
+             "LEVEL"),
+      ocspResponse_("ocsp-response", "an OCSP response to embed (offline B-LT), repeatable",
+                    "FILE"),
+      crl_("crl", "a CRL to embed (offline B-LT), repeatable", "FILE") {}
 
 std::vector<QCommandLineOption> SigningOptionSet::Options() const {
-  return {sign_, passwordFile_, reason_, location_, contact_, timestamp_};
+  return {sign_,      passwordFile_, reason_,       location_, contact_,
+          timestamp_, level_,        ocspResponse_, crl_};
+}
+
+std::vector<QCommandLineOption> SigningOptionSet::SingleOptions() const {
+  return {sign_, passwordFile_, reason_, location_, contact_, timestamp_, level_};
+}
+
+SignatureLevel ReadLevel(const QString& text, bool timestampServer, bool revocationFiles) {
+  SignatureLevel level = timestampServer ? SignatureLevel::kT : SignatureLevel::kB;
+  if (text == u"B-B")
+    level = SignatureLevel::kB;
+  else if (text == u"B-T")
+    level = SignatureLevel::kT;
+  else if (text == u"B-LT")
+    level = SignatureLevel::kLt;
+  else if (text == u"B-LTA")
+    level = SignatureLevel::kLta;
+  else if (!text.isEmpty())
+    throw UsageError(CliErrorCode::kLevelTakes, {text});
+  if (level != SignatureLevel::kB && !timestampServer) {
+    throw UsageError(CliErrorCode::kLevelNeedsTsa, {text});
+  }
+  if (revocationFiles && level != SignatureLevel::kLt && level != SignatureLevel::kLta) {
+    throw UsageError(CliErrorCode::kRevocationFilesNeedLevel,
+                     {QStringLiteral("--ocsp-response and --crl")});
+  }
+  return level;
 }
 
 std::optional<SigningOptions> SigningOptionSet::Read(const QCommandLineParser& parser) const {
@@ -44,6 +76,10 @@ std::optional<SigningOptions> SigningOptionSet::Read(const QCommandLineParser& p
   options.location = parser.value(location_);
   options.contact = parser.value(contact_);
   options.timestampServer = parser.value(timestamp_);
+  options.ocspResponseFiles = parser.values(ocspResponse_);
+  options.crlFiles = parser.values(crl_);
+  options.level = ReadLevel(parser.value(level_), parser.isSet(timestamp_),
+                            parser.isSet(ocspResponse_) || parser.isSet(crl_));
   if (!options.timestampServer.isEmpty()) {
     const QUrl url(options.timestampServer, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {

@@ -4,6 +4,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,15 @@ class PdfStamper;
 }
 
 namespace sealmaker::cli {
+
+// The PAdES baseline level a signature is made to: B-B, B-T with a timestamp, B-LT with the
+// validation data after it, B-LTA with a document timestamp over all of that.
+enum class SignatureLevel { kB, kT, kLt, kLta };
+
+// The level `text` names (--level), which --tsa must come with from B-T on: without --level,
+// B-T with a server, else B-B. `revocationFiles` (--ocsp-response, --crl) belong to B-LT and
+// B-LTA. Throws UsageError.
+SignatureLevel ReadLevel(const QString& text, bool timestampServer, bool revocationFiles);
 
 // What `stamp --sign` was given: the PKCS#12 file of the signer, where its password comes from,
 // and what the signature says.
@@ -22,6 +32,9 @@ struct SigningOptions {
   QString location;
   QString contact;
   QString timestampServer;
+  SignatureLevel level = SignatureLevel::kB;
+  QStringList ocspResponseFiles;  // --ocsp-response, for offline B-LT signing
+  QStringList crlFiles;           // --crl
 };
 
 // The options of signing, for `stamp`.
@@ -30,7 +43,7 @@ class SigningOptionSet {
   SigningOptionSet();
   std::vector<QCommandLineOption> Options() const;
   // The single-valued ones, for the parser's check against repeats.
-  std::vector<QCommandLineOption> SingleOptions() const { return Options(); }
+  std::vector<QCommandLineOption> SingleOptions() const;
   // What the parsed arguments ask; nothing without --sign. Throws UsageError for signing
   // options without --sign.
   std::optional<SigningOptions> Read(const QCommandLineParser& parser) const;
@@ -42,6 +55,9 @@ class SigningOptionSet {
   QCommandLineOption location_;
   QCommandLineOption contact_;
   QCommandLineOption timestamp_;
+  QCommandLineOption level_;
+  QCommandLineOption ocspResponse_;
+  QCommandLineOption crl_;
 };
 
 // Sets `stamper` to sign with the identity of `options`: reads the password (never from the

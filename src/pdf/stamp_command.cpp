@@ -20,6 +20,7 @@
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
 #include "pdf/document_verdict.h"
+#include "pdf/extend_command.h"
 #include "pdf/pdf_features.h"
 #include "pdf/sign_options.h"
 #include "picture/file_io.h"
@@ -282,6 +283,10 @@ void WarnOfBrokenSignatures(const StampOptions& options, const document::PdfStam
   }
 }
 
+LongTermRequest LongTermOf(const SigningOptions& signing) {
+  return {signing.level, signing.timestampServer, signing.ocspResponseFiles, signing.crlFiles, {}};
+}
+
 int Stamp(const StampOptions& options, QTextStream& err) {
   CheckOutputIsNotInput(options);
   const document::SealPdf seal = MakeSeal(options);
@@ -299,7 +304,14 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     }
     stamper->SetInk(options.ink);
     PlaceSeals(*stamper, seal, options);
-    WriteDocument(*stamper, options.output);
+    if (options.signing && options.signing->level >= SignatureLevel::kLt) {
+      // The validation data follows the signature as updates of their own: the document is
+      // made whole in memory first, and written only once all of it is there.
+      WriteOutput(options.output,
+                  AddLongTermData(stamper->Write(), name, LongTermOf(*options.signing)));
+    } else {
+      WriteDocument(*stamper, options.output);
+    }
     for (const QString& note : stamper->Notes())
       err << "sealmaker: note: " << note << Qt::endl;
     for (const QString& flaw : stamper->Flaws()) {

@@ -105,6 +105,38 @@ QString DocumentTimestampText(const sign::DocumentTimestampCheck& check) {
                                          : QStringLiteral(", NOT valid: ") + check.problem);
 }
 
+// What the document's validation data says of the signer's certificates: "good at
+// 2027-01-03T10:00:00Z (OCSP for 1, CRL for 0)", "REVOKED: ...", "incomplete: ...".
+QString RevocationText(const sign::RevocationCheck& check) {
+  const QString at = check.at.toString(Qt::ISODate);
+  switch (check.state) {
+    case sign::RevocationState::kNotChecked:
+      break;
+    case sign::RevocationState::kGood:
+      return QStringLiteral(
+                 "good at %1 by the document's validation data (OCSP for %2, CRL for %3)")
+          .arg(at)
+          .arg(check.ocspUsed)
+          .arg(check.crlUsed);
+    case sign::RevocationState::kRevoked:
+      return QStringLiteral("REVOKED at %1: %2").arg(at, check.detail);
+    case sign::RevocationState::kIncomplete:
+      return QStringLiteral("not shown at %1: %2").arg(at, check.detail);
+  }
+  return QStringLiteral("not checked (the document holds no validation data)");
+}
+
+QJsonValue RevocationJson(const sign::RevocationCheck& check) {
+  static const char* const kStates[] = {"not checked", "good", "revoked", "incomplete"};
+  if (check.state == sign::RevocationState::kNotChecked) return QJsonValue(QJsonValue::Null);
+  QJsonObject entry{{"state", kStates[static_cast<int>(check.state)]},
+                    {"at", check.at.toString(Qt::ISODate)},
+                    {"ocsp", check.ocspUsed},
+                    {"crl", check.crlUsed}};
+  if (!check.detail.isEmpty()) entry["problem"] = check.detail;
+  return entry;
+}
+
 // A timestamp that holds as its time; one that does not as an object that says so, so that no
 // reader takes its time for a proven one.
 QJsonValue TimestampJson(const sign::SignatureCheck& check) {
@@ -153,6 +185,11 @@ void PrintText(QTextStream& out, const pdf::DocumentVerdict& verdict) {
     for (const QString& line : LaterChangeLines(v))
       out << "    " << line << Qt::endl;
     out << "  certificate: " << TrustText(v, trustGiven) << Qt::endl;
+    // Said only of a document that holds validation data, so that what verify says of any other
+    // stays as it was.
+    if (v.revocation.state != sign::RevocationState::kNotChecked) {
+      out << "  revocation: " << RevocationText(v.revocation) << Qt::endl;
+    }
     if (!v.documentTimestamp) out << "  level: " << sign::LevelName(v.level) << Qt::endl;
     out << "  verdict: " << (v.Holds(trustGiven) ? "holds" : "does NOT hold") << Qt::endl;
   }
@@ -204,7 +241,10 @@ void PrintJson(QTextStream& out, const pdf::DocumentVerdict& verdict) {
     entry["laterRevisions"] = LaterRevisionsJson(v);
     entry["laterOnlyAllowed"] = v.LaterOnlyAllowed();
     entry["trusted"] = trustGiven ? QJsonValue(v.Trusted()) : QJsonValue(QJsonValue::Null);
-    if (!v.documentTimestamp) entry["level"] = sign::LevelName(v.level);
+    if (!v.documentTimestamp) {
+      entry["revocation"] = RevocationJson(v.revocation);
+      entry["level"] = sign::LevelName(v.level);
+    }
     entry["holds"] = v.Holds(trustGiven);
     list.append(entry);
   }

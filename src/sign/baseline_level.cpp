@@ -9,6 +9,8 @@ QString LevelName(BaselineLevel level) {
       return QStringLiteral("B-B");
     case BaselineLevel::kT:
       return QStringLiteral("B-T");
+    case BaselineLevel::kLt:
+      return QStringLiteral("B-LT");
     case BaselineLevel::kLta:
       return QStringLiteral("B-LTA");
     case BaselineLevel::kNone:
@@ -20,6 +22,7 @@ QString LevelName(BaselineLevel level) {
 BaselineLevel LevelInDocument(BaselineLevel own, const ArchiveFacts& facts) {
   if (own == BaselineLevel::kNone) return own;
   if (facts.coveredByDocumentTimestamp && facts.dssCovered) return BaselineLevel::kLta;
+  if (own == BaselineLevel::kT && facts.revocationShown) return BaselineLevel::kLt;
   return own;
 }
 

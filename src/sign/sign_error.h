@@ -97,7 +97,29 @@ namespace sealmaker::sign {
   X(kDigestUncomputable,                                                                           \
     "The signature is not a detached CMS signature: its digest cannot be computed.")               \
   X(kPemTooLarge, "\"%1\" is larger than %2 bytes; it is not a PEM certificate file.")             \
-  X(kNoPemCertificate, "\"%1\" holds no PEM certificate.")
+  X(kNoPemCertificate, "\"%1\" holds no PEM certificate.")                                         \
+  /* Validation data for long-term signatures (%1: the certificate, by its subject) */             \
+  X(kIssuerMissing,                                                                                \
+    "The issuer of the certificate \"%1\" is not among the certificates the signatures carry.")    \
+  X(kNoRevocationSource,                                                                           \
+    "The certificate \"%1\" names no OCSP responder or CRL distribution point over HTTP, and no "  \
+    "--ocsp-response or --crl file given covers it.")                                              \
+  X(kCertificateRevoked,                                                                           \
+    "The certificate \"%1\" was revoked on %2 (by %3): it cannot sign.") /* %3: the source */      \
+  X(kRevocationWithoutEventLoop,                                                                   \
+    "The revocation server \"%2\" for \"%1\" cannot be asked: the program has no event loop.")     \
+  X(kRevocationUnreachable, "The revocation server \"%2\" for \"%1\" cannot be reached: %3.")      \
+  X(kRevocationTimedOut,                                                                           \
+    "The revocation server \"%2\" for \"%1\" did not answer within %3 seconds.")                   \
+  X(kRevocationHttpStatus,                                                                         \
+    "The revocation server \"%2\" for \"%1\" answered with HTTP status %3.")                       \
+  X(kRevocationReplyTooLarge,                                                                      \
+    "The revocation server \"%2\" for \"%1\" answered with more than %3 bytes.")                   \
+  X(kRevocationUnusable,                                                                           \
+    "The revocation data from \"%2\" for \"%1\" cannot be used: %3.") /* %3: why, in English */    \
+  X(kRevocationFileTooLarge, "\"%1\" is larger than %2 bytes; it is not revocation data.")         \
+  X(kNotOcspResponse, "\"%1\" is not an OCSP response (DER or PEM).")                              \
+  X(kNotCrl, "\"%1\" is not a CRL (DER or PEM).")
 SEALMAKER_ERROR_CODES(SignErrorCode, SEALMAKER_SIGN_ERRORS)
 
 // A failure of signing or of reading a signature; see SignErrorCode.

@@ -56,11 +56,13 @@ QByteArray CompleteBody(const QByteArray& received) {
 
 }  // namespace
 
-LocalTsa::LocalTsa(Answer answer) : answer_(answer) {
-  const TestPki& pki = Pki();
-  WriteFile(dir_.filePath("ca.pem"), CertificatePem(pki.ca.certificate.get()));
-  WriteFile(dir_.filePath("tsa.pem"), CertificatePem(pki.tsa.certificate.get()));
-  WriteFile(dir_.filePath("tsa.key"), KeyPem(pki.tsa.key.get()));
+LocalTsa::LocalTsa(Answer answer) : LocalTsa(answer, Pki().tsa, Pki().ca) {}
+
+LocalTsa::LocalTsa(Answer answer, const TestIdentity& tsa, const TestIdentity& ca)
+    : answer_(answer) {
+  WriteFile(dir_.filePath("ca.pem"), CertificatePem(ca.certificate.get()));
+  WriteFile(dir_.filePath("tsa.pem"), CertificatePem(tsa.certificate.get()));
+  WriteFile(dir_.filePath("tsa.key"), KeyPem(tsa.key.get()));
   WriteFile(dir_.filePath("serial"), "01\n");
   const QString digests = answer == Answer::kRefusal ? "sha512" : "sha256, sha384, sha512";
   WriteFile(dir_.filePath("ts.cnf"),

@@ -11,6 +11,10 @@
 class QTcpSocket;
 
 namespace sealmaker::sign::testing {
+struct TestIdentity;
+}
+
+namespace sealmaker::sign::testing {
 
 // A time-stamping authority on 127.0.0.1 for the length of a test: an HTTP server that answers
 // each POSTed request as `answer` says, its tokens made by `openssl ts -reply` with the test
@@ -30,6 +34,9 @@ class LocalTsa : public QObject {
   };
 
   explicit LocalTsa(Answer answer);
+  // The same server with the time-stamping identity `tsa`, issued by `ca`: one whose certificate
+  // names where its revocation data is found.
+  LocalTsa(Answer answer, const TestIdentity& tsa, const TestIdentity& ca);
   ~LocalTsa() override;
 
   QUrl Url() const;

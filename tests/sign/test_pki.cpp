@@ -75,6 +75,14 @@ TestIdentity MakeIdentity(const CertificateRequest& request, const TestIdentity*
   AddExtension(certificate, issuerCertificate, NID_key_usage, request.keyUsage);
   AddExtension(certificate, issuerCertificate, NID_ext_key_usage, request.extendedKeyUsage);
   AddExtension(certificate, issuerCertificate, NID_subject_key_identifier, "hash");
+  if (!request.ocspUrl.isEmpty()) {
+    AddExtension(certificate, issuerCertificate, NID_info_access,
+                 ("OCSP;URI:" + request.ocspUrl.toUtf8()).constData());
+  }
+  if (!request.crlUrl.isEmpty()) {
+    AddExtension(certificate, issuerCertificate, NID_crl_distribution_points,
+                 ("URI:" + request.crlUrl.toUtf8()).constData());
+  }
   // Ed25519 signs without a separate digest.
   const EVP_MD* digest =
       EVP_PKEY_get_base_id(issuerKey) == EVP_PKEY_ED25519 ? nullptr : EVP_sha256();
@@ -94,6 +102,35 @@ QByteArray MakePkcs12(EVP_PKEY* key, X509* certificate, const QList<X509*>& othe
   QByteArray der = ToDer(i2d_PKCS12, p12);
   PKCS12_free(p12);
   return der;
+}
+
+QByteArray MakeCrl(const TestIdentity& issuer, const QList<X509*>& revoked, int nextUpdateDays) {
+  using Crl = std::unique_ptr<X509_CRL, OpenSslFree<X509_CRL_free>>;
+  const Crl crl(X509_CRL_new());
+  constexpr long kDay = 24 * 60 * 60;
+  // An expired list was issued a week before it expired.
+  const AsnTime last(
+      X509_gmtime_adj(nullptr, nextUpdateDays < 0 ? (nextUpdateDays - 7) * kDay : -60));
+  const AsnTime next(X509_gmtime_adj(nullptr, nextUpdateDays * kDay));
+  Check(crl != nullptr && X509_CRL_set_version(crl.get(), 1) == 1 &&
+            X509_CRL_set_issuer_name(crl.get(), X509_get_subject_name(issuer.certificate.get())) ==
+                1 &&
+            X509_CRL_set1_lastUpdate(crl.get(), last.get()) == 1 &&
+            X509_CRL_set1_nextUpdate(crl.get(), next.get()) == 1,
+        "CRL fields");
+  for (X509* certificate : revoked) {
+    X509_REVOKED* entry = X509_REVOKED_new();
+    const AsnTime when(X509_gmtime_adj(nullptr, -60 * 60));
+    Check(entry != nullptr &&
+              X509_REVOKED_set_serialNumber(entry, X509_get_serialNumber(certificate)) == 1 &&
+              X509_REVOKED_set_revocationDate(entry, when.get()) == 1 &&
+              X509_CRL_add0_revoked(crl.get(), entry) == 1,
+          "CRL entry");
+  }
+  Check(
+      X509_CRL_sort(crl.get()) == 1 && X509_CRL_sign(crl.get(), issuer.key.get(), EVP_sha256()) > 0,
+      "CRL signature");
+  return ToDer(i2d_X509_CRL, crl.get());
 }
 
 QByteArray CertificatePem(X509* certificate) {

@@ -28,6 +28,10 @@ struct CertificateRequest {
   const char* keyUsage = "critical,digitalSignature,nonRepudiation";
   const char* extendedKeyUsage = "";
   bool authority = false;  // basicConstraints CA:TRUE
+  // Where revocation data is found, or empty for none: an OCSP responder (authority
+  // information access) and a CRL distribution point, as http URLs.
+  QString ocspUrl{};
+  QString crlUrl{};
 };
 
 // A private key with its certificate.
@@ -43,6 +47,11 @@ TestIdentity MakeIdentity(const CertificateRequest& request, const TestIdentity*
 // OpenSSL 3's defaults (AES-256, PBKDF2, a SHA-256 MAC).
 QByteArray MakePkcs12(EVP_PKEY* key, X509* certificate, const QList<X509*>& others,
                       const char* password = kTestPassword);
+
+// A CRL of `issuer` (DER) listing `revoked`, revoked an hour ago, issued a minute ago and
+// current for `nextUpdateDays` (negative: it expired that many days ago, a week after it was
+// issued).
+QByteArray MakeCrl(const TestIdentity& issuer, const QList<X509*>& revoked, int nextUpdateDays = 7);
 
 QByteArray CertificatePem(X509* certificate);
 QByteArray CertificateDer(X509* certificate);
