@@ -25,6 +25,7 @@ TEST_F(Usage, AnUnknownCommandIsNamedWithTheNearestCommands) {
   } cases[] = {
       {{"frobnicate"},
        "sealmaker: unknown command \"frobnicate\"; try render, template, batch, stamp, convert, "
+       "extract, "
        "settings, patterns, verify or help",
        "usage: sealmaker COMMAND"},
       {{"rendr", "round"},
