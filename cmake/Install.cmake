@@ -73,7 +73,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-noto-cjk)
+# OpenCV's core and imgproc lift seals from scans; Qt's TIFF reader reads scanned TIFF files.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-noto-cjk, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins")
 # The FangSong face of ellipse seals and the Arial-metric face of digits and Latin letters: the
 # seal draws without them (from the default face), so they are recommended, not required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-cwtex-fs, fonts-liberation")

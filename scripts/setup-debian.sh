@@ -11,6 +11,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev
   libqpdf-dev libpoppler-qt6-dev zlib1g-dev
   libssl-dev openssl
+  libopencv-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-cwtex-fs fonts-liberation
   clang-format clang-tidy

@@ -92,7 +92,13 @@ namespace sealmaker::cli {
   X(kOutputIsInput,                                                                                \
     "the output %1 is the input document, which stamping never changes; name another file")        \
   X(kSignedDocument, "%1 (--allow-unsigning stamps it all the same)")                              \
-  X(kPasswordNotGiven, "%1 (give it as the first line of a file: --password-file FILE)")
+  X(kPasswordNotGiven, "%1 (give it as the first line of a file: --password-file FILE)")           \
+  X(kExtractTakes, "extract takes one SCAN and -o 'OUT/{n}.png'")                                  \
+  X(kExtractWritesPng, "extract writes .png pictures, not \"%1\"")                                 \
+  X(kInkColorTakes, "--color takes red, blue or auto, not \"%1\"")                                 \
+  X(kPositiveNumberTaken, "%1 takes a number above 0, not \"%2\"")                                 \
+  X(kDpiOrDiameter, "--dpi and --diameter-mm say the same; give one")                              \
+  X(kSealsNeedNumber, "%1 seals found; the output name needs {n} to name each")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -4,6 +4,7 @@
 #include "cli/batch_command.h"
 #include "cli/command_files.h"
 #include "cli/command_options.h"
+#include "cli/extract_command.h"
 #include "cli/help_text.h"
 #include "cli/seal_file.h"
 #include "pdf/pdf_features.h"
@@ -117,6 +118,7 @@ QString ProgramHelp() {
              "  batch      draw one seal per row of a CSV file\n"
              "  stamp      stamp a seal on the pages of a PDF document\n"
              "  convert    convert a GIF, JPEG or BMP picture to %2\n"
+             "  extract    lift the seals from a scan or photo as transparent PNG pictures\n"
              "  settings   list a tab's settings: name, control, caption, default, values\n"
              "  patterns   draw the sheet of centre pictures in one colour\n"
              "  verify     list a PDF's signatures and whether each holds\n"
@@ -469,11 +471,17 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {u"render", RenderUsage, Render},       {u"template", TemplateUsage, WriteTemplate},
-    {u"batch", BatchUsage, Batch},          {u"stamp", StampUsage, Stamp},
-    {u"convert", ConvertUsage, Convert},    {u"settings", SettingsUsage, Settings},
-    {u"patterns", PatternsUsage, Patterns}, {u"verify", VerifyUsage, Verify},
-    {u"extend", ExtendUsage, Extend},       {u"help", HelpUsage, Help},
+    {u"render", RenderUsage, Render},
+    {u"template", TemplateUsage, WriteTemplate},
+    {u"batch", BatchUsage, Batch},
+    {u"stamp", StampUsage, Stamp},
+    {u"convert", ConvertUsage, Convert},
+    {u"extract", ExtractUsage, ExtractSeals},
+    {u"settings", SettingsUsage, Settings},
+    {u"patterns", PatternsUsage, Patterns},
+    {u"verify", VerifyUsage, Verify},
+    {u"extend", ExtendUsage, Extend},
+    {u"help", HelpUsage, Help},
 };
 
 const Command* FindCommand(const QString& name) {

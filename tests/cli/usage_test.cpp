@@ -25,7 +25,7 @@ TEST_F(Usage, AnUnknownCommandIsNamedWithTheNearestCommands) {
   } cases[] = {
       {{"frobnicate"},
        "sealmaker: unknown command \"frobnicate\"; try render, template, batch, stamp, convert, "
-       "settings, patterns, verify, extend or help",
+       "extract, settings, patterns, verify, extend or help",
        "usage: sealmaker COMMAND"},
       {{"rendr", "round"},
        "sealmaker: unknown command \"rendr\"; did you mean render?",
