@@ -11,6 +11,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev
   libqpdf-dev libpoppler-qt6-dev zlib1g-dev
   libssl-dev openssl
+  libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   clang-format clang-tidy
