@@ -61,6 +61,7 @@ namespace sealmaker::cli {
   X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
   X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
+  X(kModuleWithoutToken, "--pkcs11-module belongs to --sign pkcs11:... (a key on a USB key)")      \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
   X(kTemplateRefused, "%1")       /* the template's message as it stands (its cause) */            \
