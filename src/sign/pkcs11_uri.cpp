@@ -80,7 +80,7 @@ std::optional<std::vector<Attribute>> Attributes(const QByteArray& part, char se
 // that holds a PIN.
 void CheckQuery(const QByteArray& query, const QString& shown) {
   const std::optional<std::vector<Attribute>> attributes = Attributes(query, '&');
-  if (!attributes) throw SignError(SignErrorCode::kUriMalformed, {shown});
+  if (!attributes || attributes->empty()) throw SignError(SignErrorCode::kUriMalformed, {shown});
   for (const Attribute& attribute : *attributes) {
     // A name is not escaped; decoded all the same, so that "pin%2Dvalue" is not let through.
     const QByteArray name = PercentDecoded(QByteArray::fromStdString(attribute.name))
