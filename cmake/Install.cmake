@@ -50,8 +50,10 @@ add_custom_target(sealmaker_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelo
 install(FILES ${data}/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${SEALMAKER_INSTALL_DOCDIR})
 
-# The Debian package: its library dependencies come from dpkg-shlibdeps; the seal text needs a
-# CJK face that no library pulls in, and the window's own dialogs read Qt's translations. Each
+# The Debian package: its library dependencies come from dpkg-shlibdeps (libp11 among them, which
+# the PDF module links); the seal text needs a CJK face that no library pulls in, signing with a
+# USB key reaches the system's tokens through p11-kit's proxy module, which is loaded by its path
+# and so no link pulls in either, and the window's own dialogs read Qt's translations. Each
 # line of the long description stays within 80 columns with the space Debian puts before it.
 set(CPACK_PACKAGE_NAME sealmaker)
 set(CPACK_PACKAGE_CONTACT "Sealmaker Developers <maintainers@sealmaker.org>")
@@ -73,9 +75,10 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# OpenCV's core and imgproc lift seals from scans; Qt's TIFF reader reads scanned TIFF files.
+# OpenCV's core and imgproc lift seals from scans; Qt's TIFF reader reads scanned TIFF files;
+# p11-kit's proxy module finds the USB keys the system knows.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-cjk, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins")
+    "fonts-noto-cjk, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins, p11-kit-modules")
 # The FangSong face of ellipse seals and the Arial-metric face of digits and Latin letters: the
 # seal draws without them (from the default face), so they are recommended, not required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-cwtex-fs, fonts-liberation")

@@ -67,7 +67,8 @@ _sealmaker() {
 
   local command=${COMP_WORDS[1]}
   case $prev in
-    -o | --output | --password-file | --sign-password-file | --sign | --trust)
+    -o | --output | --password-file | --sign-password-file | --sign | --trust | --pkcs11-module \
+      | --chain)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
@@ -129,7 +130,7 @@ _sealmaker() {
     stamp)
       options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning"
       options+=" --format --password-file --sign --sign-password-file --reason --location"
-      options+=" --contact --tsa"
+      options+=" --contact --tsa --pkcs11-module --chain"
       ;;
     verify) options="--trust --json" ;;
     settings | convert) options="" ;;

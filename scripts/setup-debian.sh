@@ -12,6 +12,7 @@ packages=(
   libqpdf-dev libpoppler-qt6-dev zlib1g-dev
   libssl-dev openssl
   libopencv-dev qt6-image-formats-plugins
+  libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-cwtex-fs fonts-liberation
   clang-format clang-tidy

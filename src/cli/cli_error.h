@@ -69,6 +69,7 @@ namespace sealmaker::cli {
   X(kRevocationFilesNeedLevel, "%1 belongs to --level B-LT or B-LTA")                              \
   X(kExtendNeedsOutput, "extend needs -o OUT.pdf")                                                 \
   X(kExtendLevel, "extend takes --level B-LT or B-LTA")                                            \
+  X(kModuleWithoutToken, "--pkcs11-module belongs to --sign pkcs11:... (a key on a USB key)")      \
   /* errors */                                                                                     \
   X(kNoSuchSealFile, "cannot read %1: no such file")                                               \
   X(kNothingToExtend, "%1 carries no signature to extend")                                         \

@@ -242,6 +242,53 @@ const char* ChineseWording(SignErrorCode code) {
       return "“%1”不是 OCSP 响应（DER 或 PEM）";
     case kNotCrl:
       return "“%1”不是 CRL（DER 或 PEM）";
+    case kUriMalformed:
+      return "“%1”不是 pkcs11:名称=值;名称=值 形式的 PKCS#11 URI";
+    case kUriUnknownAttribute:
+      return "PKCS#11 URI“%1”含有属性“%2”，它不指明任何令牌或对象";
+    case kUriAttributeTwice:
+      return "PKCS#11 URI“%1”两次给出“%2”";
+    case kUriBadEscape:
+      return "PKCS#11 URI“%1”的“%2”中有错误的百分号转义";
+    case kUriBadSlotId:
+      return "PKCS#11 URI“%1”的 slot-id“%2”不是数字";
+    case kUriBadType:
+      return "PKCS#11 URI“%1”的 type 为“%2”；签名者由其私钥（type=private）或证书（type=cert）指明";
+    case kUriHoldsPin:
+      return "PKCS#11 URI 不得含有 PIN 码（%1）：其他用户能看到命令行。请把 PIN 码放在文件中、"
+             "环境变量 SEALMAKER_PIN 中，或在询问时输入";
+    case kUriNamesModule:
+      return "PKCS#11 URI“%1”指明了要加载的模块（%2）；模块须另行给出（--pkcs11-module），"
+             "从不取自 URI";
+    case kNoPkcs11Module:
+      return "未给出 PKCS#11 模块，且未安装 p11-kit 代理（%1）";
+    case kNoSuchModule:
+      return "PKCS#11 模块“%1”不存在";
+    case kCannotLoadModule:
+      return "无法加载 PKCS#11 模块“%1”（%2）";
+    case kCannotListSlots:
+      return "PKCS#11 模块“%1”无法列出其插槽（%2）";
+    case kNoSuchToken:
+      return "没有与“%1”相符的 USB Key（PKCS#11 模块“%2”）。USB Key 插好了吗？";
+    case kSeveralTokens:
+      return "有 %3 个 USB Key 与“%1”相符（PKCS#11 模块“%2”）；请指明其一，如 token=标签 或 "
+             "serial=序列号";
+    case kWrongPin:
+      return "USB Key“%1”的 PIN 码错误";
+    case kPinLocked:
+      return "USB Key“%1”的 PIN 码已锁定；请其管理员解锁";
+    case kLoginFailed:
+      return "无法登录 USB Key“%1”（%2）";
+    case kCannotReadToken:
+      return "无法读取 USB Key“%1”中的对象（%2）";
+    case kNothingOnToken:
+      return "USB Key“%1”中没有与“%2”相符的私钥或证书";
+    case kCertificateWithoutKey:
+      return "USB Key“%1”中的证书“%2”旁没有私钥，不能签章";
+    case kKeyWithoutCertificate:
+      return "USB Key“%1”中的私钥“%2”旁没有证书";
+    case kSeveralKeys:
+      return "USB Key“%1”中有 %3 个私钥与“%2”相符；请以其标签（object=）或标识（id=）指明其一";
   }
   return "";
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "sign/cms_signer.h"
+#include "sign/pkcs11_certificates.h"
 #include "sign/secret_text.h"
 #include "sign/sign_error.h"
 #include "sign/signature_verifier.h"
@@ -310,8 +312,13 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(problem);
     return;
   }
-  if (signBox_->isChecked() && certificate_.isEmpty()) {
+  if (signBox_->isChecked() && fileSignerButton_->isChecked() && certificate_.isEmpty()) {
     dialogs_.ShowMessage(QStringLiteral("请先选择签章用的证书文件（.p12 或 .pfx）。"));
+    return;
+  }
+  if (signBox_->isChecked() && tokenSignerButton_->isChecked() &&
+      tokenCertificateBox_->currentIndex() < 0) {
+    dialogs_.ShowMessage(QStringLiteral("请先读取 USB Key 中的证书，并选择签章用的一个。"));
     return;
   }
   if (openedStamper_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
@@ -377,14 +384,75 @@ void DocumentStampTab::ChooseCertificate() {
   signBox_->setChecked(true);
 }
 
-// The identity of the chosen certificate file and the password typed, ready to sign: the
-// password's bytes are wiped once the file is read.
+void DocumentStampTab::ShowSignerSource() {
+  const bool token = tokenSignerButton_->isChecked();
+  fileSignerRows_->setVisible(!token);
+  tokenSignerRows_->setVisible(token);
+  passwordLabel_->setText(token ? QStringLiteral("PIN码：") : QStringLiteral("密码："));
+}
+
+namespace {
+
+// What is typed in a password box, as a secret; the typed copy's bytes are wiped.
+sign::SecretText Typed(const QLineEdit* edit) {
+  QByteArray typed = edit->text().toUtf8();
+  sign::SecretText secret(std::vector<char>(typed.begin(), typed.end()));
+  std::fill(typed.begin(), typed.end(), '\0');
+  return secret;
+}
+
+// How a certificate on a USB key reads in the list: whose it is, then on which key.
+QString ListedName(const sign::TokenCertificate& listed) {
+  QString owner = listed.commonName;
+  if (!listed.organization.isEmpty()) owner += QStringLiteral("（%1）").arg(listed.organization);
+  return QStringLiteral("%1 — %2").arg(owner, listed.token);
+}
+
+}  // namespace
+
+void DocumentStampTab::ReadTokenCertificates() {
+  tokenCertificateBox_->clear();
+  const bool withPin = !passwordEdit_->text().isEmpty();
+  QList<sign::TokenCertificate> listed;
+  if (!RunGuarded(
+          dialogs_,
+          [&] {
+            const sign::SecretText pin = Typed(passwordEdit_);
+            listed = sign::ListTokenCertificates(
+                sign::Pkcs11ModuleFor(moduleEdit_->text().trimmed()), withPin ? &pin : nullptr);
+          },
+          QStringLiteral("无法读取 USB Key 中的证书"))) {
+    return;
+  }
+  // A certificate known to have no key beside it cannot sign; one whose key the token does not
+  // show before a login may.
+  for (const sign::TokenCertificate& certificate : listed) {
+    if (certificate.hasKey == false) continue;
+    tokenCertificateBox_->addItem(ListedName(certificate), certificate.uri);
+    tokenCertificateBox_->setItemData(tokenCertificateBox_->count() - 1, certificate.uri,
+                                      Qt::ToolTipRole);
+  }
+  if (tokenCertificateBox_->count() == 0) {
+    dialogs_.ShowMessage(withPin
+                             ? QStringLiteral("USB Key 中没有可签章的证书。")
+                             : QStringLiteral("USB Key 中没有可见的证书。请先输入 PIN 码再读取。"));
+  }
+}
+
+// The identity of the chosen certificate file or USB key certificate, with the password or PIN
+// typed, ready to sign: the typed bytes are wiped once the identity is loaded.
 document::SignatureRequest DocumentStampTab::SignatureRequest() const {
-  const QByteArray typed = passwordEdit_->text().toUtf8();
-  sign::SecretText password(std::vector<char>(typed.begin(), typed.end()));
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  auto identity = std::make_shared<const sign::SigningIdentity>(
-      sign::SigningIdentity::FromFile(certificate_, password, now));
+  std::shared_ptr<const sign::SigningIdentity> identity;
+  if (tokenSignerButton_->isChecked()) {
+    identity = std::make_shared<const sign::SigningIdentity>(sign::SigningIdentity::FromToken(
+        tokenCertificateBox_->currentData().toString(),
+        sign::Pkcs11ModuleFor(moduleEdit_->text().trimmed()),
+        [this] { return Typed(passwordEdit_); }, {}, now));
+  } else {
+    identity = std::make_shared<const sign::SigningIdentity>(
+        sign::SigningIdentity::FromFile(certificate_, Typed(passwordEdit_), now));
+  }
   sign::PreparedSigner signer = sign::PrepareSigner(std::move(identity), {});
   document::SignatureRequest request;
   request.reason = reasonEdit_->text();

@@ -24,6 +24,7 @@
 #include "pdf/trusted_certificates.h"
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -123,8 +124,14 @@ class DocumentStampTab : public DocumentTab {
   // Something of the placement changed.
   void Placed();
   QString CrossPageProblem() const;
-  // 签章: the certificate file, and the signature made of it with the password typed.
+  // 签章: the certificate file, or the certificate on a USB key, and the signature made with the
+  // password or PIN typed.
   void ChooseCertificate();
+  // "读取证书": lists the USB keys' certificates that can sign, after a login with the PIN typed
+  // (without one, what the keys show without a login).
+  void ReadTokenCertificates();
+  // Shows the rows of the signer's source chosen: "证书文件" or "USB Key".
+  void ShowSignerSource();
   document::SignatureRequest SignatureRequest() const;
   // Lists the opened document's signatures with their state.
   void ShowSignatures();
@@ -186,6 +193,13 @@ class DocumentStampTab : public DocumentTab {
   QDoubleSpinBox* crossYEdit_ = nullptr;
   QGroupBox* signBox_ = nullptr;
   QLabel* certificateLabel_ = nullptr;
+  QRadioButton* fileSignerButton_ = nullptr;
+  QRadioButton* tokenSignerButton_ = nullptr;
+  QWidget* fileSignerRows_ = nullptr;
+  QWidget* tokenSignerRows_ = nullptr;
+  QLineEdit* moduleEdit_ = nullptr;
+  QComboBox* tokenCertificateBox_ = nullptr;  // its items' data: the URI of each
+  QLabel* passwordLabel_ = nullptr;
   QLineEdit* passwordEdit_ = nullptr;
   QLineEdit* reasonEdit_ = nullptr;
   QLineEdit* locationEdit_ = nullptr;

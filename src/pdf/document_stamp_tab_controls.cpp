@@ -3,6 +3,7 @@
 #include "pdf/document_stamp_tab.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QValidator>
 
 #include "app/stamp_page_view.h"
+#include "sign/pkcs11_certificates.h"
 
 namespace sealmaker::app {
 namespace {
@@ -152,13 +154,55 @@ void DocumentStampTab::CreateSignBox(QWidget* panel) {
   signBox_->setCheckable(true);
   signBox_->setChecked(false);
   auto* signRows = new QGridLayout(signBox_);
-  auto* certificateButton = new QPushButton(QStringLiteral("选择证书…"), signBox_);
+
+  // Where the signer's key is: a certificate file, or a USB key whose key never leaves it.
+  fileSignerButton_ = new QRadioButton(QStringLiteral("证书文件"), signBox_);
+  fileSignerButton_->setObjectName(QStringLiteral("RbCertificateFile"));
+  fileSignerButton_->setChecked(true);
+  tokenSignerButton_ = new QRadioButton(QStringLiteral("USB Key"), signBox_);
+  tokenSignerButton_->setObjectName(QStringLiteral("RbUsbKey"));
+  auto* sources = new QHBoxLayout;
+  sources->addWidget(fileSignerButton_);
+  sources->addWidget(tokenSignerButton_);
+  sources->addStretch();
+  connect(tokenSignerButton_, &QRadioButton::toggled, this, [this] { ShowSignerSource(); });
+
+  fileSignerRows_ = new QWidget(signBox_);
+  auto* fileRows = new QHBoxLayout(fileSignerRows_);
+  fileRows->setContentsMargins(0, 0, 0, 0);
+  auto* certificateButton = new QPushButton(QStringLiteral("选择证书…"), fileSignerRows_);
   certificateButton->setObjectName(QStringLiteral("BtnChooseCertificate"));
   connect(certificateButton, &QPushButton::clicked, this,
           [this] { Guarded([this] { ChooseCertificate(); }); });
-  certificateLabel_ = new QLabel(QStringLiteral("未选择证书"), signBox_);
+  certificateLabel_ = new QLabel(QStringLiteral("未选择证书"), fileSignerRows_);
   certificateLabel_->setObjectName(QStringLiteral("LblCertificate"));
   certificateLabel_->setWordWrap(true);
+  fileRows->addWidget(certificateButton);
+  fileRows->addWidget(certificateLabel_, 1);
+
+  tokenSignerRows_ = new QWidget(signBox_);
+  auto* tokenRows = new QGridLayout(tokenSignerRows_);
+  tokenRows->setContentsMargins(0, 0, 0, 0);
+  // The p11-kit proxy reaches every USB key whose driver the system registers.
+  moduleEdit_ = new QLineEdit(sign::SystemPkcs11Module(), tokenSignerRows_);
+  moduleEdit_->setObjectName(QStringLiteral("EdtPkcs11Module"));
+  moduleEdit_->setPlaceholderText(QStringLiteral("USB Key 的 PKCS#11 模块（.so）"));
+  moduleEdit_->setToolTip(QStringLiteral("USB Key 驱动的 PKCS#11 模块路径"));
+  auto* readButton = new QPushButton(QStringLiteral("读取证书"), tokenSignerRows_);
+  readButton->setObjectName(QStringLiteral("BtnReadTokenCertificates"));
+  connect(readButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ReadTokenCertificates(); }); });
+  tokenCertificateBox_ = new QComboBox(tokenSignerRows_);
+  tokenCertificateBox_->setObjectName(QStringLiteral("CmbTokenCertificate"));
+  tokenCertificateBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  tokenRows->addWidget(new QLabel(QStringLiteral("模块："), tokenSignerRows_), 0, 0);
+  tokenRows->addWidget(moduleEdit_, 0, 1);
+  tokenRows->addWidget(readButton, 0, 2);
+  tokenRows->addWidget(new QLabel(QStringLiteral("证书："), tokenSignerRows_), 1, 0);
+  tokenRows->addWidget(tokenCertificateBox_, 1, 1, 1, 2);
+  tokenSignerRows_->hide();
+
+  passwordLabel_ = new QLabel(QStringLiteral("密码："), signBox_);
   passwordEdit_ = new QLineEdit(signBox_);
   passwordEdit_->setObjectName(QStringLiteral("EdtCertificatePassword"));
   passwordEdit_->setEchoMode(QLineEdit::Password);
@@ -166,14 +210,15 @@ void DocumentStampTab::CreateSignBox(QWidget* panel) {
   reasonEdit_->setObjectName(QStringLiteral("EdtSignReason"));
   locationEdit_ = new QLineEdit(signBox_);
   locationEdit_->setObjectName(QStringLiteral("EdtSignLocation"));
-  signRows->addWidget(certificateButton, 0, 0);
-  signRows->addWidget(certificateLabel_, 0, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("密码："), signBox_), 1, 0);
-  signRows->addWidget(passwordEdit_, 1, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("理由："), signBox_), 2, 0);
-  signRows->addWidget(reasonEdit_, 2, 1);
-  signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 3, 0);
-  signRows->addWidget(locationEdit_, 3, 1);
+  signRows->addLayout(sources, 0, 0, 1, 2);
+  signRows->addWidget(fileSignerRows_, 1, 0, 1, 2);
+  signRows->addWidget(tokenSignerRows_, 2, 0, 1, 2);
+  signRows->addWidget(passwordLabel_, 3, 0);
+  signRows->addWidget(passwordEdit_, 3, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("理由："), signBox_), 4, 0);
+  signRows->addWidget(reasonEdit_, 4, 1);
+  signRows->addWidget(new QLabel(QStringLiteral("地点："), signBox_), 5, 0);
+  signRows->addWidget(locationEdit_, 5, 1);
 }
 
 // "验证签名": which certificates the signers of a document must chain to.

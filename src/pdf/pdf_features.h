@@ -48,7 +48,8 @@ inline constexpr char kStampUsage[] =
     "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
     "  [--ink multiply|normal] [--opacity PERCENT]\n"
-    "  [--sign ID.p12 [--sign-password-file FILE] [--reason TEXT]\n"
+    "  [--sign ID.p12|pkcs11:URI [--pkcs11-module PATH] [--chain FILE]\n"
+    "   [--sign-password-file FILE] [--reason TEXT]\n"
     "   [--location TEXT] [--contact TEXT] [--tsa URL]\n"
     "   [--level B-B|B-T|B-LT|B-LTA] [--ocsp-response FILE]...\n"
     "   [--crl FILE]...]";

@@ -23,11 +23,14 @@ enum class SignatureLevel { kB, kT, kLt, kLta };
 // B-LTA. Throws UsageError.
 SignatureLevel ReadLevel(const QString& text, bool timestampServer, bool revocationFiles);
 
-// What `stamp --sign` was given: the PKCS#12 file of the signer, where its password comes from,
-// and what the signature says.
+// What `stamp --sign` was given: the PKCS#12 file of the signer or the PKCS#11 URI of its key on a
+// USB key, where its password or PIN comes from, and what the signature says.
 struct SigningOptions {
-  QString identityFile;
-  QString passwordFile;  // empty: SEALMAKER_P12_PASSWORD, else a prompt on the terminal
+  QString identityFile;  // a file, or a URI "pkcs11:..."
+  // Empty: SEALMAKER_P12_PASSWORD (SEALMAKER_PIN for a token), else a prompt on the terminal.
+  QString passwordFile;
+  QString pkcs11Module;  // empty: the p11-kit proxy
+  QString chainFile;     // PEM intermediates the file or token lacks; may be empty
   QString reason;
   QString location;
   QString contact;
@@ -51,6 +54,8 @@ class SigningOptionSet {
  private:
   QCommandLineOption sign_;
   QCommandLineOption passwordFile_;
+  QCommandLineOption pkcs11Module_;
+  QCommandLineOption chain_;
   QCommandLineOption reason_;
   QCommandLineOption location_;
   QCommandLineOption contact_;
@@ -60,8 +65,9 @@ class SigningOptionSet {
   QCommandLineOption crl_;
 };
 
-// Sets `stamper` to sign with the identity of `options`: reads the password (never from the
-// command line), loads the PKCS#12 file and checks it can sign, sizes the signature's room.
+// Sets `stamper` to sign with the identity of `options`: reads the password or PIN (never from
+// the command line; a token's only when it asks for a login), loads the PKCS#12 file or finds
+// the key on the token and checks it can sign, sizes the signature's room.
 // Throws the signing layer's error (sign::SignError) or the document's that says why, as it
 // stands; the password appears in no message.
 void PrepareSigning(document::PdfStamper& stamper, const SigningOptions& options);

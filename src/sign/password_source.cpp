@@ -109,15 +109,15 @@ SecretText ReadFrom(const PasswordFile& source) {
   return buffer.TakeFirstLine();
 }
 
-SecretText ReadFrom(const PasswordFromEnvironment&) {
-  const char* value = std::getenv(kPasswordVariable);
+SecretText ReadFrom(const PasswordFromEnvironment& source) {
+  const char* value = std::getenv(source.variable);
   if (value == nullptr) {
-    throw SignError(SignErrorCode::kPasswordVariableUnset, {QLatin1String(kPasswordVariable)});
+    throw SignError(SignErrorCode::kPasswordVariableUnset, {QLatin1String(source.variable)});
   }
   const std::size_t size = std::strlen(value);
   if (size > kMaxPasswordBytes) {
     throw SignError(SignErrorCode::kPasswordVariableTooLong,
-                    {QLatin1String(kPasswordVariable), QString::number(kMaxPasswordBytes)});
+                    {QLatin1String(source.variable), QString::number(kMaxPasswordBytes)});
   }
   std::vector<char> bytes;
   bytes.reserve(size);
@@ -178,21 +178,23 @@ class EchoOff {
 };
 
 // Why the prompt cannot be shown, with the system's reason when there is one.
-SignError CannotAsk(SignErrorCode why, const QString& reason = {}) {
-  QStringList values{QLatin1String(kPasswordVariable)};
+SignError CannotAsk(const char* variable, SignErrorCode why, const QString& reason = {}) {
+  QStringList values{QLatin1String(variable)};
   if (!reason.isEmpty()) values << reason;
   return SignError(why, values);
 }
 
 SecretText ReadFrom(const PasswordPrompt& source) {
-  if (!::isatty(STDIN_FILENO)) throw CannotAsk(SignErrorCode::kPromptWithoutTerminalInput);
+  if (!::isatty(STDIN_FILENO))
+    throw CannotAsk(source.variable, SignErrorCode::kPromptWithoutTerminalInput);
   const FileDescriptor tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (tty.Get() < 0) throw CannotAsk(SignErrorCode::kPromptWithoutTerminal, Reason(errno));
+  if (tty.Get() < 0)
+    throw CannotAsk(source.variable, SignErrorCode::kPromptWithoutTerminal, Reason(errno));
   const EchoOff echoOff(tty.Get());
-  if (!echoOff.Active()) throw CannotAsk(SignErrorCode::kPromptCannotHide);
+  if (!echoOff.Active()) throw CannotAsk(source.variable, SignErrorCode::kPromptCannotHide);
   const QByteArray prompt = source.prompt.toUtf8();
   if (::write(tty.Get(), prompt.constData(), static_cast<std::size_t>(prompt.size())) < 0) {
-    throw CannotAsk(SignErrorCode::kPromptCannotWrite, Reason(errno));
+    throw CannotAsk(source.variable, SignErrorCode::kPromptCannotWrite, Reason(errno));
   }
   PasswordBuffer buffer;
   if (!buffer.Read(tty.Get(), true)) {

@@ -11,6 +11,8 @@ namespace sealmaker::sign {
 // The environment variable a password may come from (for scripts and CI, where no one can type
 // it and a file would have to be cleaned up).
 inline constexpr char kPasswordVariable[] = "SEALMAKER_P12_PASSWORD";
+// The environment variable a token's PIN may come from.
+inline constexpr char kPinVariable[] = "SEALMAKER_PIN";
 
 // The most bytes a password file or a typed password may hold: far beyond any password, small
 // enough that a wrong file (a document, a device) is refused at once.
@@ -20,11 +22,16 @@ inline constexpr std::size_t kMaxPasswordBytes = 4096;
 struct PasswordFile {
   QString path;
 };
-// The variable kPasswordVariable.
-struct PasswordFromEnvironment {};
-// Typed on the controlling terminal after `prompt`, without echo.
+// The environment variable `variable`: kPasswordVariable for a PKCS#12 file, kPinVariable
+// for a token.
+struct PasswordFromEnvironment {
+  const char* variable = kPasswordVariable;
+};
+// Typed on the controlling terminal after `prompt`, without echo. When it cannot be asked, the
+// message points to `variable` instead.
 struct PasswordPrompt {
   QString prompt;
+  const char* variable = kPasswordVariable;
 };
 
 // Where a password comes from. Never the command line, which other users can read in the

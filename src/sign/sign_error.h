@@ -119,7 +119,45 @@ namespace sealmaker::sign {
     "The revocation data from \"%2\" for \"%1\" cannot be used: %3.") /* %3: why, in English */    \
   X(kRevocationFileTooLarge, "\"%1\" is larger than %2 bytes; it is not revocation data.")         \
   X(kNotOcspResponse, "\"%1\" is not an OCSP response (DER or PEM).")                              \
-  X(kNotCrl, "\"%1\" is not a CRL (DER or PEM).")
+  X(kNotCrl, "\"%1\" is not a CRL (DER or PEM).")                                                  \
+  /* PKCS#11 URIs (%1: the URI up to its query, which may hold what is not to be shown) */         \
+  X(kUriMalformed, "\"%1\" is not a PKCS#11 URI of the form pkcs11:NAME=VALUE;NAME=VALUE.")        \
+  X(kUriUnknownAttribute,                                                                          \
+    "The PKCS#11 URI \"%1\" has the attribute \"%2\", which names no token or object here.")       \
+  X(kUriAttributeTwice, "The PKCS#11 URI \"%1\" gives \"%2\" twice.")                              \
+  X(kUriBadEscape, "The PKCS#11 URI \"%1\" has a bad percent escape in \"%2\".")                   \
+  X(kUriBadSlotId, "The PKCS#11 URI \"%1\" has slot-id \"%2\", which is not a number.")            \
+  X(kUriBadType,                                                                                   \
+    "The PKCS#11 URI \"%1\" has type \"%2\"; a signer is named by its private key "                \
+    "(type=private) or its certificate (type=cert).")                                              \
+  X(kUriHoldsPin,                                                                                  \
+    "A PKCS#11 URI may not hold the PIN (%1): other users can read a command line. Give the PIN "  \
+    "in a file, in the environment variable SEALMAKER_PIN, or when asked.")                        \
+  X(kUriNamesModule,                                                                               \
+    "The PKCS#11 URI \"%1\" names a module to load (%2); the module is given apart "               \
+    "(--pkcs11-module), never taken from a URI.")                                                  \
+  /* PKCS#11 modules and tokens (%1: the module, or the token's label) */                          \
+  X(kNoPkcs11Module, "No PKCS#11 module is given, and the p11-kit proxy (%1) is not installed.")   \
+  X(kNoSuchModule, "The PKCS#11 module \"%1\" does not exist.")                                    \
+  X(kCannotLoadModule, "Cannot load the PKCS#11 module \"%1\" (%2).")                              \
+  X(kCannotListSlots, "The PKCS#11 module \"%1\" cannot list its slots (%2).")                     \
+  X(kNoSuchToken,                                                                                  \
+    "No token matching \"%1\" is present (PKCS#11 module \"%2\"). Is the USB key plugged in?")     \
+  X(kSeveralTokens,                                                                                \
+    "%3 tokens match \"%1\" (PKCS#11 module \"%2\"); name one, as token=LABEL or "                 \
+    "serial=NUMBER.")                                                                              \
+  X(kWrongPin, "Wrong PIN for the token \"%1\".")                                                  \
+  X(kPinLocked, "The PIN of the token \"%1\" is locked; its security officer can unlock it.")      \
+  X(kLoginFailed, "Cannot log in to the token \"%1\" (%2).")                                       \
+  X(kCannotReadToken, "Cannot read the objects of the token \"%1\" (%2).")                         \
+  X(kNothingOnToken, "The token \"%1\" holds no private key or certificate matching \"%2\".")      \
+  X(kCertificateWithoutKey,                                                                        \
+    "The certificate \"%2\" on the token \"%1\" has no private key beside it; it cannot sign.")    \
+  X(kKeyWithoutCertificate,                                                                        \
+    "The private key \"%2\" on the token \"%1\" has no certificate beside it.")                    \
+  X(kSeveralKeys,                                                                                  \
+    "%3 private keys on the token \"%1\" match \"%2\"; name one by its label (object=) or its "    \
+    "id (id=).")
 SEALMAKER_ERROR_CODES(SignErrorCode, SEALMAKER_SIGN_ERRORS)
 
 // A failure of signing or of reading a signature; see SignErrorCode.

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <cstring>
 
+#include "sign/pkcs11_session.h"
+#include "sign/pkcs11_uri.h"
 #include "sign/sign_error.h"
 #include "sign/signing_keys.h"
 
@@ -131,6 +133,15 @@ void CheckKeyUsage(X509* certificate, const QString& fileName) {
   throw SignError(SignErrorCode::kCertificateMayNotSign, {fileName});
 }
 
+// What every signer's key and certificate must be, whatever holds them; `name` names their
+// holder in messages.
+void CheckFitToSign(EVP_PKEY* key, X509* certificate, const QDateTime& signingTime,
+                    const QString& name) {
+  CheckKeyKind(key, name);
+  CheckValidity(certificate, signingTime, name);
+  CheckKeyUsage(certificate, name);
+}
+
 std::unique_ptr<SigningIdentity::Keys> LoadKeys(const QByteArray& pkcs12,
                                                 const SecretText& password, const QString& fileName,
                                                 const QDateTime& signingTime) {
@@ -145,11 +156,86 @@ std::unique_ptr<SigningIdentity::Keys> LoadKeys(const QByteArray& pkcs12,
     ClearOpenSslErrors();
     throw SignError(SignErrorCode::kNoCertificateForKey, {fileName});
   }
-  CheckKeyKind(contents.key.get(), fileName);
-  CheckValidity(contents.certificate.get(), signingTime, fileName);
-  CheckKeyUsage(contents.certificate.get(), fileName);
+  CheckFitToSign(contents.key.get(), contents.certificate.get(), signingTime, fileName);
+  return std::make_unique<SigningIdentity::Keys>(
+      SigningIdentity::Keys{nullptr, std::move(contents.key), std::move(contents.certificate),
+                            std::move(contents.others)});
+}
+
+// The issuers of `certificate`, nearest first, found among `pool`: up to a self-signed one, or
+// as far as the pool reaches. A pool that loops is walked at most kMaxChainLength steps.
+std::vector<X509*> IssuerPath(X509* certificate, const std::vector<X509*>& pool) {
+  constexpr int kMaxChainLength = 16;
+  std::vector<X509*> path;
+  X509* current = certificate;
+  while (static_cast<int>(path.size()) < kMaxChainLength &&
+         X509_check_issued(current, current) != X509_V_OK) {
+    X509* issuer = nullptr;
+    for (X509* candidate : pool) {
+      if (X509_cmp(candidate, current) != 0 && X509_check_issued(candidate, current) == X509_V_OK) {
+        issuer = candidate;
+        break;
+      }
+    }
+    if (issuer == nullptr) break;
+    path.push_back(issuer);
+    current = issuer;
+  }
+  return path;
+}
+
+bool Holds(STACK_OF(X509) * certificates, X509* certificate) {
+  for (int i = 0; i < sk_X509_num(certificates); ++i) {
+    if (X509_cmp(sk_X509_value(certificates, i), certificate) == 0) return true;
+  }
+  return false;
+}
+
+// The certificates of `der` that parse; the others are left out.
+std::vector<Certificate> Parsed(const QList<QByteArray>& der) {
+  std::vector<Certificate> certificates;
+  for (const QByteArray& bytes : der) {
+    if (Certificate certificate = CertificateFromDer(bytes)) {
+      certificates.push_back(std::move(certificate));
+    }
+  }
+  return certificates;
+}
+
+// Appends to `chain` the certificates of `extra` on `certificate`'s issuer path, which `chain`
+// and `extra` together make, that `chain` does not hold yet.
+void AppendIssuers(STACK_OF(X509) * chain, X509* certificate, const QList<QByteArray>& extra) {
+  const std::vector<Certificate> added = Parsed(extra);
+  std::vector<X509*> pool;
+  for (int i = 0; i < sk_X509_num(chain); ++i)
+    pool.push_back(sk_X509_value(chain, i));
+  for (const Certificate& c : added)
+    pool.push_back(c.get());
+  for (X509* issuer : IssuerPath(certificate, pool)) {
+    if (Holds(chain, issuer)) continue;
+    X509_up_ref(issuer);
+    sk_X509_push(chain, issuer);
+  }
+}
+
+std::unique_ptr<SigningIdentity::Keys> TokenKeys(const QString& uriText, const QString& modulePath,
+                                                 const std::function<SecretText()>& pin,
+                                                 const QList<QByteArray>& extraChain,
+                                                 const QDateTime& signingTime) {
+  const Pkcs11Uri uri = Pkcs11Uri::Parse(uriText);
+  std::shared_ptr<Pkcs11Session> session = Pkcs11Session::Open(modulePath);
+  Pkcs11Session::Signer signer = session->FindSigner(uri, pin);
+  CheckFitToSign(signer.key.get(), signer.certificate.get(), signingTime, uri.Shown());
+  // Only the signer's issuers go into the signature: a token may hold other people's
+  // certificates, which are no business of the documents this one signs.
+  Certificates chain(sk_X509_new_null());
+  QList<QByteArray> pool;
+  for (int i = 0; i < sk_X509_num(signer.tokenCertificates.get()); ++i) {
+    pool.append(ToDer(i2d_X509, sk_X509_value(signer.tokenCertificates.get(), i)));
+  }
+  AppendIssuers(chain.get(), signer.certificate.get(), pool + extraChain);
   return std::make_unique<SigningIdentity::Keys>(SigningIdentity::Keys{
-      std::move(contents.key), std::move(contents.certificate), std::move(contents.others)});
+      std::move(session), std::move(signer.key), std::move(signer.certificate), std::move(chain)});
 }
 
 }  // namespace
@@ -178,6 +264,17 @@ SigningIdentity SigningIdentity::FromFile(const QString& fileName, const SecretT
     ~Wipe() { OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size())); }
   } wipe{bytes};
   return FromPkcs12(bytes, password, fileName, signingTime);
+}
+
+SigningIdentity SigningIdentity::FromToken(const QString& uri, const QString& modulePath,
+                                           const std::function<SecretText()>& pin,
+                                           const QList<QByteArray>& extraChain,
+                                           const QDateTime& signingTime) {
+  return SigningIdentity(TokenKeys(uri, modulePath, pin, extraChain, signingTime));
+}
+
+void SigningIdentity::AddChain(const QList<QByteArray>& extra) {
+  AppendIssuers(keys_->chain.get(), keys_->certificate.get(), extra);
 }
 
 SigningIdentity::SigningIdentity(std::unique_ptr<Keys> keys) : keys_(std::move(keys)) {}

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "sign/secret_text.h"
@@ -19,8 +20,9 @@ struct SigningKeys;
 enum class KeyKind { kRsa, kEcdsaP256 };
 
 // A signer's private key, certificate and the certificates of its chain, as read from a PKCS#12
-// (.p12, .pfx) file and checked fit to sign. The private key stays inside (OpenSSL frees and
-// clears it with the identity); the accessors give only public facts.
+// (.p12, .pfx) file or found on a PKCS#11 token (a USB key), and checked fit to sign. The private
+// key stays inside (OpenSSL frees and clears it with the identity; a token's never leaves the
+// token, which makes each signature); the accessors give only public facts.
 class SigningIdentity {
  public:
   // Reads `pkcs12` (the file's bytes; `fileName` only names it in messages) with `password`.
@@ -37,6 +39,22 @@ class SigningIdentity {
   static SigningIdentity FromFile(const QString& fileName, const SecretText& password,
                                   const QDateTime& signingTime = QDateTime::currentDateTimeUtc());
 
+  // The private key that `uri` (a PKCS#11 URI, see Pkcs11Uri) names on a token reached through
+  // the module `modulePath`, and the certificate beside it on the token. `pin` is called for the
+  // PIN only when the token asks for a login. The chain is the certificate's issuers, in order,
+  // found among the token's certificates and `extraChain` (DER; intermediates the token lacks);
+  // the token's other certificates are left out. Fails (SignError, never holding the PIN) as
+  // Pkcs11Session::Open and FindSigner do, and on what FromPkcs12 checks of the key and the
+  // certificate, the URI naming them in messages.
+  static SigningIdentity FromToken(const QString& uri, const QString& modulePath,
+                                   const std::function<SecretText()>& pin,
+                                   const QList<QByteArray>& extraChain = {},
+                                   const QDateTime& signingTime = QDateTime::currentDateTimeUtc());
+
+  // Adds to the chain those of `extra` (DER) that are issuers on the certificate's path and not
+  // already in it: the intermediates a file lacks.
+  void AddChain(const QList<QByteArray>& extra);
+
   SigningIdentity(SigningIdentity&&) noexcept;
   SigningIdentity& operator=(SigningIdentity&&) noexcept;
   ~SigningIdentity();
@@ -49,7 +67,8 @@ class SigningIdentity {
   KeyKind Key() const;
   int KeyBits() const;  // 2048, 3072, ... for RSA; 256 for P-256
   QByteArray CertificateDer() const;
-  // The other certificates of the file (issuers, as a rule), in the file's order, as DER.
+  // The other certificates of the file (issuers, as a rule), in the file's order, then those
+  // AddChain added; or the issuers found for a token's certificate. As DER.
   QList<QByteArray> ChainDer() const;
 
   using Keys = SigningKeys;  // the OpenSSL objects (signing_keys.h), for the parts that sign

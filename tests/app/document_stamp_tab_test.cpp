@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -30,6 +31,8 @@
 #include "app/stamp_page_view.h"
 #include "pdf/document_stamp_tab.h"
 #include "scripted_dialogs.h"
+#include "sign/pkcs11_certificates.h"
+#include "sign/softhsm_token.h"
 #include "sign/test_pki.h"
 #include "support/pdf_fixtures.h"
 
@@ -370,6 +373,95 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
   ASSERT_EQ(list->count(), 1);
   EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("：完整")))
       << list->item(0)->text().toStdString();
+}
+
+// Signing with a USB key: the token's certificates listed (all it shows before a login, those
+// with a key after one), the one chosen signs with the PIN typed; a wrong PIN or module is said
+// in Chinese, shows no PIN and writes nothing.
+TEST_F(DocumentTab, SigningWithAUsbKey) {
+  using sign::testing::Pki;
+  static const sign::testing::TestIdentity colleague = sign::testing::MakeIdentity(
+      {QStringLiteral("Colleague"), QStringLiteral("甲公司")}, &Pki().ca);
+  sign::testing::SoftHsm hsm;
+  hsm.AddToken(QStringLiteral("Company UKey"));
+  hsm.Put("Company UKey", Pki().signer.key.get(), Pki().signer.certificate.get(), "\x01", "signer");
+  hsm.Put("Company UKey", nullptr, colleague.certificate.get(), "\x02", "colleague");
+  const sign::testing::SoftHsmInThisProcess inThisProcess(hsm);
+
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))})));
+  Find<QGroupBox>("GbSign")->setChecked(true);
+  Find<QRadioButton>("RbUsbKey")->click();
+  EXPECT_FALSE(Find<QPushButton>("BtnChooseCertificate")->isVisible());
+  auto* module = Find<QLineEdit>("EdtPkcs11Module");
+  ASSERT_TRUE(module->isVisible());
+  EXPECT_EQ(module->text(), sign::SystemPkcs11Module());  // the p11-kit proxy, when installed
+  auto* certificates = Find<QComboBox>("CmbTokenCertificate");
+  auto* pin = Find<QLineEdit>("EdtCertificatePassword");
+  auto* read = Find<QPushButton>("BtnReadTokenCertificates");
+
+  // Nothing chosen yet: said before the file dialog.
+  Save(Path(QStringLiteral("signed.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("读取 USB Key 中的证书")));
+  dialogs_.messages.clear();
+
+  const struct {
+    const char* name;
+    QString module;
+    QString pin;
+    QString message;
+  } refusals[] = {
+      {"no such module",
+       QStringLiteral("/nonexistent/pkcs11.so"),
+       {},
+       QStringLiteral("无法读取 USB Key 中的证书：PKCS#11 模块“/nonexistent/pkcs11.so”不存在")},
+      {"a wrong PIN", sign::testing::SoftHsmModule(), QStringLiteral("wrong test-only PIN 0000"),
+       QStringLiteral("无法读取 USB Key 中的证书：USB Key“Company UKey”的 PIN 码错误")},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
+    module->setText(c.module);
+    pin->setText(c.pin);
+    read->click();
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].startsWith(c.message)) << dialogs_.messages[0].toStdString();
+    EXPECT_FALSE(dialogs_.messages[0].contains(QStringLiteral("test-only PIN")));
+    EXPECT_EQ(certificates->count(), 0);
+    dialogs_.messages.clear();
+  }
+
+  // SoftHSM shows its certificates without a login, not its keys: both are listed.
+  pin->clear();
+  read->click();
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_EQ(certificates->count(), 2);
+  // After a login, the colleague's certificate, whose key is not on the token, is not.
+  pin->setText(QString::fromLatin1(sign::testing::kTestPin));
+  read->click();
+  ASSERT_EQ(certificates->count(), 1);
+  EXPECT_TRUE(certificates->itemText(0).contains(QStringLiteral("张三")));
+  EXPECT_TRUE(certificates->itemText(0).endsWith(QStringLiteral("Company UKey")));
+
+  pin->setText(QStringLiteral("wrong test-only PIN 0000"));
+  Save(Path(QStringLiteral("wrong.pdf")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(
+      QStringLiteral("无法签章：USB Key“Company UKey”的 PIN 码错误")))
+      << dialogs_.messages[0].toStdString();
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("wrong.pdf"))));
+  dialogs_.messages.clear();
+
+  pin->setText(QString::fromLatin1(sign::testing::kTestPin));
+  Save(Path(QStringLiteral("signed.pdf")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_FALSE(ReadFile(Path(QStringLiteral("signed.pdf"))).contains(sign::testing::kTestPin));
+  QProcess pdfsig;
+  pdfsig.start(QStringLiteral("pdfsig"), {Path(QStringLiteral("signed.pdf"))});
+  pdfsig.waitForFinished(60'000);
+  const QString report = QString::fromUtf8(pdfsig.readAllStandardOutput());
+  EXPECT_TRUE(report.contains("Signature is Valid")) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("张三"))) << report.toStdString();
 }
 
 // A seal stamped on a signed document changes the page the signature signed: opened again, the

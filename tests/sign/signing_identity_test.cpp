@@ -59,6 +59,24 @@ TEST(SigningIdentity, ReadsKeyCertificateAndChain) {
 }
 
 // Keys and certificates that sign, and files made by other programs' settings.
+// A file that lacks its intermediate takes it from a chain file, in path order after what the
+// file holds; what is not on the signer's path, or is there already, is not added.
+TEST(SigningIdentity, AddChainAppendsOnlyTheMissingIssuers) {
+  const TestIdentity intermediate = MakeIdentity(
+      {.commonName = "Intermediate CA", .keyUsage = "critical,keyCertSign", .authority = true},
+      &Pki().ca);
+  const TestIdentity signer = MakeIdentity({.commonName = "via intermediate"}, &intermediate);
+  SigningIdentity identity =
+      Load(MakePkcs12(signer.key.get(), signer.certificate.get(), {Pki().ca.certificate.get()}));
+  const QByteArray ca = testing::CertificateDer(Pki().ca.certificate.get());
+  const QByteArray middle = testing::CertificateDer(intermediate.certificate.get());
+  identity.AddChain({testing::CertificateDer(Pki().strangerCa.certificate.get()), ca, middle,
+                     "not a certificate"});
+  EXPECT_EQ(identity.ChainDer(), (QList<QByteArray>{ca, middle}));
+  identity.AddChain({middle});
+  EXPECT_EQ(identity.ChainDer().size(), 2);
+}
+
 TEST(SigningIdentity, AcceptsWhatCanSign) {
   const SigningIdentity ecdsa = Load(FileFromCa({.commonName = "EC", .key = TestKey::kEcP256}));
   EXPECT_EQ(ecdsa.Key(), KeyKind::kEcdsaP256);
