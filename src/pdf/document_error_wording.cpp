@@ -140,7 +140,7 @@ const char* ChineseWording(SignErrorCode code) {
     case kNotPkcs12:
       return "“%1”不是 PKCS#12 证书文件（.p12、.pfx）";
     case kWrongPassword:
-      return "证书文件“%1”的密码不对";
+      return "证书文件“%1”的密码错误";
     case kPasswordUncheckable:
       return "无法检查证书文件“%1”的密码";
     case kPasswordUncheckableOpenSsl:

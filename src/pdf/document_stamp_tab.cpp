@@ -335,6 +335,14 @@ void DocumentStampTab::SaveDocument() {
               .arg(brokenSignatures_.join(u'\n')))) {
     return;
   }
+  // The signing identity is loaded first: a wrong password or PIN is said before the user picks
+  // where the document goes, and before the document is read.
+  std::optional<document::SignatureRequest> signature;
+  if (signBox_->isChecked() &&
+      !RunGuarded(
+          dialogs_, [&] { signature = SignatureRequest(); }, QStringLiteral("无法签章"))) {
+    return;
+  }
   FileDialogRequest request;
   // Next to the document, under its name with "-盖章".
   request.initialFolder = QFileInfo(fileName_).absolutePath();
@@ -355,13 +363,6 @@ void DocumentStampTab::SaveDocument() {
   }
   if (picture::SameFile(*name, fileName_)) {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
-    return;
-  }
-  // The signing identity is loaded first: a wrong password is said before the document is read.
-  std::optional<document::SignatureRequest> signature;
-  if (signBox_->isChecked() &&
-      !RunGuarded(
-          dialogs_, [&] { signature = SignatureRequest(); }, QStringLiteral("无法签章"))) {
     return;
   }
   if (!RunGuarded(

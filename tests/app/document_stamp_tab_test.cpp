@@ -351,10 +351,14 @@ TEST_F(DocumentTab, SigningWithTheSealAsItsAppearance) {
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 
   password->setText(QStringLiteral("not the password"));
+  dialogs_.requests.clear();
   Save(Path(QStringLiteral("wrong.pdf")));
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("无法签章")))
+  // Said before the user is asked where the signed document goes.
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(
+      QStringLiteral("无法签章：证书文件“%1”的密码错误").arg(Path(QStringLiteral("company.p12")))))
       << dialogs_.messages[0].toStdString();
+  EXPECT_TRUE(dialogs_.requests.empty());
   EXPECT_FALSE(dialogs_.messages[0].contains(QStringLiteral("not the password")));
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("wrong.pdf"))));
 
