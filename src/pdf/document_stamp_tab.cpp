@@ -215,7 +215,8 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   ShowSignatures();
   if (openedStamper_->CarriesSignature()) {
     dialogs_.ShowMessage(QStringLiteral(
-        "此文档带有数字签名，盖章会使签名失效。如仍要盖章，请在保存前勾选“允许使数字签名失效”。"));
+        "此文档带有数字签名。勾选“签章”再签一次，会保留已有的签名；只有不签章、直接把印章盖在页面上"
+        "才会使它们失效，那样须在保存前勾选“允许使数字签名失效”。"));
   }
 }
 
@@ -323,7 +324,8 @@ void DocumentStampTab::SaveDocument() {
   }
   if (openedStamper_->CarriesSignature() && !unsignBox_->isChecked() && !signBox_->isChecked()) {
     dialogs_.ShowMessage(QStringLiteral(
-        "文档带有数字签名，盖章会使签名失效。如仍要盖章，请勾选“允许使数字签名失效”。"));
+        "文档带有数字签名：不签章直接盖章会使签名失效。请勾选“签章”以保留已有的签名并加上新的，"
+        "或勾选“允许使数字签名失效”。"));
     return;
   }
   // Signing asks about the signatures that no longer hold: their check must be done.

@@ -627,9 +627,11 @@ TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
 TEST_F(DocumentTab, SignedDocumentNeedsConsentAndSquareSealCanBeTaken) {
   Open(Write(QStringLiteral("signed.pdf"), SignedPdf()));
   // Said when the document is opened, not only when it is saved.
+  // It says what keeps the signatures (signing again) and what gives them up (a seal in the page).
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("数字签名")))
+  EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("会保留已有的签名")))
       << dialogs_.messages[0].toStdString();
+  EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("允许使数字签名失效")));
   Find<QRadioButton>("RbSquareSeal")->setChecked(true);
   EXPECT_NEAR(tab_->Seal().drawing.sizeMm.width(), 87 * 25.4 / 96, 0.01);  // the square picture
 
