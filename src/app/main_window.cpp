@@ -194,6 +194,7 @@ TFrmCorvelin::TFrmCorvelin(WindowDialogs* dialogs, QWidget* parent) : QWidget(pa
   OrderTabsByRows(roundTab_, roundTab_->Control(QStringLiteral("PnlBack"))->x());
   OrderTabsByRows(squareTab_, std::numeric_limits<int>::max());
   AddRangeTips(squareTab_);
+  AddPurposeTips(this);
   AddShortcuts();
   MarkSealSaved(0);
   MarkSealSaved(1);

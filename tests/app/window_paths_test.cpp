@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/control_tips.h"
 #include "app/error_wording.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
@@ -605,8 +607,31 @@ TEST_F(WindowPaths, NumberBoxesTellTheirRangeAndUnit) {
     SCOPED_TRACE(c.control);
     auto* control = c.page->findChild<QWidget*>(QString::fromLatin1(c.control));
     ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->toolTip().startsWith(QString::fromUtf8(c.tip)))
-        << control->toolTip().toStdString();
+    // What the box does first, then its range and unit.
+    const QStringList lines = control->toolTip().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << control->toolTip().toStdString();
+    EXPECT_EQ(lines[0], PurposeOf(control->objectName()));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(c.tip))) << control->toolTip().toStdString();
+  }
+}
+
+// Every control a user works on the seal tabs, its check boxes and buttons too, says in its
+// tooltip what it does.
+TEST_F(WindowPaths, EveryControlOfTheSealTabsSaysWhatItDoes) {
+  for (QWidget* page : {static_cast<QWidget*>(&Round()), static_cast<QWidget*>(&Square())}) {
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+      const bool worked = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                          qobject_cast<QLineEdit*>(control) != nullptr ||
+                          qobject_cast<QComboBox*>(control) != nullptr;
+      // The parts of a compound control (a combo box's own edit, a spin box's arrows) have none.
+      if (!worked || control->objectName().isEmpty() || control->objectName().startsWith(u"qt_")) {
+        continue;
+      }
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_FALSE(control->toolTip().isEmpty());
+      EXPECT_TRUE(control->toolTip().endsWith(u'。') || control->toolTip().contains(u'。'))
+          << control->toolTip().toStdString();
+    }
   }
 }
 
