@@ -13,10 +13,11 @@ class DocumentTab : public QWidget {
  public:
   using QWidget::QWidget;
 
-  // The window's client size while this tab is shown.
-  static constexpr QSize kClientSize{960, 700};
-  // The least it takes: the controls scroll, the page view shrinks.
-  static constexpr QSize kMinimumClientSize{600, 420};
+  // The window's client size while this tab is shown: the two columns of controls and an A4
+  // page beside them.
+  static constexpr QSize kClientSize{1100, 700};
+  // The least it takes: the controls scroll, the page view shrinks to a fifth of that.
+  static constexpr QSize kMinimumClientSize{720, 420};
 
   // Opens `fileName` as "打开PDF…" does once the name is chosen.
   virtual void OpenDocumentFile(const QString& fileName) = 0;

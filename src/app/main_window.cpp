@@ -320,6 +320,9 @@ void TFrmCorvelin::showEvent(QShowEvent* event) {
 }
 
 void TFrmCorvelin::TabChanged(int index) {
+  // The document tab comes back at the size the user gave it.
+  if (shownTab_ == 2 && index != 2) documentTabSize_ = size();
+  shownTab_ = index;
   if (index == 2) {
     FitDocumentTab();
   } else {
@@ -345,7 +348,8 @@ void TFrmCorvelin::FitDocumentTab() {
   }
   setMinimumSize(DocumentTab::kMinimumClientSize.boundedTo(available));
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(DocumentTab::kClientSize.boundedTo(available));
+  resize((documentTabSize_.isValid() ? documentTabSize_ : DocumentTab::kClientSize)
+             .boundedTo(available));
   if (const QScreen* shownOn = screen(); shownOn != nullptr && isVisible()) {
     // Kept on the screen: moved up and left as far as it would stand out.
     const QRect free = shownOn->availableGeometry();

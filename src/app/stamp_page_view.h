@@ -33,7 +33,7 @@ class StampPageView final : public QWidget {
 
   // The size it asks for, and the least it takes when the window is small.
   static constexpr QSize kSize{700, 600};
-  static constexpr QSize kMinimumSize{300, 260};
+  static constexpr QSize kMinimumSize{200, 260};
 
   QSize sizeHint() const override { return kSize; }
 

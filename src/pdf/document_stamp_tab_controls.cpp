@@ -245,13 +245,22 @@ QGroupBox* DocumentStampTab::CreateTrustBox(QWidget* panel) {
   return trustBox;
 }
 
-// The controls in one column beside the page: the document, the seal, where it goes, the
-// cross-page seal, signing and saving. They are made in the order Tab goes through them.
+// The controls in two columns beside the page, so that a screen of 768 pixels shows them all
+// without scrolling: the document, its signatures, the seal and where it goes on the left; the
+// cross-page seal, signing and saving on the right. They are made in the order Tab goes through
+// them.
 void DocumentStampTab::CreateControls() {
+  constexpr int kColumnWidth = 230;
+  constexpr int kColumnGap = 10;
   auto* panel = new QWidget(this);
-  panel->setFixedWidth(230);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
+  panel->setFixedWidth(2 * kColumnWidth + kColumnGap);
+  auto* columns = new QHBoxLayout(panel);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(kColumnGap);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
 
   QHBoxLayout* pages = nullptr;
   QPushButton* openButton = CreateDocumentRows(panel, pages);
@@ -273,20 +282,23 @@ void DocumentStampTab::CreateControls() {
   saveButton_ = new QPushButton(QStringLiteral("保存PDF…"), panel);
   saveButton_->setObjectName(QStringLiteral("BtnSavePdf"));
 
-  column->addWidget(openButton);
-  column->addWidget(fileLabel_);
+  left->addWidget(openButton);
+  left->addWidget(fileLabel_);
   // The document's signatures first, where they are seen as soon as it is open.
-  column->addWidget(signatureList_);
-  column->addLayout(pages);
-  column->addWidget(sealBox);
-  column->addWidget(placeBox);
-  column->addWidget(crossGroup);
-  column->addWidget(signBox_);
-  column->addWidget(trustBox);
-  column->addWidget(unsignBox_);
-  column->addWidget(saveButton_);
-  column->addWidget(statusLabel_);
-  column->addStretch();
+  left->addWidget(signatureList_);
+  left->addLayout(pages);
+  left->addWidget(sealBox);
+  left->addWidget(placeBox);
+  left->addStretch();
+  right->addWidget(crossGroup);
+  right->addWidget(signBox_);
+  right->addWidget(trustBox);
+  right->addWidget(unsignBox_);
+  right->addWidget(saveButton_);
+  right->addWidget(statusLabel_);
+  right->addStretch();
+  for (QWidget* widget : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    widget->setMaximumWidth(kColumnWidth);
 
   view_ = new StampPageView([this](const QPointF& mm) { PlaceSealOnShownPage(mm); }, this);
   // On a low screen the controls scroll rather than leave the window.

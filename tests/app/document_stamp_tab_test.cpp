@@ -325,11 +325,14 @@ TEST_F(DocumentTab, TheWindowFitsTheScreenAndTheViewTakesTheRoom) {
   EXPECT_LE(window_.height(), available.height());
   EXPECT_NE(window_.minimumSize(), window_.maximumSize());
   const int viewWidth = View()->width();
-  window_.resize(window_.width() - 100, window_.height() - 50);
-  EXPECT_EQ(View()->width(), viewWidth - 100);
+  window_.resize(window_.width() - 60, window_.height() - 50);
+  EXPECT_EQ(View()->width(), viewWidth - 60);
   window_.Tabs()->setCurrentIndex(0);
   EXPECT_EQ(window_.size(), TFrmCorvelin::kRoundClientSize);
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
+  // Back on the document tab, the window takes the size the user gave it there.
+  window_.Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(View()->width(), viewWidth - 60);
 }
 
 // 签章: the chosen certificate and the typed password sign the saved document, which pdfsig
