@@ -83,7 +83,11 @@ namespace sealmaker::cli {
   X(kOutputIsInput,                                                                                \
     "the output %1 is the input document, which stamping never changes; name another file")        \
   X(kSignedDocument, "%1 (--allow-unsigning stamps it all the same)")                              \
-  X(kPasswordNotGiven, "%1 (give it as the first line of a file: --password-file FILE)")
+  X(kPasswordNotGiven, "%1 (give it as the first line of a file: --password-file FILE)")           \
+  /* placement: page lists, keywords, cross-page options */                                        \
+  X(kPageFromEndOutOfRange, "page -%1 (from the end) is out of range: %2 has %3 pages")            \
+  X(kPageRangeBackwards, "the page range %1-%2 runs backwards in %3")                              \
+  X(kNoPageListed, "--page \"%1\" names no page of %2, which ends at page %3")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

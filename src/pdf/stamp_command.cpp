@@ -13,6 +13,7 @@
 #include "cli/command_files.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
+#include "cli/page_list.h"
 #include "cli/seal_file.h"
 #include "document/document_file.h"
 #include "document/pdf_signatures.h"
@@ -36,19 +37,13 @@
 namespace sealmaker::cli {
 namespace {
 
-// Which pages the seal goes on: one page (from 0), the last one, or all.
-struct PageChoice {
-  enum class Kind { kOne, kLast, kAll } kind = Kind::kOne;
-  int index = 0;
-};
-
 struct StampOptions {
   QString input;
   QString output;
   QString templateFile;
   QString shape;  // "round", "square", or empty: from the template
   QStringList assignments;
-  std::optional<PageChoice> page;  // none: no seal on a page of its own
+  std::optional<PageList> page;  // none: no seal on a page of its own
   QPointF atMm;
   bool crossPage = false;
   QString crossPages;            // "A-B", empty: all pages
@@ -84,12 +79,6 @@ int ParsePageNumber(const QString& text, const char* option) {
                      {QString::fromLatin1(option), text::Excerpt(text)});
   }
   return number;
-}
-
-PageChoice ParsePage(const QString& text) {
-  if (text == u"last") return {PageChoice::Kind::kLast, 0};
-  if (text == u"all") return {PageChoice::Kind::kAll, 0};
-  return {PageChoice::Kind::kOne, ParsePageNumber(text, "--page") - 1};
 }
 
 QPointF ParsePosition(const QString& text) {
@@ -144,21 +133,10 @@ document::SealPdf MakeSeal(const StampOptions& options) {
 }
 
 void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
-                const StampOptions& options) {
+                const StampOptions& options, const QString& name) {
   if (options.page) {
-    const int count = stamper.PageCount();
-    switch (options.page->kind) {
-      case PageChoice::Kind::kOne:
-        stamper.PlaceSeal(seal, options.page->index, options.atMm);
-        break;
-      case PageChoice::Kind::kLast:
-        stamper.PlaceSeal(seal, count - 1, options.atMm);
-        break;
-      case PageChoice::Kind::kAll:
-        for (int index = 0; index < count; ++index)
-          stamper.PlaceSeal(seal, index, options.atMm);
-        break;
-    }
+    for (const int index : options.page->Resolve(stamper.PageCount(), name))
+      stamper.PlaceSeal(seal, index, options.atMm);
   }
   if (options.crossPage) {
     const auto [first, last] = ParseRange(options.crossPages, stamper.PageCount());
@@ -268,7 +246,7 @@ int Stamp(const StampOptions& options, QTextStream& err) {
       // Once the document is known to be signable: before anything is written.
       WarnOfBrokenSignatures(options, name, inputBytes, err);
     }
-    PlaceSeals(*stamper, seal, options);
+    PlaceSeals(*stamper, seal, options, name);
     WriteDocument(*stamper, options.output);
     for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
@@ -299,7 +277,11 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption shapeOption("shape", "the seal's tab: round or square", "SHAPE");
   const QCommandLineOption setOption(
       "set", "a setting's value, by its readable name or its control's name", "NAME=VALUE");
-  const QCommandLineOption pageOption("page", "the page: N (from 1), last or all", "PAGE");
+  const QCommandLineOption pageOption(
+      "page",
+      "the pages: N (from 1), -N (from the end), last, all, odd, even, or a list of them "
+      "and of ranges A-B, as 1,3,5-7,last",
+      "PAGES");
   const QCommandLineOption atOption("at", "the seal's centre on the page", "X,Y");
   const QCommandLineOption crossOption("cross-page", "the cross-page seal on the right edges");
   const QCommandLineOption pagesOption("pages", "the cross-page seal's pages (default: all)",
@@ -352,7 +334,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     throw UsageError(CliErrorCode::kStampNeedsPlace);
   }
   if (parser.isSet(pageOption)) {
-    options.page = ParsePage(parser.value(pageOption));
+    options.page.emplace(parser.value(pageOption));
     options.atMm = ParsePosition(parser.value(atOption));
   }
   if ((parser.isSet(pagesOption) || parser.isSet(crossYOption)) && !options.crossPage) {
