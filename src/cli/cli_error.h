@@ -51,13 +51,13 @@ namespace sealmaker::cli {
   X(kStampNeedsOutput, "stamp needs -o OUT.pdf")                                                   \
   X(kStampWritesPdf, "stamp writes pdf, not %1")                                                   \
   X(kStampNeedsSeal, "stamp needs -t SEAL or --shape")                                             \
-  X(kStampNeedsPlace, "stamp needs --page N --at X,Y or --cross-page")                             \
+  X(kStampNeedsPlace, "stamp needs --page N --at X,Y, --at-text TEXT or --cross-page")             \
   X(kPageAndAtTogether, "--page and --at go together")                                             \
   X(kCrossPageOptionsAlone, "--pages and --cross-y belong to --cross-page")                        \
   X(kShapeTakes, "--shape takes round or square, not \"%1\"")                                      \
   X(kMillimetresTaken, "%1 takes a number of millimetres, not \"%2\"")                             \
   X(kPageNumbersTaken, "%1 takes page numbers from 1, not \"%2\"")                                 \
-  X(kAtTakes, "--at takes X,Y in millimetres, not \"%1\"")                                         \
+  X(kPositionTakes, "%1 takes X,Y in millimetres, not \"%2\"")                                     \
   X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
   X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
@@ -87,7 +87,13 @@ namespace sealmaker::cli {
   /* placement: page lists, keywords, cross-page options */                                        \
   X(kPageFromEndOutOfRange, "page -%1 (from the end) is out of range: %2 has %3 pages")            \
   X(kPageRangeBackwards, "the page range %1-%2 runs backwards in %3")                              \
-  X(kNoPageListed, "--page \"%1\" names no page of %2, which ends at page %3")
+  X(kNoPageListed, "--page \"%1\" names no page of %2, which ends at page %3")                     \
+  X(kAtOrAtText, "--at and --at-text are two ways to place the seal; give one")                    \
+  X(kKeywordOptionsAlone, "--match and --offset belong to --at-text")                              \
+  X(kAtTextEmpty, "--at-text needs a text that is not only spaces")                                \
+  X(kMatchTakes, "--match takes first, last, all or a number from 1, not \"%1\"")                  \
+  X(kTextNotFound, "the text “%1” was not found on %2 of %3%4") /* %4: the pages without text */   \
+  X(kTextFoundFewer, "the text “%1” was found %2 times on %3 of %4, so there is no occurrence %5")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

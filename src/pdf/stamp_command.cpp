@@ -21,6 +21,7 @@
 #include "document/seal_pdf.h"
 #include "gfx/font_faces.h"
 #include "pdf/document_verdict.h"
+#include "pdf/keyword_finder.h"
 #include "pdf/pdf_features.h"
 #include "pdf/sign_options.h"
 #include "picture/file_io.h"
@@ -45,6 +46,9 @@ struct StampOptions {
   QStringList assignments;
   std::optional<PageList> page;  // none: no seal on a page of its own
   QPointF atMm;
+  QString atText;    // --at-text: the seal goes where this text stands; empty: at --at
+  QString match;     // --match: first, last, all or N (from 1)
+  QPointF offsetMm;  // --offset: from the centre of the text's box
   bool crossPage = false;
   QString crossPages;            // "A-B", empty: all pages
   std::optional<double> crossY;  // none: half the first page's height
@@ -81,12 +85,14 @@ int ParsePageNumber(const QString& text, const char* option) {
   return number;
 }
 
-QPointF ParsePosition(const QString& text) {
+// "X,Y" in millimetres, given to `option`.
+QPointF ParsePosition(const QString& text, const char* option) {
   const QStringList parts = text.split(u',');
   if (parts.size() != 2) {
-    throw UsageError(CliErrorCode::kAtTakes, {text::Excerpt(text)});
+    throw UsageError(CliErrorCode::kPositionTakes,
+                     {QString::fromLatin1(option), text::Excerpt(text)});
   }
-  return {ParseNumber(parts[0], "--at"), ParseNumber(parts[1], "--at")};
+  return {ParseNumber(parts[0], option), ParseNumber(parts[1], option)};
 }
 
 // The range "A-B" as page indexes from 0; "last" may stand for either number.
@@ -132,9 +138,104 @@ document::SealPdf MakeSeal(const StampOptions& options) {
   return document::SquareSealPdf(composer);
 }
 
-void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
-                const StampOptions& options, const QString& name) {
+// A seal's place: its page (from 0) and its centre on the page as shown.
+struct SealPlace {
+  int pageIndex = 0;
+  QPointF centreMm;
+};
+
+// The pages "1–3, 5, 7–9" name, from their indexes in order.
+QString PageNumbers(const std::vector<int>& indexes) {
+  QStringList runs;
+  for (std::size_t i = 0; i < indexes.size();) {
+    std::size_t end = i;
+    while (end + 1 < indexes.size() && indexes[end + 1] == indexes[end] + 1)
+      ++end;
+    runs << (end == i ? QString::number(indexes[i] + 1)
+                      : QStringLiteral("%1–%2").arg(indexes[i] + 1).arg(indexes[end] + 1));
+    i = end + 1;
+  }
+  return (indexes.size() == 1 ? QStringLiteral("page ") : QStringLiteral("pages ")) +
+         runs.join(QStringLiteral(", "));
+}
+
+// Why the text was not found, when some of the pages searched have no text to search: said of
+// them, as they are most likely scans.
+QString PagesWithoutText(const pdf::KeywordFinder& finder, const std::vector<int>& searched) {
+  std::vector<int> blank;
+  for (const int index : searched) {
+    if (!finder.HasText(index)) blank.push_back(index);
+  }
+  if (blank.empty()) return {};
+  return blank.size() == 1
+             ? QStringLiteral(" (%1 has no text layer: a scan?)").arg(PageNumbers(blank))
+             : QStringLiteral(" (%1 have no text layer: scans?)").arg(PageNumbers(blank));
+}
+
+// Which of the occurrences --match picks: the first, the last, all, or the N-th (from 1).
+std::vector<pdf::KeywordOccurrence> Matched(std::vector<pdf::KeywordOccurrence> found,
+                                            const QString& match) {
+  if (found.empty() || match == u"all") return found;
+  if (match.isEmpty() || match == u"first") return {found.front()};
+  if (match == u"last") return {found.back()};
+  const std::size_t nth = static_cast<std::size_t>(match.toInt());
+  if (nth > found.size()) return {};
+  return {found[nth - 1]};
+}
+
+// The places of the seals --at-text asks for: each occurrence --match picks on the pages --page
+// names (all without it), the seal's centre on the centre of the text's box moved by --offset.
+// Throws CliError, naming the text and the pages searched, when it picks none.
+std::vector<SealPlace> KeywordPlaces(const document::PdfStamper& stamper,
+                                     const pdf::KeywordFinder& finder, const StampOptions& options,
+                                     const QString& name) {
+  const int count = std::min(stamper.PageCount(), finder.PageCount());
+  std::vector<int> searched;
   if (options.page) {
+    searched = options.page->Resolve(count, name);
+    for (const int index : searched)
+      static_cast<void>(stamper.Frame(index));  // refuses a page out of range by its number
+  } else {
+    for (int index = 0; index < count; ++index)
+      searched.push_back(index);
+  }
+  std::vector<pdf::KeywordOccurrence> found;
+  for (const int index : searched) {
+    for (pdf::KeywordOccurrence& occurrence : finder.Find(options.atText, index))
+      found.push_back(std::move(occurrence));
+  }
+  const std::size_t total = found.size();
+  const std::vector<pdf::KeywordOccurrence> picked = Matched(std::move(found), options.match);
+  if (picked.empty() && total > 0) {
+    throw CliError(CliErrorCode::kTextFoundFewer,
+                   {text::Excerpt(options.atText), QString::number(total), PageNumbers(searched),
+                    name, options.match});
+  }
+  if (picked.empty()) {
+    throw CliError(CliErrorCode::kTextNotFound,
+                   {text::Excerpt(options.atText), PageNumbers(searched), name,
+                    PagesWithoutText(finder, searched)});
+  }
+  std::vector<SealPlace> places;
+  for (const pdf::KeywordOccurrence& occurrence : picked) {
+    // The reader measures the page without its /UserUnit; the stamper with it.
+    const QSizeF page = stamper.Frame(occurrence.pageIndex).SizeMm();
+    const QPointF centre = occurrence.boxMm.center();
+    places.push_back({occurrence.pageIndex,
+                      QPointF(centre.x() * page.width() / occurrence.pageSizeMm.width(),
+                              centre.y() * page.height() / occurrence.pageSizeMm.height()) +
+                          options.offsetMm});
+  }
+  return places;
+}
+
+void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
+                const StampOptions& options, const QString& name,
+                const std::optional<pdf::KeywordFinder>& finder) {
+  if (finder) {
+    for (const SealPlace& place : KeywordPlaces(stamper, *finder, options, name))
+      stamper.PlaceSeal(seal, place.pageIndex, place.centreMm);
+  } else if (options.page) {
     for (const int index : options.page->Resolve(stamper.PageCount(), name))
       stamper.PlaceSeal(seal, index, options.atMm);
   }
@@ -170,13 +271,16 @@ std::optional<QByteArray> StandardInputDocument(const StampOptions& options) {
                     static_cast<qsizetype>(bytes.size()));
 }
 
+// A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
+// byte qpdf reads up to.
+QByteArray PasswordBytes(const sign::SecretText& password) {
+  return QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
+}
+
 std::unique_ptr<document::PdfStamper> OpenDocument(const StampOptions& options, const QString& name,
-                                                   const std::optional<QByteArray>& inputBytes) {
-  const sign::SecretText password = DocumentPassword(options.passwordFile);
-  // A view of the password's bytes, no copy: they stay where they are wiped, and end in the zero
-  // byte qpdf reads up to.
-  const QByteArray passwordBytes =
-      QByteArray::fromRawData(password.CString(), static_cast<qsizetype>(password.Size()));
+                                                   const std::optional<QByteArray>& inputBytes,
+                                                   const sign::SecretText& password) {
+  const QByteArray passwordBytes = PasswordBytes(password);
   if (inputBytes) {
     return std::make_unique<document::PdfStamper>(*inputBytes, name, AllowsUnsigning(options),
                                                   passwordBytes);
@@ -240,13 +344,23 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
                                                          : QFileInfo(options.input).fileName();
     const std::optional<QByteArray> inputBytes = StandardInputDocument(options);
-    const std::unique_ptr<document::PdfStamper> stamper = OpenDocument(options, name, inputBytes);
+    const sign::SecretText password = DocumentPassword(options.passwordFile);
+    const std::unique_ptr<document::PdfStamper> stamper =
+        OpenDocument(options, name, inputBytes, password);
+    // The text is found by the reader the user sees the document in, once the stamper has taken
+    // the document: what it refuses is refused in its words.
+    std::optional<pdf::KeywordFinder> finder;
+    if (!options.atText.isEmpty()) {
+      finder = inputBytes
+                   ? pdf::KeywordFinder::FromBytes(*inputBytes, PasswordBytes(password), name)
+                   : pdf::KeywordFinder::FromFile(options.input, PasswordBytes(password), name);
+    }
     if (options.signing) {
       PrepareSigning(*stamper, *options.signing);
       // Once the document is known to be signable: before anything is written.
       WarnOfBrokenSignatures(options, name, inputBytes, err);
     }
-    PlaceSeals(*stamper, seal, options, name);
+    PlaceSeals(*stamper, seal, options, name, finder);
     WriteDocument(*stamper, options.output);
     for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
@@ -259,6 +373,41 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     throw WithAdvice(CliErrorCode::kPasswordNotGiven, e);
   }
   return kExitDone;
+}
+
+// The options that place the seal on pages of its own, in the order --page, --at, --at-text,
+// --match, --offset.
+void ReadPlacement(const QCommandLineParser& parser, const QList<QCommandLineOption>& placement,
+                   StampOptions& options) {
+  const QCommandLineOption& page = placement[0];
+  const QCommandLineOption& at = placement[1];
+  const QCommandLineOption& atText = placement[2];
+  const QCommandLineOption& match = placement[3];
+  const QCommandLineOption& offset = placement[4];
+  if (parser.isSet(at) && parser.isSet(atText)) throw UsageError(CliErrorCode::kAtOrAtText);
+  if ((parser.isSet(match) || parser.isSet(offset)) && !parser.isSet(atText)) {
+    throw UsageError(CliErrorCode::kKeywordOptionsAlone);
+  }
+  if (!parser.isSet(atText) && parser.isSet(page) != parser.isSet(at)) {
+    throw UsageError(CliErrorCode::kPageAndAtTogether);
+  }
+  if (!parser.isSet(page) && !parser.isSet(atText) && !options.crossPage) {
+    throw UsageError(CliErrorCode::kStampNeedsPlace);
+  }
+  if (parser.isSet(page)) options.page.emplace(parser.value(page));
+  if (parser.isSet(at)) options.atMm = ParsePosition(parser.value(at), "--at");
+  if (parser.isSet(atText)) {
+    options.atText = parser.value(atText);
+    if (pdf::NormalisedForMatching(options.atText).isEmpty()) {
+      throw UsageError(CliErrorCode::kAtTextEmpty);
+    }
+  }
+  options.match = parser.value(match);
+  if (!options.match.isEmpty() && options.match != u"first" && options.match != u"last" &&
+      options.match != u"all" && options.match.toInt() < 1) {
+    throw UsageError(CliErrorCode::kMatchTakes, {text::Excerpt(options.match)});
+  }
+  if (parser.isSet(offset)) options.offsetMm = ParsePosition(parser.value(offset), "--offset");
 }
 
 }  // namespace
@@ -283,6 +432,18 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "and of ranges A-B, as 1,3,5-7,last",
       "PAGES");
   const QCommandLineOption atOption("at", "the seal's centre on the page", "X,Y");
+  const QCommandLineOption atTextOption(
+      "at-text",
+      "the seal's centre on this text where it stands in the page's text (on the pages --page "
+      "names, all without it); full- and half-width brackets and colons match, spaces and line "
+      "breaks count for nothing",
+      "TEXT");
+  const QCommandLineOption matchOption(
+      "match", "which occurrences of --at-text: first (the default), last, all or N (from 1)",
+      "WHICH");
+  const QCommandLineOption offsetOption(
+      "offset", "the seal's centre from the centre of the text: +X right, +Y down (default: 0,0)",
+      "DX,DY");
   const QCommandLineOption crossOption("cross-page", "the cross-page seal on the right edges");
   const QCommandLineOption pagesOption("pages", "the cross-page seal's pages (default: all)",
                                        "A-B");
@@ -297,17 +458,19 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "password-file", "the password that opens an encrypted document: the file's first line",
       "FILE");
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-               crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption});
+               atTextOption, matchOption, offsetOption, crossOption, pagesOption, crossYOption,
+               unsignOption, formatOption, passwordOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
   command.AddPositional(QStringLiteral("IN.pdf"),
                         QStringLiteral("the document to stamp; - for standard input"));
   const QCommandLineParser& parser = command.Parser();
-  if (!command.Parse(arguments,
-                     {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
-                      crossYOption, formatOption, passwordOption},
-                     out)) {
+  if (!command.Parse(
+          arguments,
+          {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
+           matchOption, offsetOption, pagesOption, crossYOption, formatOption, passwordOption},
+          out)) {
     return kExitDone;
   }
   StampOptions options;
@@ -327,16 +490,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   options.shape = parser.value(shapeOption);
   options.assignments = parser.values(setOption);
   options.crossPage = parser.isSet(crossOption);
-  if (parser.isSet(pageOption) != parser.isSet(atOption)) {
-    throw UsageError(CliErrorCode::kPageAndAtTogether);
-  }
-  if (!parser.isSet(pageOption) && !options.crossPage) {
-    throw UsageError(CliErrorCode::kStampNeedsPlace);
-  }
-  if (parser.isSet(pageOption)) {
-    options.page.emplace(parser.value(pageOption));
-    options.atMm = ParsePosition(parser.value(atOption));
-  }
+  ReadPlacement(parser, {pageOption, atOption, atTextOption, matchOption, offsetOption}, options);
   if ((parser.isSet(pagesOption) || parser.isSet(crossYOption)) && !options.crossPage) {
     throw UsageError(CliErrorCode::kCrossPageOptionsAlone);
   }

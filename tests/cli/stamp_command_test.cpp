@@ -597,7 +597,7 @@ TEST_F(StampCommand, NamesEachMistakeInItsWords) {
       {QStringList{input, "--page", "1", "-o", out} + seal, kExitUsage,
        "--page and --at go together"},
       {QStringList{input, "-o", out} + seal, kExitUsage,
-       "stamp needs --page N --at X,Y or --cross-page"},
+       "stamp needs --page N --at X,Y, --at-text TEXT or --cross-page"},
       {QStringList{input, "--cross-y", "5", "-o", out} + seal + place, kExitUsage,
        "--pages and --cross-y belong to --cross-page"},
       {QStringList{input, "--page", "1", "--at", "50", "-o", out} + seal, kExitUsage,
