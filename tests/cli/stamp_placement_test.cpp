@@ -203,6 +203,43 @@ TEST_F(StampPlacement, TextNotFoundNamesTheTextAndThePagesAndWritesNothing) {
   }
 }
 
+// The pages a --page list names are the pages that take the seal, and no others; --page all and
+// last keep their meaning.
+TEST_F(StampPlacement, APageListStampsThePagesItNames) {
+  const testing::TextPage page = testing::Page(testing::kA4Points, 0, testing::ContractLines(3));
+  Write("contract.pdf", testing::TextPdf(std::vector<testing::TextPage>(7, page)));
+  const testing::InkMeasure coarse(40);
+  struct Case {
+    const char* pages;
+    std::vector<int> stamped;  // from 1
+  };
+  const Case cases[] = {
+      {"3", {3}},
+      {"last", {7}},
+      {"-2", {6}},
+      {"all", {1, 2, 3, 4, 5, 6, 7}},
+      {"odd", {1, 3, 5, 7}},
+      {"even", {2, 4, 6}},
+      {"1,3,5-6,last", {1, 3, 5, 6, 7}},
+      {"-3--2,1", {1, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    ASSERT_EQ(Stamp({"--page", c.pages, "--at", "100,100"}), kExitDone) << err_.toStdString();
+    std::vector<int> stamped;
+    for (int index = 0; index < 7; ++index) {
+      if (!coarse.InkBoxMm(coarse.Poppler(Path("out.pdf"), index)).isEmpty())
+        stamped.push_back(index + 1);
+    }
+    EXPECT_EQ(stamped, c.stamped);
+  }
+  // A page of the list after the last is refused by its number, and nothing is written.
+  QFile::remove(Path("out.pdf"));
+  EXPECT_EQ(Stamp({"--page", "2,9", "--at", "100,100"}), kExitError);
+  EXPECT_TRUE(err_.contains("page 9 is out of range")) << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+}
+
 TEST(KeywordForm, FullAndHalfWidthAndSpacesCompareAlike) {
   struct Case {
     const char* text;
