@@ -93,7 +93,16 @@ namespace sealmaker::cli {
   X(kAtTextEmpty, "--at-text needs a text that is not only spaces")                                \
   X(kMatchTakes, "--match takes first, last, all or a number from 1, not \"%1\"")                  \
   X(kTextNotFound, "the text “%1” was not found on %2 of %3%4") /* %4: the pages without text */   \
-  X(kTextFoundFewer, "the text “%1” was found %2 times on %3 of %4, so there is no occurrence %5")
+  X(kTextFoundFewer, "the text “%1” was found %2 times on %3 of %4, so there is no occurrence %5") \
+  X(kCrossOptionAlone, "%1 belongs to --cross-page")                                               \
+  X(kCrossEdgeTakes, "--cross-edge takes right, left, top or bottom, not \"%1\"")                  \
+  X(kCrossPlaceAcrossEdge,                                                                         \
+    "%1 has no meaning along the %2 edge, which sets it; the seal's centre along it is %3")        \
+  X(kCrossMaxTakes, "--cross-max takes a number of pages from 2, not \"%1\"")                      \
+  X(kCrossPageOnOnePage, "%1 has one page, which takes no cross-page seal (--cross-required)")     \
+  X(kStripTooNarrow,                                                                               \
+    "a cross-page seal over %1 pages is cut into strips %2 mm wide, narrower than the %3 mm "      \
+    "a strip needs to be seen; --cross-max %4 or fewer gives each seal fewer pages")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -52,6 +52,10 @@ struct StampOptions {
   bool crossPage = false;
   QString crossPages;            // "A-B", empty: all pages
   std::optional<double> crossY;  // none: half the first page's height
+  std::optional<double> crossX;  // along the top or bottom edge; none: half the page's width
+  document::CrossPageEdge crossEdge = document::CrossPageEdge::kRight;
+  int crossMax = 0;            // --cross-max: the most pages one cross-page seal spans; 0: all
+  bool crossRequired = false;  // --cross-required: a one-page document is refused, not skipped
   bool allowUnsigning = false;
   std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
   QString passwordFile;                   // --password-file: empty: none
@@ -136,6 +140,76 @@ document::SealPdf MakeSeal(const StampOptions& options) {
   seal::SquareSealComposer composer(gfx::DefaultSealFace());
   StartSquareSealWith(composer, sealFile, options.assignments);
   return document::SquareSealPdf(composer);
+}
+
+// The pages first to last (indexes from 0) in groups of at most `maxPages` (0: one group), each
+// taking a cross-page seal of its own. A last group much thinner than the others would get strips
+// far wider than theirs: one of fewer than half `maxPages` pages shares the pages of the group
+// before it evenly with it instead.
+std::vector<std::pair<int, int>> CrossPageGroups(int first, int last, int maxPages) {
+  const int count = last - first + 1;
+  if (maxPages <= 0 || count <= maxPages) return {{first, last}};
+  std::vector<int> sizes(static_cast<std::size_t>(count / maxPages), maxPages);
+  if (const int rest = count % maxPages; rest > 0) {
+    if (2 * rest >= maxPages) {
+      sizes.push_back(rest);
+    } else {
+      const int shared = maxPages + rest;
+      sizes.back() = shared - shared / 2;
+      sizes.push_back(shared / 2);
+    }
+  }
+  std::vector<std::pair<int, int>> groups;
+  for (const int size : sizes) {
+    groups.push_back({first, first + size - 1});
+    first += size;
+  }
+  return groups;
+}
+
+// Strips narrower than this cannot be told apart on paper, nor matched again when the pages are
+// fanned out to check them.
+constexpr double kNarrowestStripMm = 2;
+
+// The cross-page seal over the pages --pages names (all without it), in groups of --cross-max
+// pages, along --cross-edge. A document of one page has nothing to seal across: without --pages
+// it is skipped with a note, as a batch of contracts mixes one-page letters in, or refused with
+// --cross-required; its place is checked all the same, so that a mistake in it shows on the
+// first document.
+void PlaceCrossPage(document::PdfStamper& stamper, const document::SealPdf& seal,
+                    const StampOptions& options, const QString& name, QTextStream& err) {
+  const auto [first, last] = ParseRange(options.crossPages, stamper.PageCount());
+  const bool vertical = options.crossEdge == document::CrossPageEdge::kRight ||
+                        options.crossEdge == document::CrossPageEdge::kLeft;
+  const QSizeF firstPage = stamper.Frame(first).SizeMm();
+  const double along = vertical ? options.crossY.value_or(firstPage.height() / 2)
+                                : options.crossX.value_or(firstPage.width() / 2);
+  const bool onePage = stamper.PageCount() == 1 && options.crossPages.isEmpty();
+  if (onePage) {
+    const QPointF onEdge = vertical ? QPointF(0, along) : QPointF(along, 0);
+    if (!stamper.Frame(0).Contains(onEdge)) {
+      // The stamper says what is wrong with the place, in its words.
+      stamper.PlaceCrossPageSealAlong(seal, 0, 0, options.crossEdge, along);
+    }
+    if (options.crossRequired) throw CliError(CliErrorCode::kCrossPageOnOnePage, {name});
+    err << "sealmaker: note: " << name << " has one page, so it gets no cross-page seal"
+        << Qt::endl;
+    return;
+  }
+  static_cast<void>(stamper.Frame(last));  // a page out of range is refused by its number first
+  const std::vector<std::pair<int, int>> groups = CrossPageGroups(first, last, options.crossMax);
+  const double sealMm = vertical ? seal.sizeMm.width() : seal.sizeMm.height();
+  for (const auto& [from, to] : groups) {
+    const int pages = to - from + 1;
+    if (pages > 0 && sealMm / pages < kNarrowestStripMm) {
+      throw CliError(CliErrorCode::kStripTooNarrow,
+                     {QString::number(pages), QString::number(sealMm / pages, 'f', 1),
+                      QString::number(kNarrowestStripMm, 'f', 0),
+                      QString::number(static_cast<int>(sealMm / kNarrowestStripMm))});
+    }
+  }
+  for (const auto& [from, to] : groups)
+    stamper.PlaceCrossPageSealAlong(seal, from, to, options.crossEdge, along);
 }
 
 // A seal's place: its page (from 0) and its centre on the page as shown.
@@ -231,7 +305,7 @@ std::vector<SealPlace> KeywordPlaces(const document::PdfStamper& stamper,
 
 void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
                 const StampOptions& options, const QString& name,
-                const std::optional<pdf::KeywordFinder>& finder) {
+                const std::optional<pdf::KeywordFinder>& finder, QTextStream& err) {
   if (finder) {
     for (const SealPlace& place : KeywordPlaces(stamper, *finder, options, name))
       stamper.PlaceSeal(seal, place.pageIndex, place.centreMm);
@@ -239,11 +313,7 @@ void PlaceSeals(document::PdfStamper& stamper, const document::SealPdf& seal,
     for (const int index : options.page->Resolve(stamper.PageCount(), name))
       stamper.PlaceSeal(seal, index, options.atMm);
   }
-  if (options.crossPage) {
-    const auto [first, last] = ParseRange(options.crossPages, stamper.PageCount());
-    const double y = options.crossY ? *options.crossY : stamper.Frame(first).SizeMm().height() / 2;
-    stamper.PlaceCrossPageSeal(seal, first, last, y);
-  }
+  if (options.crossPage) PlaceCrossPage(stamper, seal, options, name, err);
 }
 
 // The input is only ever read: an output that is the same file (by another path, a link, a bind
@@ -360,7 +430,7 @@ int Stamp(const StampOptions& options, QTextStream& err) {
       // Once the document is known to be signable: before anything is written.
       WarnOfBrokenSignatures(options, name, inputBytes, err);
     }
-    PlaceSeals(*stamper, seal, options, name, finder);
+    PlaceSeals(*stamper, seal, options, name, finder, err);
     WriteDocument(*stamper, options.output);
     for (const QString& flaw : stamper->Flaws()) {
       err << "sealmaker: " << name
@@ -410,6 +480,52 @@ void ReadPlacement(const QCommandLineParser& parser, const QList<QCommandLineOpt
   if (parser.isSet(offset)) options.offsetMm = ParsePosition(parser.value(offset), "--offset");
 }
 
+// The options that shape the cross-page seal, in the order --cross-edge, --cross-y, --cross-x,
+// --cross-max, --cross-required.
+void ReadCrossPageOptions(const QCommandLineParser& parser,
+                          const QList<QCommandLineOption>& crossOptions, StampOptions& options) {
+  const QCommandLineOption& edge = crossOptions[0];
+  const QCommandLineOption& crossY = crossOptions[1];
+  const QCommandLineOption& crossX = crossOptions[2];
+  const QCommandLineOption& crossMax = crossOptions[3];
+  const QCommandLineOption& required = crossOptions[4];
+  for (const QCommandLineOption& option : {edge, crossX, crossMax, required}) {
+    if (parser.isSet(option) && !options.crossPage) {
+      throw UsageError(CliErrorCode::kCrossOptionAlone, {"--" + option.names().first()});
+    }
+  }
+  const QString edgeName = parser.isSet(edge) ? parser.value(edge) : QStringLiteral("right");
+  if (edgeName == u"right") {
+    options.crossEdge = document::CrossPageEdge::kRight;
+  } else if (edgeName == u"left") {
+    options.crossEdge = document::CrossPageEdge::kLeft;
+  } else if (edgeName == u"top") {
+    options.crossEdge = document::CrossPageEdge::kTop;
+  } else if (edgeName == u"bottom") {
+    options.crossEdge = document::CrossPageEdge::kBottom;
+  } else {
+    throw UsageError(CliErrorCode::kCrossEdgeTakes, {text::Excerpt(edgeName)});
+  }
+  const bool vertical = options.crossEdge == document::CrossPageEdge::kRight ||
+                        options.crossEdge == document::CrossPageEdge::kLeft;
+  // A centre across the edge has no meaning: the edge itself sets it.
+  if (parser.isSet(vertical ? crossX : crossY)) {
+    throw UsageError(
+        CliErrorCode::kCrossPlaceAcrossEdge,
+        {vertical ? QStringLiteral("--cross-x") : QStringLiteral("--cross-y"), edgeName,
+         vertical ? QStringLiteral("--cross-y") : QStringLiteral("--cross-x")});
+  }
+  if (parser.isSet(crossX)) options.crossX = ParseNumber(parser.value(crossX), "--cross-x");
+  if (parser.isSet(crossMax)) {
+    bool ok = false;
+    options.crossMax = parser.value(crossMax).trimmed().toInt(&ok);
+    if (!ok || options.crossMax < 2) {
+      throw UsageError(CliErrorCode::kCrossMaxTakes, {text::Excerpt(parser.value(crossMax))});
+    }
+  }
+  options.crossRequired = parser.isSet(required);
+}
+
 }  // namespace
 
 int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -444,11 +560,27 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption offsetOption(
       "offset", "the seal's centre from the centre of the text: +X right, +Y down (default: 0,0)",
       "DX,DY");
-  const QCommandLineOption crossOption("cross-page", "the cross-page seal on the right edges");
+  const QCommandLineOption crossOption("cross-page",
+                                       "the cross-page seal on the pages' edges (--cross-edge)");
   const QCommandLineOption pagesOption("pages", "the cross-page seal's pages (default: all)",
                                        "A-B");
   const QCommandLineOption crossYOption(
       "cross-y", "the cross-page seal's centre below the top (default: half the page)", "Y");
+  const QCommandLineOption crossXOption(
+      "cross-x",
+      "along the top or bottom edge: the seal's centre from the left (default: half the page)",
+      "X");
+  const QCommandLineOption crossEdgeOption(
+      "cross-edge",
+      "the edge the cross-page seal is cut along: right (the default), left, top or "
+      "bottom",
+      "EDGE");
+  const QCommandLineOption crossMaxOption(
+      "cross-max", "at most N pages under one cross-page seal: a longer document gets several",
+      "N");
+  const QCommandLineOption crossRequiredOption(
+      "cross-required",
+      "refuse a document of one page, which is otherwise stamped without its cross-page seal");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document: an update after its signatures, "
                                         "which then no longer cover all of it");
@@ -459,18 +591,19 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       "FILE");
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
                atTextOption, matchOption, offsetOption, crossOption, pagesOption, crossYOption,
-               unsignOption, formatOption, passwordOption});
+               crossXOption, crossEdgeOption, crossMaxOption, crossRequiredOption, unsignOption,
+               formatOption, passwordOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
   command.AddPositional(QStringLiteral("IN.pdf"),
                         QStringLiteral("the document to stamp; - for standard input"));
   const QCommandLineParser& parser = command.Parser();
-  if (!command.Parse(
-          arguments,
-          {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
-           matchOption, offsetOption, pagesOption, crossYOption, formatOption, passwordOption},
-          out)) {
+  if (!command.Parse(arguments,
+                     {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
+                      matchOption, offsetOption, pagesOption, crossYOption, crossXOption,
+                      crossEdgeOption, crossMaxOption, formatOption, passwordOption},
+                     out)) {
     return kExitDone;
   }
   StampOptions options;
@@ -491,6 +624,9 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   options.assignments = parser.values(setOption);
   options.crossPage = parser.isSet(crossOption);
   ReadPlacement(parser, {pageOption, atOption, atTextOption, matchOption, offsetOption}, options);
+  ReadCrossPageOptions(
+      parser, {crossEdgeOption, crossYOption, crossXOption, crossMaxOption, crossRequiredOption},
+      options);
   if ((parser.isSet(pagesOption) || parser.isSet(crossYOption)) && !options.crossPage) {
     throw UsageError(CliErrorCode::kCrossPageOptionsAlone);
   }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -238,6 +239,190 @@ TEST_F(StampPlacement, APageListStampsThePagesItNames) {
   EXPECT_EQ(Stamp({"--page", "2,9", "--at", "100,100"}), kExitError);
   EXPECT_TRUE(err_.contains("page 9 is out of range")) << err_.toStdString();
   EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+}
+
+// Along every edge, the strips on the pages, laid side by side in the order a stack fanned out
+// towards that edge shows them, make the seal as it is stamped whole. At 127 dots per inch a
+// millimetre is 5 pixels, so the 10 mm strips of a 40 mm seal fall on whole pixels.
+TEST_F(StampPlacement, CrossPageStripsAlongEachEdgeMakeTheWholeSeal) {
+  constexpr int kPerMm = 5;
+  const testing::InkMeasure fine(127);
+  const QRectF pageBox(0, 0, 200 * 72 / 25.4, 150 * 72 / 25.4);  // 200 x 150 mm
+  Write("contract.pdf", testing::TextPdf(std::vector<testing::TextPage>(
+                            4, testing::Page(pageBox, 0, testing::ContractLines(5)))));
+  // The seal whole, at 100..140 mm across and 50..90 mm down.
+  Write("blank.pdf", testing::TextPdf({testing::Page(pageBox, 0, QStringList())}));
+  ASSERT_EQ(Run(QStringList{"stamp", Path("blank.pdf")} + kFortyMillimetreSeal +
+                QStringList{"--page", "1", "--at", "120,70", "-o", Path("whole.pdf")}),
+            kExitDone);
+  const QImage whole = fine.Poppler(Path("whole.pdf"), 0);
+  struct Case {
+    const char* edge;
+    QStringList place;
+    // Page i's strip, on the page and where it lies in the whole seal, in millimetres.
+    std::function<QRectF(int)> onPage;
+    std::function<QRectF(int)> inWhole;
+  };
+  const Case cases[] = {
+      {"right",
+       {"--cross-y", "70"},
+       [](int) { return QRectF(190, 50, 10, 40); },
+       [](int i) { return QRectF(100 + i * 10, 50, 10, 40); }},
+      {"left",
+       {"--cross-y", "70"},
+       [](int) { return QRectF(0, 50, 10, 40); },
+       [](int i) { return QRectF(130 - i * 10, 50, 10, 40); }},
+      {"top",
+       {"--cross-x", "120"},
+       [](int) { return QRectF(100, 0, 40, 10); },
+       [](int i) { return QRectF(100, 80 - i * 10, 40, 10); }},
+      {"bottom",
+       {"--cross-x", "120"},
+       [](int) { return QRectF(100, 140, 40, 10); },
+       [](int i) { return QRectF(100, 50 + i * 10, 40, 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    ASSERT_EQ(Stamp(QStringList{"--cross-page", "--cross-edge", c.edge} + c.place), kExitDone)
+        << err_.toStdString();
+    int differing = 0;
+    int inked = 0;
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const QImage page = fine.Poppler(Path("out.pdf"), i);
+      const QRectF strip = c.onPage(i);
+      // No ink outside the page's strip (a pixel's slack at its sides).
+      const QRectF slack = strip.adjusted(-0.2, -0.2, 0.2, 0.2);
+      const QRectF ink = fine.InkBoxMm(page);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_TRUE(slack.contains(ink))
+          << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+      const QRect pagePixels(strip.topLeft().toPoint() * kPerMm, strip.size().toSize() * kPerMm);
+      const QPoint wholeOrigin = c.inWhole(i).topLeft().toPoint() * kPerMm;
+      for (int y = 0; y < pagePixels.height(); ++y) {
+        for (int x = 0; x < pagePixels.width(); ++x) {
+          const bool onPage = fine.IsInk(page.pixel(pagePixels.x() + x, pagePixels.y() + y));
+          const bool inWhole = fine.IsInk(whole.pixel(wholeOrigin.x() + x, wholeOrigin.y() + y));
+          inked += inWhole ? 1 : 0;
+          differing += onPage != inWhole ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_GT(inked, 1000);
+    // Antialiasing may tip a few edge pixels either way.
+    EXPECT_LT(differing, inked / 100);
+  }
+}
+
+// A long document under --cross-max gets a seal for each so many pages, each page's strip
+// measured where it lands: 25 pages under ten each get 10, 10 and 5 (half of ten is not too
+// thin); 21 would leave one page alone under a whole seal, so the last two seals share 11.
+TEST_F(StampPlacement, CrossPageGroupsOfAtMostTheirPages) {
+  struct Case {
+    int pages;
+    const char* max;
+    std::vector<int> groups;  // the pages under each seal
+  };
+  const Case cases[] = {{25, "10", {10, 10, 5}}, {21, "10", {10, 6, 5}}, {9, "10", {9}}};
+  const double pageWidth = testing::kA4Points.width() * 25.4 / 72;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    Write("contract.pdf",
+          testing::TextPdf(std::vector<testing::TextPage>(
+              c.pages, testing::Page(testing::kA4Points, 0, testing::ContractLines(3)))));
+    ASSERT_EQ(Stamp({"--cross-page", "--cross-max", c.max, "--cross-y", "150"}), kExitDone)
+        << err_.toStdString();
+    int page = 0;
+    for (const int group : c.groups) {
+      const double strip = 40.0 / group;
+      for (int i = 0; i < group; ++i, ++page) {
+        SCOPED_TRACE(page);
+        for (const QImage& render : {ink_.Poppler(Path("out.pdf"), page),
+                                     ink_.MuPdf(Path("out.pdf"), page, Path("page.png"))}) {
+          const QRectF ink = ink_.InkBoxMm(render);
+          ASSERT_FALSE(ink.isEmpty());
+          EXPECT_NEAR(ink.left(), pageWidth - strip, 0.3);
+          EXPECT_NEAR(ink.right(), pageWidth, 0.3);
+          EXPECT_LT(ink.top(), 150);
+          EXPECT_GT(ink.bottom(), 150);
+        }
+      }
+    }
+    EXPECT_EQ(page, c.pages);
+  }
+}
+
+TEST_F(StampPlacement, CrossPageOptionsRefuseWhatCannotBeSeen) {
+  Write("one.pdf", testing::TextPdf({testing::Page(testing::kA4Points, 0, {"Letter"})}));
+  Write("contract.pdf", testing::TextPdf(std::vector<testing::TextPage>(
+                            25, testing::Page(testing::kA4Points, 0, testing::ContractLines(3)))));
+  // One page: skipped with a note and written all the same, or refused when asked.
+  ASSERT_EQ(Run(QStringList{"stamp", Path("one.pdf")} + kFortyMillimetreSeal +
+                QStringList{"--cross-page", "-o", Path("out.pdf")}),
+            kExitDone);
+  EXPECT_TRUE(err_.contains("sealmaker: note: one.pdf has one page, so it gets no cross-page seal"))
+      << err_.toStdString();
+  EXPECT_TRUE(ink_.InkBoxMm(ink_.Poppler(Path("out.pdf"), 0)).isEmpty());
+  QFile::remove(Path("out.pdf"));
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one page, refused",
+       {Path("one.pdf"), "--cross-page", "--cross-required"},
+       kExitError,
+       "one.pdf has one page, which takes no cross-page seal (--cross-required)"},
+      {"one page, its place off it",
+       {Path("one.pdf"), "--cross-page", "--cross-y", "400"},
+       kExitError,
+       "is off page 1"},
+      {"strips of 1.6 mm",
+       {Path("contract.pdf"), "--cross-page"},
+       kExitError,
+       "a cross-page seal over 25 pages is cut into strips 1.6 mm wide, narrower than the 2 mm a "
+       "strip needs to be seen; --cross-max 20 or fewer gives each seal fewer pages"},
+      {"a page out of range before the strips",
+       {Path("contract.pdf"), "--cross-page", "--pages", "1-40"},
+       kExitError,
+       "page 40 is out of range"},
+      {"an edge unknown",
+       {Path("contract.pdf"), "--cross-page", "--cross-edge", "middle"},
+       kExitUsage,
+       "--cross-edge takes right, left, top or bottom, not \"middle\""},
+      {"a height along the top",
+       {Path("contract.pdf"), "--cross-page", "--cross-edge", "top", "--cross-y", "5"},
+       kExitUsage,
+       "--cross-y has no meaning along the top edge, which sets it; the seal's centre along it is "
+       "--cross-x"},
+      {"across the left",
+       {Path("contract.pdf"), "--cross-page", "--cross-edge", "left", "--cross-x", "5"},
+       kExitUsage,
+       "--cross-x has no meaning along the left edge"},
+      {"one page a seal",
+       {Path("contract.pdf"), "--cross-page", "--cross-max", "1"},
+       kExitUsage,
+       "--cross-max takes a number of pages from 2, not \"1\""},
+      {"--cross-max alone",
+       {Path("contract.pdf"), "--page", "1", "--at", "50,50", "--cross-max", "5"},
+       kExitUsage,
+       "--cross-max belongs to --cross-page"},
+      {"off the bottom edge's page",
+       {Path("contract.pdf"), "--cross-page", "--cross-edge", "bottom", "--cross-x", "250",
+        "--cross-max", "10"},
+       kExitError,
+       "the position 250.0,0.0 mm is off page 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(QStringList{"stamp"} + c.arguments + kFortyMillimetreSeal +
+                  QStringList{"-o", Path("out.pdf")}),
+              c.status);
+    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.pdf")));
+  }
 }
 
 TEST(KeywordForm, FullAndHalfWidthAndSpacesCompareAlike) {

@@ -19,6 +19,9 @@ class InkMeasure {
  public:
   explicit InkMeasure(double dpi = 150) : dpi_(dpi) {}
 
+  // Clearly red pixels, which black text never gives.
+  static bool IsInk(QRgb pixel) { return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 80; }
+
   // The bounding box of the ink, in millimetres on the page as shown; empty without ink.
   QRectF InkBoxMm(const QImage& page) const {
     int left = page.width(), top = page.height(), right = -1, bottom = -1;
@@ -58,9 +61,6 @@ class InkMeasure {
   }
 
  private:
-  // Clearly red pixels, which black text never gives.
-  static bool IsInk(QRgb pixel) { return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 80; }
-
   double dpi_;
 };
 
