@@ -102,7 +102,17 @@ namespace sealmaker::cli {
   X(kCrossPageOnOnePage, "%1 has one page, which takes no cross-page seal (--cross-required)")     \
   X(kStripTooNarrow,                                                                               \
     "a cross-page seal over %1 pages is cut into strips %2 mm wide, narrower than the %3 mm "      \
-    "a strip needs to be seen; --cross-max %4 or fewer gives each seal fewer pages")
+    "a strip needs to be seen; --cross-max %4 or fewer gives each seal fewer pages")               \
+  /* many documents */                                                                             \
+  X(kManyDocumentsNeedName,                                                                        \
+    "several documents need an output name with {name} in it, as -o 'stamped/{name}-盖章.pdf'")    \
+  X(kManyDocumentsStandardStream,                                                                  \
+    "several documents are read from files and written to files, not standard input or output")    \
+  X(kOutputsCollide, "%1 and %2 would both be written to %3")                                      \
+  X(kOutputOverInput, "%1 would be written to %2, over %3, which is stamped")                      \
+  X(kManySignNeedsPassword,                                                                        \
+    "signing several documents needs the password from --sign-password-file or "                   \
+    "SEALMAKER_P12_PASSWORD, not a prompt for each")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -24,6 +24,7 @@
 #include "pdf/keyword_finder.h"
 #include "pdf/pdf_features.h"
 #include "pdf/sign_options.h"
+#include "pdf/stamp_jobs.h"
 #include "picture/file_io.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_settings.h"
@@ -407,14 +408,14 @@ void WarnOfBrokenSignatures(const StampOptions& options, const QString& name,
   }
 }
 
-int Stamp(const StampOptions& options, QTextStream& err) {
+// Stamps the document of `options` with `seal`, opening it with `password`.
+void StampDocument(const StampOptions& options, const document::SealPdf& seal,
+                   const sign::SecretText& password, QTextStream& err) {
   CheckOutputIsNotInput(options);
-  const document::SealPdf seal = MakeSeal(options);
   try {
     const QString name = IsStandardStream(options.input) ? QStringLiteral("standard input")
                                                          : QFileInfo(options.input).fileName();
     const std::optional<QByteArray> inputBytes = StandardInputDocument(options);
-    const sign::SecretText password = DocumentPassword(options.passwordFile);
     const std::unique_ptr<document::PdfStamper> stamper =
         OpenDocument(options, name, inputBytes, password);
     // The text is found by the reader the user sees the document in, once the stamper has taken
@@ -442,7 +443,43 @@ int Stamp(const StampOptions& options, QTextStream& err) {
     if (!options.passwordFile.isEmpty()) throw;
     throw WithAdvice(CliErrorCode::kPasswordNotGiven, e);
   }
+}
+
+int Stamp(const StampOptions& options, QTextStream& err) {
+  CheckOutputIsNotInput(options);
+  const document::SealPdf seal = MakeSeal(options);
+  StampDocument(options, seal, DocumentPassword(options.passwordFile), err);
   return kExitDone;
+}
+
+// Stamps each of `inputs` to its output by the pattern of -o, all with one seal, the password
+// that opens them read once. Exit status 1 when any of them failed.
+int StampMany(const StampOptions& options, const QStringList& inputs, bool quiet,
+              QTextStream& err) {
+  if (!options.output.contains(QStringLiteral("{name}"))) {
+    throw UsageError(CliErrorCode::kManyDocumentsNeedName);
+  }
+  // A prompt for the signer's password would ask once a document, from several at once.
+  if (options.signing && options.signing->passwordFile.isEmpty() &&
+      !qEnvironmentVariableIsSet("SEALMAKER_P12_PASSWORD")) {
+    throw UsageError(CliErrorCode::kManySignNeedsPassword);
+  }
+  std::vector<StampJob> jobs;
+  for (const QString& input : inputs)
+    jobs.push_back({input, StampJobs::OutputFor(options.output, input)});
+  StampJobs::Check(jobs);
+  const document::SealPdf seal = MakeSeal(options);
+  const sign::SecretText password = DocumentPassword(options.passwordFile);
+  const int failed = StampJobs::Run(
+      jobs,
+      [&](const StampJob& job, QTextStream& notes) {
+        StampOptions one = options;
+        one.input = job.input;
+        one.output = job.output;
+        StampDocument(one, seal, password, notes);
+      },
+      quiet, err);
+  return failed > 0 ? kExitError : kExitDone;
 }
 
 // The options that place the seal on pages of its own, in the order --page, --at, --at-text,
@@ -581,6 +618,8 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption crossRequiredOption(
       "cross-required",
       "refuse a document of one page, which is otherwise stamped without its cross-page seal");
+  const QCommandLineOption quietOption(
+      "quiet", "no line on standard error for each document of many that is done");
   const QCommandLineOption unsignOption("allow-unsigning",
                                         "stamp a signed document: an update after its signatures, "
                                         "which then no longer cover all of it");
@@ -589,15 +628,18 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption passwordOption(
       "password-file", "the password that opens an encrypted document: the file's first line",
       "FILE");
-  command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
-               atTextOption, matchOption, offsetOption, crossOption, pagesOption, crossYOption,
-               crossXOption, crossEdgeOption, crossMaxOption, crossRequiredOption, unsignOption,
-               formatOption, passwordOption});
+  command.Add({outputOption, templateOption,  shapeOption,    setOption,
+               pageOption,   atOption,        atTextOption,   matchOption,
+               offsetOption, crossOption,     pagesOption,    crossYOption,
+               crossXOption, crossEdgeOption, crossMaxOption, crossRequiredOption,
+               quietOption,  unsignOption,    formatOption,   passwordOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
-  command.AddPositional(QStringLiteral("IN.pdf"),
-                        QStringLiteral("the document to stamp; - for standard input"));
+  command.AddPositional(
+      QStringLiteral("IN.pdf"),
+      QStringLiteral("the document to stamp; - for standard input. Several are stamped at once, "
+                     "each to -o with {name} for its file name without .pdf"));
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
@@ -609,7 +651,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   StampOptions options;
   options.signing = signing.Read(parser);
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != 1) {
+  if (positional.isEmpty()) {
     throw UsageError(CliErrorCode::kTakesOneDocument, {QStringLiteral("stamp")});
   }
   if (!parser.isSet(outputOption)) throw UsageError(CliErrorCode::kStampNeedsOutput);
@@ -635,6 +677,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
   options.passwordFile = parser.value(passwordOption);
+  if (positional.size() > 1) return StampMany(options, positional, parser.isSet(quietOption), err);
   return Stamp(options, err);
 }
 

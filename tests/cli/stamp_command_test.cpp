@@ -589,7 +589,8 @@ TEST_F(StampCommand, NamesEachMistakeInItsWords) {
   const Case usage[] = {
       {QStringList{input} + seal + place, kExitUsage, "stamp needs -o OUT.pdf"},
       {QStringList{input, input} + seal + place + QStringList{"-o", out}, kExitUsage,
-       "stamp takes one IN.pdf"},
+       "several documents need an output name with {name} in it, as -o 'stamped/{name}-盖章.pdf'"},
+      {seal + place + QStringList{"-o", out}, kExitUsage, "stamp takes one IN.pdf"},
       {QStringList{input} + place + QStringList{"-o", out}, kExitUsage,
        "stamp needs -t SEAL or --shape"},
       {QStringList{input, "--shape", "oval", "-o", out} + place, kExitUsage,
