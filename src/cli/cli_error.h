@@ -112,7 +112,15 @@ namespace sealmaker::cli {
   X(kOutputOverInput, "%1 would be written to %2, over %3, which is stamped")                      \
   X(kManySignNeedsPassword,                                                                        \
     "signing several documents needs the password from --sign-password-file or "                   \
-    "SEALMAKER_P12_PASSWORD, not a prompt for each")
+    "SEALMAKER_P12_PASSWORD, not a prompt for each")                                               \
+  X(kNoJobRows,                                                                                    \
+    "the jobs file needs a first row of column names, input among them, and a row for each "       \
+    "document")                                                                                    \
+  X(kUnknownJobColumn,                                                                             \
+    "the jobs file's first row names \"%1\", which is none of input, output, seal, page, at, "     \
+    "at-text, match, offset")                                                                      \
+  X(kJobRow, "the jobs file's row %1: %2") /* %2: what is wrong with it */                         \
+  X(kJobsAndDocuments, "--jobs lists the documents; give no IN.pdf beside it")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -472,49 +473,125 @@ int StampMany(const StampOptions& options, const QStringList& inputs, bool quiet
   const sign::SecretText password = DocumentPassword(options.passwordFile);
   const int failed = StampJobs::Run(
       jobs,
-      [&](const StampJob& job, QTextStream& notes) {
+      [&](std::size_t index, QTextStream& notes) {
         StampOptions one = options;
-        one.input = job.input;
-        one.output = job.output;
+        one.input = jobs[index].input;
+        one.output = jobs[index].output;
         StampDocument(one, seal, password, notes);
       },
       quiet, err);
   return failed > 0 ? kExitError : kExitDone;
 }
 
-// The options that place the seal on pages of its own, in the order --page, --at, --at-text,
-// --match, --offset.
-void ReadPlacement(const QCommandLineParser& parser, const QList<QCommandLineOption>& placement,
-                   StampOptions& options) {
-  const QCommandLineOption& page = placement[0];
-  const QCommandLineOption& at = placement[1];
-  const QCommandLineOption& atText = placement[2];
-  const QCommandLineOption& match = placement[3];
-  const QCommandLineOption& offset = placement[4];
-  if (parser.isSet(at) && parser.isSet(atText)) throw UsageError(CliErrorCode::kAtOrAtText);
-  if ((parser.isSet(match) || parser.isSet(offset)) && !parser.isSet(atText)) {
+// The options that place the seal on pages of its own, as given: none for one not given.
+struct PlacementText {
+  std::optional<QString> page;
+  std::optional<QString> at;
+  std::optional<QString> atText;
+  std::optional<QString> match;
+  std::optional<QString> offset;
+};
+
+// The options of `placement` read into `options`, which knows whether the cross-page seal is
+// asked for. Throws UsageError for options that do not go together or values they do not take.
+void ReadPlacement(const PlacementText& placement, StampOptions& options) {
+  if (placement.at && placement.atText) throw UsageError(CliErrorCode::kAtOrAtText);
+  if ((placement.match || placement.offset) && !placement.atText) {
     throw UsageError(CliErrorCode::kKeywordOptionsAlone);
   }
-  if (!parser.isSet(atText) && parser.isSet(page) != parser.isSet(at)) {
+  if (!placement.atText && placement.page.has_value() != placement.at.has_value()) {
     throw UsageError(CliErrorCode::kPageAndAtTogether);
   }
-  if (!parser.isSet(page) && !parser.isSet(atText) && !options.crossPage) {
+  if (!placement.page && !placement.atText && !options.crossPage) {
     throw UsageError(CliErrorCode::kStampNeedsPlace);
   }
-  if (parser.isSet(page)) options.page.emplace(parser.value(page));
-  if (parser.isSet(at)) options.atMm = ParsePosition(parser.value(at), "--at");
-  if (parser.isSet(atText)) {
-    options.atText = parser.value(atText);
-    if (pdf::NormalisedForMatching(options.atText).isEmpty()) {
-      throw UsageError(CliErrorCode::kAtTextEmpty);
-    }
+  options.page.reset();
+  if (placement.page) options.page.emplace(*placement.page);
+  if (placement.at) options.atMm = ParsePosition(*placement.at, "--at");
+  options.atText = placement.atText.value_or(QString());
+  if (placement.atText && pdf::NormalisedForMatching(options.atText).isEmpty()) {
+    throw UsageError(CliErrorCode::kAtTextEmpty);
   }
-  options.match = parser.value(match);
+  options.match = placement.match.value_or(QString());
   if (!options.match.isEmpty() && options.match != u"first" && options.match != u"last" &&
       options.match != u"all" && options.match.toInt() < 1) {
     throw UsageError(CliErrorCode::kMatchTakes, {text::Excerpt(options.match)});
   }
-  if (parser.isSet(offset)) options.offsetMm = ParsePosition(parser.value(offset), "--offset");
+  options.offsetMm = placement.offset ? ParsePosition(*placement.offset, "--offset") : QPointF();
+}
+
+// The placement options of the command line, in the order --page, --at, --at-text, --match,
+// --offset.
+PlacementText PlacementOf(const QCommandLineParser& parser,
+                          const QList<QCommandLineOption>& placement) {
+  const auto value = [&parser](const QCommandLineOption& option) -> std::optional<QString> {
+    if (!parser.isSet(option)) return std::nullopt;
+    return parser.value(option);
+  };
+  return {value(placement[0]), value(placement[1]), value(placement[2]), value(placement[3]),
+          value(placement[4])};
+}
+
+// The command's placement with a jobs file's row over it: a row that gives a page, a position or
+// a text places its seal by what it gives alone; its match and offset replace the command's.
+PlacementText WithRow(PlacementText placement, const StampJobRow& row) {
+  const auto field = [](const QString& text) -> std::optional<QString> {
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+  };
+  if (!row.page.isEmpty() || !row.at.isEmpty() || !row.atText.isEmpty()) {
+    placement.page = field(row.page);
+    placement.at = field(row.at);
+    placement.atText = field(row.atText);
+  }
+  if (!row.match.isEmpty()) placement.match = row.match;
+  if (!row.offset.isEmpty()) placement.offset = row.offset;
+  return placement;
+}
+
+// Stamps the documents of the jobs file at `path`, each row read over the command's options,
+// every row checked, and each seal file drawn once, before any document is stamped.
+int StampJobFile(const StampOptions& options, const PlacementText& placement, const QString& path,
+                 bool quiet, QTextStream& err) {
+  std::vector<StampJob> jobs;
+  std::vector<StampOptions> perJob;
+  for (const StampJobRow& row : StampJobs::ReadJobFile(path)) {
+    StampOptions one = options;
+    try {
+      one.input = row.input;
+      if (!row.output.isEmpty()) {
+        one.output = row.output;
+      } else if (options.output.contains(QStringLiteral("{name}"))) {
+        one.output = StampJobs::OutputFor(options.output, row.input);
+      } else {
+        throw UsageError(CliErrorCode::kManyDocumentsNeedName);
+      }
+      if (!row.seal.isEmpty()) one.templateFile = row.seal;
+      ReadPlacement(WithRow(placement, row), one);
+    } catch (const UsageError& e) {
+      throw UsageError(CliErrorCode::kJobRow,
+                       {QString::number(row.row), QString::fromUtf8(e.what())});
+    }
+    jobs.push_back({one.input, one.output, row.row});
+    perJob.push_back(one);
+  }
+  StampJobs::Check(jobs);
+  if (options.signing && options.signing->passwordFile.isEmpty() &&
+      !qEnvironmentVariableIsSet("SEALMAKER_P12_PASSWORD")) {
+    throw UsageError(CliErrorCode::kManySignNeedsPassword);
+  }
+  std::map<QString, document::SealPdf> seals;
+  for (const StampOptions& one : perJob) {
+    if (!seals.count(one.templateFile)) seals.emplace(one.templateFile, MakeSeal(one));
+  }
+  const sign::SecretText password = DocumentPassword(options.passwordFile);
+  const int failed = StampJobs::Run(
+      jobs,
+      [&](std::size_t index, QTextStream& notes) {
+        StampDocument(perJob[index], seals.at(perJob[index].templateFile), password, notes);
+      },
+      quiet, err);
+  return failed > 0 ? kExitError : kExitDone;
 }
 
 // The options that shape the cross-page seal, in the order --cross-edge, --cross-y, --cross-x,
@@ -618,6 +695,12 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption crossRequiredOption(
       "cross-required",
       "refuse a document of one page, which is otherwise stamped without its cross-page seal");
+  const QCommandLineOption jobsOption(
+      "jobs",
+      "the documents to stamp, a row each of a CSV file with the columns input, output, seal, "
+      "page, at, at-text, match and offset (input alone is needed; an empty field takes the "
+      "command's option)",
+      "JOBS.csv");
   const QCommandLineOption quietOption(
       "quiet", "no line on standard error for each document of many that is done");
   const QCommandLineOption unsignOption("allow-unsigning",
@@ -628,11 +711,12 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption passwordOption(
       "password-file", "the password that opens an encrypted document: the file's first line",
       "FILE");
-  command.Add({outputOption, templateOption,  shapeOption,    setOption,
-               pageOption,   atOption,        atTextOption,   matchOption,
-               offsetOption, crossOption,     pagesOption,    crossYOption,
-               crossXOption, crossEdgeOption, crossMaxOption, crossRequiredOption,
-               quietOption,  unsignOption,    formatOption,   passwordOption});
+  command.Add({outputOption,  templateOption,  shapeOption,    setOption,
+               pageOption,    atOption,        atTextOption,   matchOption,
+               offsetOption,  crossOption,     pagesOption,    crossYOption,
+               crossXOption,  crossEdgeOption, crossMaxOption, crossRequiredOption,
+               jobsOption,    quietOption,     unsignOption,   formatOption,
+               passwordOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
@@ -644,18 +728,21 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
                       matchOption, offsetOption, pagesOption, crossYOption, crossXOption,
-                      crossEdgeOption, crossMaxOption, formatOption, passwordOption},
+                      crossEdgeOption, crossMaxOption, jobsOption, formatOption, passwordOption},
                      out)) {
     return kExitDone;
   }
   StampOptions options;
   options.signing = signing.Read(parser);
   const QStringList positional = parser.positionalArguments();
-  if (positional.isEmpty()) {
+  const bool jobFile = parser.isSet(jobsOption);
+  if (jobFile && !positional.isEmpty()) throw UsageError(CliErrorCode::kJobsAndDocuments);
+  if (!jobFile && positional.isEmpty()) {
     throw UsageError(CliErrorCode::kTakesOneDocument, {QStringLiteral("stamp")});
   }
-  if (!parser.isSet(outputOption)) throw UsageError(CliErrorCode::kStampNeedsOutput);
-  options.input = positional[0];
+  // A jobs file may name each document's output itself.
+  if (!jobFile && !parser.isSet(outputOption)) throw UsageError(CliErrorCode::kStampNeedsOutput);
+  if (!jobFile) options.input = positional[0];
   options.output = parser.value(outputOption);
   if (const QString format = OutputFormat(options.output, parser.value(formatOption));
       parser.isSet(formatOption) && format != u"pdf") {
@@ -665,7 +752,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   options.shape = parser.value(shapeOption);
   options.assignments = parser.values(setOption);
   options.crossPage = parser.isSet(crossOption);
-  ReadPlacement(parser, {pageOption, atOption, atTextOption, matchOption, offsetOption}, options);
+  const PlacementText placement =
+      PlacementOf(parser, {pageOption, atOption, atTextOption, matchOption, offsetOption});
+  // A jobs file's rows may place their seals themselves: each row is read over these.
+  if (!jobFile) ReadPlacement(placement, options);
   ReadCrossPageOptions(
       parser, {crossEdgeOption, crossYOption, crossXOption, crossMaxOption, crossRequiredOption},
       options);
@@ -677,6 +767,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     options.crossY = ParseNumber(parser.value(crossYOption), "--cross-y");
   options.allowUnsigning = parser.isSet(unsignOption);
   options.passwordFile = parser.value(passwordOption);
+  if (jobFile) {
+    return StampJobFile(options, placement, parser.value(jobsOption), parser.isSet(quietOption),
+                        err);
+  }
   if (positional.size() > 1) return StampMany(options, positional, parser.isSet(quietOption), err);
   return Stamp(options, err);
 }

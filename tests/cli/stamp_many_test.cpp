@@ -70,6 +70,68 @@ TEST_F(StampMany, EachDocumentToItsOwnOutputAndAFailureNamed) {
   EXPECT_TRUE(QFile::exists(Path("out/gamma.pdf")));
 }
 
+// A jobs file gives each document its output, seal and place, or leaves them to the command.
+TEST_F(StampMany, AJobsFileGivesEachDocumentWhatItNeeds) {
+  const QString ellipse = QStringLiteral(SEALMAKER_PRESETS_DIR "/ellipse-45x30mm.tpl");
+  Write("jobs.csv", QStringLiteral("input,output,seal,page,at,at-text\r\n"
+                                   "%1,%2,,1,\"50,60\",\r\n"
+                                   "%3,,,,,Clause 2\r\n"
+                                   "%4,%5,%6,,,\r\n")
+                        .arg(Path("alpha.pdf"), Path("out/a.pdf"), Path("gamma.pdf"),
+                             Path("beta.PDF"), Path("out/b.pdf"), ellipse)
+                        .toUtf8());
+  ASSERT_EQ(Run({"stamp", "--jobs", Path("jobs.csv"), "--shape", "round", "--page", "last", "--at",
+                 "100,100", "-o", Path("out/{name}-jobs.pdf")}),
+            kExitDone)
+      << err_.toStdString();
+  const testing::InkMeasure ink(100);
+  // The row's own page and place.
+  const QRectF a = ink.InkBoxMm(ink.Poppler(Path("out/a.pdf"), 0));
+  EXPECT_NEAR(a.center().x(), 50, 0.5);
+  EXPECT_NEAR(a.center().y(), 60, 0.5);
+  EXPECT_TRUE(ink.InkBoxMm(ink.Poppler(Path("out/a.pdf"), 1)).isEmpty());
+  // The row's text, on the first page where it stands; the output by the command's pattern.
+  EXPECT_FALSE(ink.InkBoxMm(ink.Poppler(Path("out/gamma-jobs.pdf"), 0)).isEmpty());
+  EXPECT_TRUE(ink.InkBoxMm(ink.Poppler(Path("out/gamma-jobs.pdf"), 1)).isEmpty());
+  // The row's seal at the command's place.
+  const QRectF b = ink.InkBoxMm(ink.Poppler(Path("out/b.pdf"), 1));
+  EXPECT_NEAR(b.center().x(), 100, 0.5);
+  EXPECT_NEAR(b.width(), 45, 1);
+  EXPECT_NEAR(b.height(), 30, 1);
+  EXPECT_EQ(err_.count(" → "), 3) << err_.toStdString();
+
+  struct Case {
+    const char* name;
+    QByteArray jobs;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no rows", "input,output\n", "the jobs file needs a first row of column names"},
+      {"no input column", "output\nout/x.pdf\n", "the jobs file needs a first row"},
+      {"unknown column", "input,colour\nalpha.pdf,red\n",
+       "the jobs file's first row names \"colour\", which is none of input, output, seal, page, "
+       "at, at-text, match, offset"},
+      {"a short row", "input,page\nalpha.pdf\n",
+       "the jobs file's row 2: 1 fields where the first row has 2"},
+      {"a row's page", "input,page,at\nalpha.pdf,first,\"5,5\"\n",
+       "the jobs file's row 2: --page takes page numbers from 1, not \"first\""},
+      {"a row's place twice", "input,at,at-text\nalpha.pdf,\"5,5\",Clause\n",
+       "the jobs file's row 2: --at and --at-text are two ways to place the seal; give one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("bad.csv", c.jobs);
+    EXPECT_EQ(Run({"stamp", "--jobs", Path("bad.csv"), "--shape", "round", "--page", "1", "--at",
+                   "5,5", "-o", Path("out/{name}-bad.pdf")}),
+              kExitUsage);
+    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.message))) << err_.toStdString();
+  }
+  EXPECT_EQ(Run({"stamp", "--jobs", Path("jobs.csv"), Path("alpha.pdf"), "--shape", "round",
+                 "--page", "1", "--at", "5,5", "-o", Path("out/{name}.pdf")}),
+            kExitUsage);
+  EXPECT_TRUE(err_.contains("--jobs lists the documents; give no IN.pdf beside it"));
+}
+
 // The outputs are checked against each other and the inputs before any document is stamped.
 TEST_F(StampMany, RefusesOutputsThatWouldMeetBeforeStampingAny) {
   struct Case {
