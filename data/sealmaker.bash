@@ -77,7 +77,7 @@ _sealmaker() {
       mapfile -t COMPREPLY < <(compgen -f -X '!*.@(tpl|json)' -- "$cur"; compgen -d -- "$cur")
       return
       ;;
-    --csv)
+    --csv | --jobs)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -X '!*.csv' -- "$cur"; compgen -d -- "$cur")
       return
@@ -91,7 +91,15 @@ _sealmaker() {
       return
       ;;
     --page)
-      mapfile -t COMPREPLY < <(compgen -W "last all" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "last all odd even" -- "$cur")
+      return
+      ;;
+    --match)
+      mapfile -t COMPREPLY < <(compgen -W "first last all" -- "$cur")
+      return
+      ;;
+    --cross-edge)
+      mapfile -t COMPREPLY < <(compgen -W "right left top bottom" -- "$cur")
       return
       ;;
     --format)
@@ -129,7 +137,8 @@ _sealmaker() {
     stamp)
       options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning"
       options+=" --format --password-file --sign --sign-password-file --reason --location"
-      options+=" --contact --tsa"
+      options+=" --contact --tsa --at-text --match --offset --cross-x --cross-edge --cross-max"
+      options+=" --cross-required --jobs --quiet"
       ;;
     verify) options="--trust --json" ;;
     settings | convert) options="" ;;

@@ -648,7 +648,11 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       QStringLiteral("Stamps a seal on the pages of a PDF document as vector drawing, at its size "
                      "in millimetres; positions are millimetres from the page's top-left corner "
                      "as shown to the seal's centre. \"-\" reads the document from standard "
-                     "input, and -o - writes the stamped one to standard output."));
+                     "input, and -o - writes the stamped one to standard output. --at-text "
+                     "places the seal where a text stands, as \"甲方（盖章）：\", found in the "
+                     "page's text as a reader extracts it. Several documents, or the rows of a "
+                     "jobs file, are stamped at once, one on each core; one that fails is named "
+                     "and the others are done, and the exit status is 1."));
   const QCommandLineOption outputOption({"o", "output"},
                                         "the stamped document; - for standard output", "OUT.pdf");
   const QCommandLineOption templateOption(
