@@ -91,7 +91,7 @@ _sealmaker() {
       return
       ;;
     --page)
-      mapfile -t COMPREPLY < <(compgen -W "last all odd even" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "last all" -- "$cur")
       return
       ;;
     --match)
