@@ -100,6 +100,9 @@ namespace sealmaker::cli {
     "%1 has no meaning along the %2 edge, which sets it; the seal's centre along it is %3")        \
   X(kCrossMaxTakes, "--cross-max takes a number of pages from 2, not \"%1\"")                      \
   X(kCrossPageOnOnePage, "%1 has one page, which takes no cross-page seal (--cross-required)")     \
+  X(kNoSealToSign,                                                                                 \
+    "%1 has one page, which takes no cross-page seal, so --sign has no seal to sign with; "        \
+    "place one with --page or --at-text")                                                          \
   X(kStripTooNarrow,                                                                               \
     "a cross-page seal over %1 pages is cut into strips %2 mm wide, narrower than the %3 mm "      \
     "a strip needs to be seen; --cross-max %4 or fewer gives each seal fewer pages")               \

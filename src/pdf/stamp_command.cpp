@@ -194,6 +194,11 @@ void PlaceCrossPage(document::PdfStamper& stamper, const document::SealPdf& seal
       stamper.PlaceCrossPageSealAlong(seal, 0, 0, options.crossEdge, along);
     }
     if (options.crossRequired) throw CliError(CliErrorCode::kCrossPageOnOnePage, {name});
+    // A signature needs a seal for its appearance: without one the document would be written
+    // unsigned, as if it had been signed.
+    if (options.signing && !options.page && options.atText.isEmpty()) {
+      throw CliError(CliErrorCode::kNoSealToSign, {name});
+    }
     err << "sealmaker: note: " << name << " has one page, so it gets no cross-page seal"
         << Qt::endl;
     return;

@@ -396,6 +396,25 @@ TEST_F(SignCommand, EachOccurrenceOfTheTextIsAWidgetOfOneSignature) {
       << out_.toStdString();
 }
 
+// A one-page document takes no cross-page seal; signed with nothing else placed, it would be
+// written without a signature, so it is refused instead.
+TEST_F(SignCommand, AOnePageDocumentWithOnlyACrossPageSealIsNotSigned) {
+  ASSERT_EQ(Sign(Contract("letter.pdf", 1), "first.p12", "letter-signed.pdf", {"--cross-page"}),
+            kExitError);
+  EXPECT_TRUE(
+      err_.contains("letter.pdf has one page, which takes no cross-page seal, so --sign "
+                    "has no seal to sign with"))
+      << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("letter-signed.pdf")));
+  // With a seal of its own the page is signed, and the cross-page seal skipped with a note.
+  ASSERT_EQ(Sign(Path("letter.pdf"), "first.p12", "letter-signed.pdf",
+                 {"--cross-page", "--page", "1", "--at", "100,150"}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_TRUE(err_.contains("note: letter.pdf has one page")) << err_.toStdString();
+  EXPECT_EQ(Pdfsig(Path("letter-signed.pdf")).count("Signature is Valid"), 1);
+}
+
 // A signed document stamped afterwards (with consent) keeps its signature valid, whichever kind
 // of cross-reference section it ends with.
 TEST_F(SignCommand, StampingASignedDocumentKeepsItsSignature) {
