@@ -3,6 +3,7 @@
 
 #include <poppler-qt6.h>
 
+#include <mutex>
 #include <utility>
 
 #include "document/document_error.h"
@@ -11,6 +12,14 @@ namespace sealmaker::pdf {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72;
+
+// Poppler shares state between its documents that it does not guard (the colour profiles every
+// page's graphics state takes: several documents' text read at once freed one twice). Documents
+// stamped at once therefore read their text one at a time, a small part of stamping them.
+std::mutex& PopplerLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 // One character of a page's text, in the matching form (which may be several characters, as "㈱"
 // is "(株)", or none), with the box of the character it came from.
@@ -75,12 +84,23 @@ QString NormalisedForMatching(const QString& text) {
 KeywordFinder::KeywordFinder(std::unique_ptr<Poppler::Document> document)
     : document_(std::move(document)) {}
 
-KeywordFinder::~KeywordFinder() = default;
+KeywordFinder::~KeywordFinder() {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
+  document_.reset();
+}
 KeywordFinder::KeywordFinder(KeywordFinder&&) noexcept = default;
-KeywordFinder& KeywordFinder::operator=(KeywordFinder&&) noexcept = default;
+KeywordFinder& KeywordFinder::operator=(KeywordFinder&& other) noexcept {
+  if (this != &other) {
+    // The document this one held is closed under the lock, as the destructor closes it.
+    const std::lock_guard<std::mutex> lock(PopplerLock());
+    document_ = std::move(other.document_);
+  }
+  return *this;
+}
 
 KeywordFinder KeywordFinder::FromFile(const QString& path, const QByteArray& password,
                                       const QString& name) {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, password, password);
   if (!document || document->isLocked()) {
     throw document::DocumentError(document::DocumentErrorCode::kCannotRead, {name});
@@ -90,6 +110,7 @@ KeywordFinder KeywordFinder::FromFile(const QString& path, const QByteArray& pas
 
 KeywordFinder KeywordFinder::FromBytes(const QByteArray& pdf, const QByteArray& password,
                                        const QString& name) {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
   std::unique_ptr<Poppler::Document> document =
       Poppler::Document::loadFromData(pdf, password, password);
   if (!document || document->isLocked()) {
@@ -99,15 +120,18 @@ KeywordFinder KeywordFinder::FromBytes(const QByteArray& pdf, const QByteArray& 
 }
 
 int KeywordFinder::PageCount() const {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
   return document_->numPages();
 }
 
 bool KeywordFinder::HasText(int index) const {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
   const std::unique_ptr<Poppler::Page> page = document_->page(index);
   return page && !PageCharacters(*page).empty();
 }
 
 std::vector<KeywordOccurrence> KeywordFinder::Find(const QString& keyword, int index) const {
+  const std::lock_guard<std::mutex> lock(PopplerLock());
   const std::unique_ptr<Poppler::Page> page = document_->page(index);
   const QString wanted = NormalisedForMatching(keyword);
   if (!page || wanted.isEmpty()) return {};
