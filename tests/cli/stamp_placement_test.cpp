@@ -5,8 +5,13 @@
 // their ink.
 #include <gtest/gtest.h>
 
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <functional>
 #include <vector>
 
@@ -142,6 +147,49 @@ TEST_F(StampPlacement, TheFinderSeesTheTextWhereItWasWritten) {
   EXPECT_NEAR(turned[0].pageSizeMm.width(), 297, 0.1);
   EXPECT_TRUE(finder.HasText(0));
   EXPECT_FALSE(finder.HasText(2));
+}
+
+// The text of a document that needs a password to be opened is read with the password that
+// opens it for stamping, and of one read from standard input from the bytes the stamper reads.
+TEST_F(StampPlacement, TheTextIsFoundInEncryptedDocumentsAndOnStandardInput) {
+  const WrittenPdf contract = Contract();
+  QPDF plain;
+  plain.processMemoryFile("contract", contract.Bytes().constData(),
+                          static_cast<std::size_t>(contract.Bytes().size()));
+  QPDFWriter writer(plain);
+  writer.setOutputMemory();
+  writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true,
+                                   qpdf_r3p_full, true);
+  writer.write();
+  const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  Write("contract.pdf", QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                                   static_cast<qsizetype>(buffer->getSize())));
+  Write("password.txt", "secret\n");
+  ASSERT_EQ(Stamp({"--at-text", "（盖章处）", "--password-file", Path("password.txt")}), kExitDone)
+      << err_.toStdString();
+  // The stamped copy keeps its encryption: the renders need the password too.
+  const auto document =
+      Poppler::Document::load(Path("out.pdf"), QByteArray("secret"), QByteArray("secret"));
+  ASSERT_TRUE(document && !document->isLocked());
+  const std::unique_ptr<Poppler::Page> page = document->page(1);
+  const QRectF ink =
+      ink_.InkBoxMm(page->renderToImage(150, 150).convertToFormat(QImage::Format_RGB32));
+  EXPECT_NEAR(ink.center().x(), contract.BoxMm(1, 0).center().x(), 0.5);
+  EXPECT_NEAR(ink.center().y(), contract.BoxMm(1, 0).center().y(), 0.5);
+
+  QProcess program;
+  program.start(QStringLiteral(SEALMAKER_BINARY),
+                QStringList{"stamp", "-", "--at-text", "乙方（公章）", "-o", Path("piped.pdf")} +
+                    kFortyMillimetreSeal);
+  ASSERT_TRUE(program.waitForStarted());
+  program.write(contract.Bytes());
+  program.closeWriteChannel();
+  ASSERT_TRUE(program.waitForFinished(60'000));
+  ASSERT_EQ(program.exitCode(), kExitDone) << program.readAllStandardError().toStdString();
+  const QRectF piped = ink_.InkBoxMm(ink_.Poppler(Path("piped.pdf"), 0));
+  const QPointF expected = contract.BoxMm(0, 1).united(contract.BoxMm(0, 2)).center();
+  EXPECT_NEAR(piped.center().x(), expected.x(), 0.5);
+  EXPECT_NEAR(piped.center().y(), expected.y(), 0.5);
 }
 
 TEST_F(StampPlacement, TextNotFoundNamesTheTextAndThePagesAndWritesNothing) {
