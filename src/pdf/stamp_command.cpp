@@ -254,7 +254,7 @@ QString PagesWithoutText(const pdf::KeywordFinder& finder, const std::vector<int
 }
 
 // Which of the occurrences --match picks: the first, the last, all, or the N-th (from 1).
-std::vector<pdf::KeywordOccurrence> Matched(std::vector<pdf::KeywordOccurrence> found,
+std::vector<pdf::KeywordOccurrence> Matched(const std::vector<pdf::KeywordOccurrence>& found,
                                             const QString& match) {
   if (found.empty() || match == u"all") return found;
   if (match.isEmpty() || match == u"first") return {found.front()};
@@ -282,11 +282,11 @@ std::vector<SealPlace> KeywordPlaces(const document::PdfStamper& stamper,
   }
   std::vector<pdf::KeywordOccurrence> found;
   for (const int index : searched) {
-    for (pdf::KeywordOccurrence& occurrence : finder.Find(options.atText, index))
-      found.push_back(std::move(occurrence));
+    const std::vector<pdf::KeywordOccurrence> onPage = finder.Find(options.atText, index);
+    found.insert(found.end(), onPage.begin(), onPage.end());
   }
   const std::size_t total = found.size();
-  const std::vector<pdf::KeywordOccurrence> picked = Matched(std::move(found), options.match);
+  const std::vector<pdf::KeywordOccurrence> picked = Matched(found, options.match);
   if (picked.empty() && total > 0) {
     throw CliError(CliErrorCode::kTextFoundFewer,
                    {text::Excerpt(options.atText), QString::number(total), PageNumbers(searched),
