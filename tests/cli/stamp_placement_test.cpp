@@ -130,23 +130,64 @@ TEST_F(StampPlacement, TheSealGoesOnTheTextItNames) {
   }
 }
 
-// The finder's boxes are where the writer put the text, whatever the page's turn, so that the
-// test above measures the stamp against the text and not against the finder.
+// The finder's boxes are where the writer put the text, whatever the page's turn and crop box,
+// so that the tests of the command measure the stamp against the text and not against the finder.
 TEST_F(StampPlacement, TheFinderSeesTheTextWhereItWasWritten) {
-  const WrittenPdf contract = Contract();
-  const pdf::KeywordFinder finder =
-      pdf::KeywordFinder::FromBytes(contract.Bytes(), {}, QStringLiteral("contract.pdf"));
-  ASSERT_EQ(finder.PageCount(), 4);
-  const std::vector<pdf::KeywordOccurrence> turned = finder.Find(QStringLiteral("盖章处"), 1);
-  ASSERT_EQ(turned.size(), 1u);
-  const QRectF expected = contract.BoxMm(1, 0, 1, 3);
-  EXPECT_NEAR(turned[0].boxMm.left(), expected.left(), 0.1);
-  EXPECT_NEAR(turned[0].boxMm.top(), expected.top(), 0.1);
-  EXPECT_NEAR(turned[0].boxMm.right(), expected.right(), 0.1);
-  EXPECT_NEAR(turned[0].boxMm.bottom(), expected.bottom(), 0.1);
-  EXPECT_NEAR(turned[0].pageSizeMm.width(), 297, 0.1);
-  EXPECT_TRUE(finder.HasText(0));
-  EXPECT_FALSE(finder.HasText(2));
+  struct Case {
+    int rotate;
+    QRectF cropMm;
+  };
+  const Case cases[] = {{0, {}},
+                        {90, {}},
+                        {180, {}},
+                        {270, {}},
+                        {0, QRectF(20, 30, 150, 200)},
+                        {90, QRectF(20, 30, 150, 200)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotate);
+    SCOPED_TRACE(c.cropMm.isEmpty() ? "uncropped" : "cropped");
+    WrittenPage page;
+    page.rotate = c.rotate;
+    page.cropMm = c.cropMm;
+    page.runs = {{QStringLiteral("落款（盖章处）"), {60, 100}}};
+    WrittenPage scan;
+    scan.scanned = true;
+    const WrittenPdf written({page, scan});
+    const pdf::KeywordFinder finder =
+        pdf::KeywordFinder::FromBytes(written.Bytes(), {}, QStringLiteral("contract.pdf"));
+    ASSERT_EQ(finder.PageCount(), 2);
+    const std::vector<pdf::KeywordOccurrence> found = finder.Find(QStringLiteral("盖章处"), 0);
+    ASSERT_EQ(found.size(), 1u);
+    const QRectF expected = written.BoxMm(0, 0, 3, 3);
+    EXPECT_NEAR(found[0].boxMm.left(), expected.left(), 0.1);
+    EXPECT_NEAR(found[0].boxMm.top(), expected.top(), 0.1);
+    EXPECT_NEAR(found[0].boxMm.right(), expected.right(), 0.1);
+    EXPECT_NEAR(found[0].boxMm.bottom(), expected.bottom(), 0.1);
+    const QSizeF size = c.cropMm.isEmpty() ? QSizeF(210, 297) : c.cropMm.size();
+    const QSizeF shown = c.rotate % 180 == 0 ? size : size.transposed();
+    EXPECT_NEAR(found[0].pageSizeMm.width(), shown.width(), 0.1);
+    EXPECT_NEAR(found[0].pageSizeMm.height(), shown.height(), 0.1);
+    EXPECT_TRUE(finder.HasText(0));
+    EXPECT_FALSE(finder.HasText(1));
+  }
+}
+
+// A cropped, turned page: the seal lands on the text as the reader shows the page.
+TEST_F(StampPlacement, TheSealFindsTheTextOfACroppedTurnedPage) {
+  WrittenPage page;
+  page.rotate = 270;
+  page.cropMm = QRectF(20, 30, 150, 200);
+  page.runs = {{QStringLiteral("甲方（盖章）："), {60, 100}}};
+  const WrittenPdf written({page});
+  Write("contract.pdf", written.Bytes());
+  ASSERT_EQ(Stamp({"--at-text", "甲方（盖章）"}), kExitDone) << err_.toStdString();
+  const QPointF expected = written.BoxMm(0, 0, 0, 6).center();
+  for (const QImage& render :
+       {ink_.Poppler(Path("out.pdf"), 0), ink_.MuPdf(Path("out.pdf"), 0, Path("page.png"))}) {
+    const QRectF ink = ink_.InkBoxMm(render);
+    EXPECT_NEAR(ink.center().x(), expected.x(), 0.5);
+    EXPECT_NEAR(ink.center().y(), expected.y(), 0.5);
+  }
 }
 
 // The text of a document that needs a password to be opened is read with the password that

@@ -34,6 +34,8 @@ struct WrittenPage {
   QSizeF sizeMm{210, 297};
   std::vector<WrittenRun> runs;
   int rotate = 0;        // the page's /Rotate, set after writing
+  QRectF cropMm;         // the page's /CropBox on the page as written, set after writing; none
+                         // when empty
   bool scanned = false;  // a picture of text, as a scan is, and no text at all
 };
 
@@ -113,12 +115,15 @@ class WrittenPdf {
     painter.drawImage(QRectF(40, 40, 400, 300), scan);
   }
 
-  // Written points to shown millimetres: a clockwise turn of 90 degrees brings the page's left
-  // edge to the top, so what was x across is y down, and what was y down is measured back from
-  // the right.
-  QRectF Shown(int page, const QRectF& written) const {
+  // Written points to shown millimetres, from the crop box's corner: a clockwise turn of 90 degrees
+  // brings the page's left edge to the top, so what was x across is y down, and what was y down is
+  // measured back from the right.
+  QRectF Shown(int page, const QRectF& uncropped) const {
     const WrittenPage& p = pages_[static_cast<std::size_t>(page)];
-    const QSizeF size = p.sizeMm / kMmPerPoint;
+    // A crop box moves the corner positions are measured from, and the edges turns go by.
+    const QRectF crop = p.cropMm.isEmpty() ? QRectF(QPointF(), p.sizeMm) : p.cropMm;
+    const QSizeF size = crop.size() / kMmPerPoint;
+    const QRectF written = uncropped.translated(-crop.topLeft() / kMmPerPoint);
     QRectF shown = written;
     switch (((p.rotate % 360) + 360) % 360) {
       case 90:
@@ -140,16 +145,25 @@ class WrittenPdf {
             shown.height() * kMmPerPoint};
   }
 
+  // The pages' turns and crop boxes, which Qt's writer does not write.
   void Rotate() {
     bool turned = false;
     for (const WrittenPage& page : pages_)
-      turned = turned || page.rotate != 0;
+      turned = turned || page.rotate != 0 || !page.cropMm.isEmpty();
     if (!turned) return;
     QPDF pdf;
     pdf.processMemoryFile("written", bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     for (std::size_t i = 0; i < pages.size(); ++i) {
       if (pages_[i].rotate != 0) pages[i].rotatePage(pages_[i].rotate, false);
+      if (const QRectF crop = pages_[i].cropMm; !crop.isEmpty()) {
+        // User space runs up from the bottom of the page as written.
+        const double height = pages_[i].sizeMm.height() / kMmPerPoint;
+        pages[i].getObjectHandle().replaceKey(
+            "/CropBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                            crop.left() / kMmPerPoint, height - crop.bottom() / kMmPerPoint,
+                            crop.right() / kMmPerPoint, height - crop.top() / kMmPerPoint)));
+      }
     }
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
