@@ -781,6 +781,10 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                         err);
   }
   if (positional.size() > 1) return StampMany(options, positional, parser.isSet(quietOption), err);
+  // A pattern meant for many documents names the one a glob found as it would name each of many.
+  if (!IsStandardStream(options.input)) {
+    options.output = StampJobs::OutputFor(options.output, options.input);
+  }
   return Stamp(options, err);
 }
 

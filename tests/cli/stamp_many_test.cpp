@@ -68,6 +68,9 @@ TEST_F(StampMany, EachDocumentToItsOwnOutputAndAFailureNamed) {
   EXPECT_EQ(err_, QString());
   EXPECT_TRUE(QFile::exists(Path("out/alpha.pdf")));
   EXPECT_TRUE(QFile::exists(Path("out/gamma.pdf")));
+  // One document, as a glob may find, is named by the pattern as each of many would be.
+  ASSERT_EQ(Stamp({"beta.PDF"}, Path("out/{name}-one.pdf")), kExitDone) << err_.toStdString();
+  EXPECT_TRUE(QFile::exists(Path("out/beta-one.pdf")));
 }
 
 // A jobs file gives each document its output, seal and place, or leaves them to the command.
