@@ -413,13 +413,14 @@ TEST_F(StampPlacement, CrossPageGroupsOfAtMostTheirPages) {
     std::vector<int> groups;  // the pages under each seal
   };
   const Case cases[] = {{25, "10", {10, 10, 5}}, {21, "10", {10, 6, 5}}, {9, "10", {9}}};
-  const double pageWidth = testing::kA4Points.width() * 25.4 / 72;
+  // Small pages, so that the renders of 55 of them in two readers stay quick.
+  const QRectF pageBox(0, 0, 120 * 72 / 25.4, 160 * 72 / 25.4);  // 120 x 160 mm
+  const double pageWidth = 120;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pages);
-    Write("contract.pdf",
-          testing::TextPdf(std::vector<testing::TextPage>(
-              c.pages, testing::Page(testing::kA4Points, 0, testing::ContractLines(3)))));
-    ASSERT_EQ(Stamp({"--cross-page", "--cross-max", c.max, "--cross-y", "150"}), kExitDone)
+    Write("contract.pdf", testing::TextPdf(std::vector<testing::TextPage>(
+                              c.pages, testing::Page(pageBox, 0, testing::ContractLines(3)))));
+    ASSERT_EQ(Stamp({"--cross-page", "--cross-max", c.max, "--cross-y", "80"}), kExitDone)
         << err_.toStdString();
     int page = 0;
     for (const int group : c.groups) {
@@ -432,8 +433,8 @@ TEST_F(StampPlacement, CrossPageGroupsOfAtMostTheirPages) {
           ASSERT_FALSE(ink.isEmpty());
           EXPECT_NEAR(ink.left(), pageWidth - strip, 0.3);
           EXPECT_NEAR(ink.right(), pageWidth, 0.3);
-          EXPECT_LT(ink.top(), 150);
-          EXPECT_GT(ink.bottom(), 150);
+          EXPECT_LT(ink.top(), 80);
+          EXPECT_GT(ink.bottom(), 80);
         }
       }
     }
