@@ -78,7 +78,7 @@ _sealmaker() {
       mapfile -t COMPREPLY < <(compgen -f -X '!*.@(tpl|json)' -- "$cur"; compgen -d -- "$cur")
       return
       ;;
-    --csv)
+    --csv | --jobs)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -X '!*.csv' -- "$cur"; compgen -d -- "$cur")
       return
@@ -93,6 +93,14 @@ _sealmaker() {
       ;;
     --page)
       mapfile -t COMPREPLY < <(compgen -W "last all" -- "$cur")
+      return
+      ;;
+    --match)
+      mapfile -t COMPREPLY < <(compgen -W "first last all" -- "$cur")
+      return
+      ;;
+    --cross-edge)
+      mapfile -t COMPREPLY < <(compgen -W "right left top bottom" -- "$cur")
       return
       ;;
     --format)
@@ -130,7 +138,9 @@ _sealmaker() {
     stamp)
       options="-o -t --shape --set --page --at --cross-page --pages --cross-y --allow-unsigning"
       options+=" --format --password-file --sign --sign-password-file --reason --location"
-      options+=" --contact --tsa --pkcs11-module --chain"
+      options+=" --contact --tsa --pkcs11-module --chain --level --ocsp-response --crl"
+      options+=" --ink --opacity --at-text --match --offset --cross-x --cross-edge --cross-max"
+      options+=" --cross-required --jobs --quiet"
       ;;
     verify) options="--trust --json" ;;
     settings | convert) options="" ;;

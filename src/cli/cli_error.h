@@ -52,13 +52,13 @@ namespace sealmaker::cli {
   X(kStampNeedsOutput, "stamp needs -o OUT.pdf")                                                   \
   X(kStampWritesPdf, "stamp writes pdf, not %1")                                                   \
   X(kStampNeedsSeal, "stamp needs -t SEAL or --shape")                                             \
-  X(kStampNeedsPlace, "stamp needs --page N --at X,Y or --cross-page")                             \
+  X(kStampNeedsPlace, "stamp needs --page N --at X,Y, --at-text TEXT or --cross-page")             \
   X(kPageAndAtTogether, "--page and --at go together")                                             \
   X(kCrossPageOptionsAlone, "--pages and --cross-y belong to --cross-page")                        \
   X(kShapeTakes, "--shape takes round or square, not \"%1\"")                                      \
   X(kMillimetresTaken, "%1 takes a number of millimetres, not \"%2\"")                             \
   X(kPageNumbersTaken, "%1 takes page numbers from 1, not \"%2\"")                                 \
-  X(kAtTakes, "--at takes X,Y in millimetres, not \"%1\"")                                         \
+  X(kPositionTakes, "%1 takes X,Y in millimetres, not \"%2\"")                                     \
   X(kPagesTakes, "--pages takes A-B, not \"%1\"")                                                  \
   X(kSigningOptionAlone, "%1 belongs to --sign") /* %1: the option, as --reason */                 \
   X(kTsaTakes, "--tsa takes an http or https URL")                                                 \
@@ -99,7 +99,47 @@ namespace sealmaker::cli {
   X(kInkColorTakes, "--color takes red, blue or auto, not \"%1\"")                                 \
   X(kPositiveNumberTaken, "%1 takes a number above 0, not \"%2\"")                                 \
   X(kDpiOrDiameter, "--dpi and --diameter-mm say the same; give one")                              \
-  X(kSealsNeedNumber, "%1 seals found; the output name needs {n} to name each")
+  X(kSealsNeedNumber, "%1 seals found; the output name needs {n} to name each")                    \
+  /* placement: page lists, keywords, cross-page options */                                        \
+  X(kPageFromEndOutOfRange, "page -%1 (from the end) is out of range: %2 has %3 pages")            \
+  X(kPageRangeBackwards, "the page range %1-%2 runs backwards in %3")                              \
+  X(kNoPageListed, "--page \"%1\" names no page of %2, which ends at page %3")                     \
+  X(kAtOrAtText, "--at and --at-text are two ways to place the seal; give one")                    \
+  X(kKeywordOptionsAlone, "--match and --offset belong to --at-text")                              \
+  X(kAtTextEmpty, "--at-text needs a text that is not only spaces")                                \
+  X(kMatchTakes, "--match takes first, last, all or a number from 1, not \"%1\"")                  \
+  X(kTextNotFound, "the text “%1” was not found on %2 of %3%4") /* %4: the pages without text */   \
+  X(kTextFoundFewer, "the text “%1” was found %2 times on %3 of %4, so there is no occurrence %5") \
+  X(kCrossOptionAlone, "%1 belongs to --cross-page")                                               \
+  X(kCrossEdgeTakes, "--cross-edge takes right, left, top or bottom, not \"%1\"")                  \
+  X(kCrossPlaceAcrossEdge,                                                                         \
+    "%1 has no meaning along the %2 edge, which sets it; the seal's centre along it is %3")        \
+  X(kCrossMaxTakes, "--cross-max takes a number of pages from 2, not \"%1\"")                      \
+  X(kCrossPageOnOnePage, "%1 has one page, which takes no cross-page seal (--cross-required)")     \
+  X(kNoSealToSign,                                                                                 \
+    "%1 has one page, which takes no cross-page seal, so --sign has no seal to sign with; "        \
+    "place one with --page or --at-text")                                                          \
+  X(kStripTooNarrow,                                                                               \
+    "a cross-page seal over %1 pages is cut into strips %2 mm wide, narrower than the %3 mm "      \
+    "a strip needs to be seen; --cross-max %4 or fewer gives each seal fewer pages")               \
+  /* many documents */                                                                             \
+  X(kManyDocumentsNeedName,                                                                        \
+    "several documents need an output name with {name} in it, as -o 'stamped/{name}-盖章.pdf'")    \
+  X(kManyDocumentsStandardStream,                                                                  \
+    "several documents are read from files and written to files, not standard input or output")    \
+  X(kOutputsCollide, "%1 and %2 would both be written to %3")                                      \
+  X(kOutputOverInput, "%1 would be written to %2, over %3, which is stamped")                      \
+  X(kManySignNeedsPassword,                                                                        \
+    "signing several documents needs the password from --sign-password-file or "                   \
+    "SEALMAKER_P12_PASSWORD, not a prompt for each")                                               \
+  X(kNoJobRows,                                                                                    \
+    "the jobs file needs a first row of column names, input among them, and a row for each "       \
+    "document")                                                                                    \
+  X(kUnknownJobColumn,                                                                             \
+    "the jobs file's first row names \"%1\", which is none of input, output, seal, page, at, "     \
+    "at-text, match, offset")                                                                      \
+  X(kJobRow, "the jobs file's row %1: %2") /* %2: what is wrong with it */                         \
+  X(kJobsAndDocuments, "--jobs lists the documents; give no IN.pdf beside it")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -170,6 +170,61 @@ void PdfStamper::PlaceCrossPageSeal(const SealPdf& seal, int first, int last, do
   }
 }
 
+void PdfStamper::PlaceCrossPageSealAlong(const SealPdf& seal, int first, int last,
+                                         CrossPageEdge edge, double alongMm) {
+  if (edge == CrossPageEdge::kRight) {
+    PlaceCrossPageSeal(seal, first, last, alongMm);
+    return;
+  }
+  document_->CheckPage(first);
+  document_->CheckPage(last);
+  if (last < first) {
+    throw DocumentError(DocumentErrorCode::kRangeBackwards, {PageNumber(first), PageNumber(last)});
+  }
+  const bool across = edge == CrossPageEdge::kLeft;  // vertical strips, as along the right edge
+  const int strips = last - first + 1;
+  const QSizeF sealMm = seal.sizeMm;
+  const double stripMm = (across ? sealMm.width() : sealMm.height()) / strips;
+  const double stripPixels = (across ? seal.view.width() : seal.view.height()) / strips;
+  // Every page of the range is checked before any takes its strip.
+  std::vector<PageFrame> frames;
+  for (int index = first; index <= last; ++index) {
+    const PageFrame frame = Frame(index);
+    const QPointF onEdge = across ? QPointF(0, alongMm) : QPointF(alongMm, 0);
+    if (!frame.Contains(onEdge)) {
+      throw DocumentError(DocumentErrorCode::kPositionOffPage,
+                          {Mm(onEdge.x()), Mm(onEdge.y()), PageNumber(index),
+                           Mm(frame.SizeMm().width()), Mm(frame.SizeMm().height())});
+    }
+    frames.push_back(frame);
+  }
+  QPDFObjectHandle form = document_->SealForm(seal);
+  for (int i = 0; i < strips; ++i) {
+    const PageFrame& frame = frames[static_cast<std::size_t>(i)];
+    // Strip i, counted from the side away from the edge, its outer side on the page's edge.
+    QPointF centre;
+    QRectF strip;
+    switch (edge) {
+      case CrossPageEdge::kLeft:
+        centre = {(i + 1) * stripMm - sealMm.width() / 2, alongMm};
+        strip = QRectF(seal.view.right() - (i + 1) * stripPixels, seal.view.top(), stripPixels,
+                       seal.view.height());
+        break;
+      case CrossPageEdge::kTop:
+        centre = {alongMm, (i + 1) * stripMm - sealMm.height() / 2};
+        strip = QRectF(seal.view.left(), seal.view.bottom() - (i + 1) * stripPixels,
+                       seal.view.width(), stripPixels);
+        break;
+      default:  // the bottom edge
+        centre = {alongMm, frame.SizeMm().height() - (i + 1) * stripMm + sealMm.height() / 2};
+        strip = QRectF(seal.view.left(), seal.view.top() + i * stripPixels, seal.view.width(),
+                       stripPixels);
+        break;
+    }
+    document_->DrawOnPage(first + i, form, SealPlacement(frame, seal.view, sealMm, centre), strip);
+  }
+}
+
 void PdfStamper::Sign(SignatureRequest request) {
   // The update that signs is encrypted as the document is, by a method it can write, and adds
   // a field and its widgets, which the document's permissions must allow.

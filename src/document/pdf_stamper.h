@@ -19,6 +19,9 @@ namespace sealmaker::document {
 
 struct StampingDocument;  // the document and the stamper's work on it (stamping_document.h)
 
+// The edge of the pages a cross-page seal is cut along.
+enum class CrossPageEdge { kRight, kLeft, kTop, kBottom };
+
 // A document read from its file as it is needed, not held in memory whole.
 struct DocumentFile {
   QString path;
@@ -68,6 +71,17 @@ class PdfStamper {
   // Throws DocumentError for a range out of order or outside the document, or a height off a
   // page of the range.
   void PlaceCrossPageSeal(const SealPdf& seal, int first, int last, double centreYMm);
+  // The cross-page seal along `edge`: a stack of the pages fanned out towards that edge shows a
+  // strip of each, the first page the strip farthest from the edge. Along the right edge as
+  // PlaceCrossPageSeal places it; along the left edge its mirror image, the seal's rightmost strip
+  // on the first page, each strip's left side on its page's left edge. Along the top and bottom
+  // edges the seal is cut into horizontal strips: along the top the first page takes the bottom
+  // strip, each strip's top on its page's top edge; along the bottom the first page takes the top
+  // strip, each strip's bottom on its page's bottom edge. `alongMm` is the seal's centre from the
+  // page's top along the left and right edges, from its left along the top and bottom. Throws
+  // DocumentError as PlaceCrossPageSeal does, or for a place off a page of the range.
+  void PlaceCrossPageSealAlong(const SealPdf& seal, int first, int last, CrossPageEdge edge,
+                               double alongMm);
 
   // The stamped document. Throws DocumentError when the document turns out damaged on the way.
   QByteArray Write();

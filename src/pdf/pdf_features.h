@@ -41,18 +41,22 @@ struct PdfFeatures {
       const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent);
 };
 
-// The usage of the command stamp: a seal, a place for it (a page, the cross-page seal, or both) and
-// the output are required.
+// The usage of the command stamp: a seal, a place for it (a page, a text of the page, the
+// cross-page seal, or one of them with the cross-page seal) and the output are required.
 inline constexpr char kStampUsage[] =
     "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
-    "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
+    "  --page PAGES --at X,Y | --at-text TEXT [--page PAGES] [--match WHICH]\n"
+    "  [--offset DX,DY] | --cross-page [--pages A-B] [--cross-edge EDGE]\n"
+    "  [--cross-y Y | --cross-x X] [--cross-max N] [--cross-required]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
     "  [--ink multiply|normal] [--opacity PERCENT]\n"
     "  [--sign ID.p12|pkcs11:URI [--pkcs11-module PATH] [--chain FILE]\n"
     "   [--sign-password-file FILE] [--reason TEXT]\n"
     "   [--location TEXT] [--contact TEXT] [--tsa URL]\n"
     "   [--level B-B|B-T|B-LT|B-LTA] [--ocsp-response FILE]...\n"
-    "   [--crl FILE]...]";
+    "   [--crl FILE]...]\n"
+    "sealmaker stamp IN.pdf IN.pdf... | --jobs JOBS.csv (as above)\n"
+    "  -o 'DIR/{name}-盖章.pdf' [--quiet]";
 
 // The usage of the command verify.
 inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]... [--json]";

@@ -30,6 +30,7 @@
 #include "support/command_fixture.h"
 #include "support/pdf_bombs.h"
 #include "support/pdf_fixtures.h"
+#include "support/written_pdf.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -354,6 +355,65 @@ TEST_F(SignCommand, TheCrossPageStripsAreWidgetsOfOneField) {
             kExitDone);
   EXPECT_EQ(Run({"verify", Path("both.pdf"), "--trust", Path("ca.pem")}), kExitDone)
       << out_.toStdString();
+}
+
+// Every place of the text --match all picks is a widget of one signature, as --page all's pages
+// are: one value to check, however many places the contract asks for the seal.
+TEST_F(SignCommand, EachOccurrenceOfTheTextIsAWidgetOfOneSignature) {
+  testing::WrittenPage first;
+  first.runs = {{QStringLiteral("甲方（盖章）："), {30, 150}},
+                {QStringLiteral("甲方（盖章）："), {30, 250}}};
+  testing::WrittenPage second;
+  second.runs = {{QStringLiteral("甲方（盖章）："), {110, 100}}};
+  const QString contract =
+      Write("contract.pdf", testing::WrittenPdf({first, second, testing::WrittenPage()}).Bytes());
+  ASSERT_EQ(
+      Sign(contract, "first.p12", "signed.pdf", {"--at-text", "甲方(盖章)", "--match", "all"}),
+      kExitDone)
+      << err_.toStdString();
+  // pdfsig lists each widget of the field; all of them are the one signature's.
+  const QString report = Pdfsig(Path("signed.pdf"));
+  EXPECT_EQ(report.count("Signature Field Name: Seal1"), 3) << report.toStdString();
+  EXPECT_EQ(report.count("Signature is Valid"), 3) << report.toStdString();
+  const QByteArray signedPdf = Read("signed.pdf");
+  EXPECT_EQ(signedPdf.count("/ByteRange"), 1);
+  const std::string data = signedPdf.toStdString();
+  QPDF pdf;
+  pdf.processMemoryFile("signed.pdf", data.data(), data.size());
+  QPDFObjectHandle fields = pdf.getRoot().getKey("/AcroForm").getKey("/Fields");
+  ASSERT_EQ(fields.getArrayNItems(), 1);
+  QPDFObjectHandle widgets = fields.getArrayItem(0).getKey("/Kids");
+  ASSERT_EQ(widgets.getArrayNItems(), 3);
+  // Two on the first page, one on the second, none on the third.
+  const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+  std::vector<int> perPage(pages.size());
+  for (int i = 0; i < widgets.getArrayNItems(); ++i) {
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (widgets.getArrayItem(i).getKey("/P").isSameObjectAs(pages[p])) ++perPage[p];
+    }
+  }
+  EXPECT_EQ(perPage, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(Run({"verify", Path("signed.pdf"), "--trust", Path("ca.pem")}), kExitDone)
+      << out_.toStdString();
+}
+
+// A one-page document takes no cross-page seal; signed with nothing else placed, it would be
+// written without a signature, so it is refused instead.
+TEST_F(SignCommand, AOnePageDocumentWithOnlyACrossPageSealIsNotSigned) {
+  ASSERT_EQ(Sign(Contract("letter.pdf", 1), "first.p12", "letter-signed.pdf", {"--cross-page"}),
+            kExitError);
+  EXPECT_TRUE(
+      err_.contains("letter.pdf has one page, which takes no cross-page seal, so --sign "
+                    "has no seal to sign with"))
+      << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("letter-signed.pdf")));
+  // With a seal of its own the page is signed, and the cross-page seal skipped with a note.
+  ASSERT_EQ(Sign(Path("letter.pdf"), "first.p12", "letter-signed.pdf",
+                 {"--cross-page", "--page", "1", "--at", "100,150"}),
+            kExitDone)
+      << err_.toStdString();
+  EXPECT_TRUE(err_.contains("note: letter.pdf has one page")) << err_.toStdString();
+  EXPECT_EQ(Pdfsig(Path("letter-signed.pdf")).count("Signature is Valid"), 1);
 }
 
 // A signed document stamped afterwards (with consent) keeps its signature valid, whichever kind

@@ -668,7 +668,8 @@ TEST_F(StampCommand, NamesEachMistakeInItsWords) {
   const Case usage[] = {
       {QStringList{input} + seal + place, kExitUsage, "stamp needs -o OUT.pdf"},
       {QStringList{input, input} + seal + place + QStringList{"-o", out}, kExitUsage,
-       "stamp takes one IN.pdf"},
+       "several documents need an output name with {name} in it, as -o 'stamped/{name}-盖章.pdf'"},
+      {seal + place + QStringList{"-o", out}, kExitUsage, "stamp takes one IN.pdf"},
       {QStringList{input} + place + QStringList{"-o", out}, kExitUsage,
        "stamp needs -t SEAL or --shape"},
       {QStringList{input, "--shape", "oval", "-o", out} + place, kExitUsage,
@@ -676,7 +677,7 @@ TEST_F(StampCommand, NamesEachMistakeInItsWords) {
       {QStringList{input, "--page", "1", "-o", out} + seal, kExitUsage,
        "--page and --at go together"},
       {QStringList{input, "-o", out} + seal, kExitUsage,
-       "stamp needs --page N --at X,Y or --cross-page"},
+       "stamp needs --page N --at X,Y, --at-text TEXT or --cross-page"},
       {QStringList{input, "--cross-y", "5", "-o", out} + seal + place, kExitUsage,
        "--pages and --cross-y belong to --cross-page"},
       {QStringList{input, "--page", "1", "--at", "50", "-o", out} + seal, kExitUsage,

@@ -95,7 +95,7 @@ TEST_F(Usage, StampsUsageShowsItsRequiredOptions) {
   ASSERT_EQ(Run({"help", "stamp"}), kExitDone);
   const QString usage = out_.section(QStringLiteral("\n"), 0, 2);
   for (const char* required : {"IN.pdf", "(-t SEAL | --shape round|square)", "-o OUT.pdf",
-                               "--page N|last|all --at X,Y | --cross-page"}) {
+                               "--page PAGES --at X,Y | --at-text TEXT"}) {
     EXPECT_TRUE(usage.contains(QString::fromUtf8(required))) << required << '\n'
                                                              << usage.toStdString();
   }
