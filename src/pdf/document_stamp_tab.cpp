@@ -289,18 +289,20 @@ void DocumentStampTab::UpdateView() {
   view_->SetSeal(seal_.picture, seal_.drawing.sizeMm, centre, strip, crossYEdit_->value());
 }
 
-void DocumentStampTab::WriteStampedDocument(
+bool DocumentStampTab::WriteStampedDocument(
     const QString& output, std::optional<document::SignatureRequest> signature) const {
   // A signature keeps the earlier ones: it is added as an update, as a second signer's is.
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
                                unsignBox_->isChecked() || signature.has_value());
   if (signature) stamper.Sign(std::move(*signature));
+  stamper.SetInk({inkMultiplyBox_->isChecked(), opacityEdit_->value()});
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
   if (crossBox_->isChecked()) {
     stamper.PlaceCrossPageSeal(seal_.drawing, crossFirstEdit_->value() - 1,
                                crossLastEdit_->value() - 1, crossYEdit_->value());
   }
   stamper.Write(output);
+  return !stamper.Notes().isEmpty();
 }
 
 void DocumentStampTab::SaveDocument() {
@@ -367,13 +369,18 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("盖章不会改动原文档，请另选一个文件名。"));
     return;
   }
+  bool paintedOver = false;
   if (!RunGuarded(
-          dialogs_, [&] { WriteStampedDocument(*name, std::move(signature)); },
+          dialogs_, [&] { paintedOver = WriteStampedDocument(*name, std::move(signature)); },
           QStringLiteral("无法保存盖章后的文档"))) {
     return;
   }
   unsaved_ = false;
   dialogs_.ReportSaved(*name);
+  if (paintedOver) {
+    dialogs_.ShowMessage(QStringLiteral(
+        "此文档是 PDF/A-1 格式，不允许透明或混合效果：印章没有透出文字，而是盖在页面上面。"));
+  }
 }
 
 void DocumentStampTab::ChooseCertificate() {

@@ -145,8 +145,9 @@ class DocumentStampTab : public DocumentTab {
   void KeepTrustedCertificates();
   void ShowTrust();
   void ShowPreviewFailure(PreviewFailure failure);
-  // Writes the document opened, stamped as the controls say, to `output`.
-  void WriteStampedDocument(const QString& output,
+  // Writes the document opened, stamped as the controls say, to `output`. Returns whether the
+  // seal had to be painted over the page where blending was asked for (a PDF/A-1 document).
+  bool WriteStampedDocument(const QString& output,
                             std::optional<document::SignatureRequest> signature) const;
   // Runs a handler; an error ends it with a message holding its text.
   void Guarded(const std::function<void()>& handler);
@@ -184,6 +185,8 @@ class DocumentStampTab : public DocumentTab {
   QRadioButton* roundButton_ = nullptr;
   QRadioButton* squareButton_ = nullptr;
   QCheckBox* pageSealBox_ = nullptr;
+  QCheckBox* inkMultiplyBox_ = nullptr;
+  QSpinBox* opacityEdit_ = nullptr;
   QSpinBox* sealPageEdit_ = nullptr;
   QDoubleSpinBox* xEdit_ = nullptr;
   QDoubleSpinBox* yEdit_ = nullptr;

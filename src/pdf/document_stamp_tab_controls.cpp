@@ -96,9 +96,27 @@ QGroupBox* DocumentStampTab::CreateSealBox(QWidget* panel) {
   auto* takeButton = new QPushButton(QStringLiteral("取用当前印章"), sealBox);
   takeButton->setObjectName(QStringLiteral("BtnTakeSeal"));
   connect(takeButton, &QPushButton::clicked, this, [this] { Guarded([this] { TakeSeal(); }); });
+  // How the ink lies on the page: multiplied, as real ink does, the print under the seal stays
+  // readable; the opacity lets the paper show through.
+  inkMultiplyBox_ = new QCheckBox(QStringLiteral("墨迹透出文字"), sealBox);
+  inkMultiplyBox_->setObjectName(QStringLiteral("CbInkMultiply"));
+  inkMultiplyBox_->setChecked(true);
+  inkMultiplyBox_->setToolTip(QStringLiteral(
+      "像真实的印泥一样与页面相乘（正片叠底）：印章下的文字仍然清楚；不勾选则印章盖住文字。"));
+  opacityEdit_ = new QSpinBox(sealBox);
+  opacityEdit_->setObjectName(QStringLiteral("SpinInkOpacity"));
+  opacityEdit_->setRange(1, 100);
+  opacityEdit_->setValue(100);
+  opacityEdit_->setSuffix(QStringLiteral(" %"));
+  opacityEdit_->setToolTip(
+      QStringLiteral("印章的不透明度，越小越透出纸面。范围 1 至 100，单位：%"));
+  auto* inkRow = new QHBoxLayout;
+  inkRow->addWidget(inkMultiplyBox_);
+  inkRow->addWidget(opacityEdit_);
   sealRows->addWidget(roundButton_);
   sealRows->addWidget(squareButton_);
   sealRows->addWidget(takeButton);
+  sealRows->addLayout(inkRow);
 
   return sealBox;
 }

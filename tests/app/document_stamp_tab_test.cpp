@@ -627,6 +627,42 @@ TEST_F(DocumentTab, CrossPageSealOverTheChosenRange) {
   }
 }
 
+// The seal's ink: multiplied with the page unless 墨迹透出文字 is unticked, at the opacity asked;
+// a PDF/A-1 document keeps it painted over and says so.
+TEST_F(DocumentTab, TheSealsInkIsMultipliedUnlessAskedNotTo) {
+  const QString contract =
+      Write(QStringLiteral("contract.pdf"),
+            testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))}));
+  const auto saved = [this](const QString& name) { return ReadFile(Path(name)); };
+  Open(contract);
+  Save(Path(QStringLiteral("multiply.pdf")));
+  EXPECT_TRUE(saved(QStringLiteral("multiply.pdf")).contains("/BM /Multiply"));
+  Find<QSpinBox>("SpinInkOpacity")->setValue(60);
+  Save(Path(QStringLiteral("light.pdf")));
+  EXPECT_TRUE(saved(QStringLiteral("light.pdf")).contains("/ca 0.6"));
+  Find<QSpinBox>("SpinInkOpacity")->setValue(100);
+  Find<QCheckBox>("CbInkMultiply")->setChecked(false);
+  Save(Path(QStringLiteral("normal.pdf")));
+  EXPECT_FALSE(saved(QStringLiteral("normal.pdf")).contains("/BM"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+
+  Find<QCheckBox>("CbInkMultiply")->setChecked(true);
+  const QByteArray xmp =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' pdfaid:part='1' "
+      "pdfaid:conformance='B'/></rdf:RDF></x:xmpmeta>";
+  testing::PdfBuilder parts;
+  parts.Add(testing::PdfBuilder::Stream(xmp, "/Type /Metadata /Subtype /XML"));
+  Open(Write(QStringLiteral("archive.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(5))},
+                              parts, "/Metadata 1 0 R")));
+  Save(Path(QStringLiteral("archived.pdf")));
+  EXPECT_FALSE(saved(QStringLiteral("archived.pdf")).contains("/BM"));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("此文档是 PDF/A-1 格式")));
+}
+
 TEST_F(DocumentTab, SignedDocumentNeedsConsentAndSquareSealCanBeTaken) {
   Open(Write(QStringLiteral("signed.pdf"), SignedPdf()));
   // Said when the document is opened, not only when it is saved.
