@@ -99,7 +99,15 @@ namespace sealmaker::cli {
   X(kInkColorTakes, "--color takes red, blue or auto, not \"%1\"")                                 \
   X(kPositiveNumberTaken, "%1 takes a number above 0, not \"%2\"")                                 \
   X(kDpiOrDiameter, "--dpi and --diameter-mm say the same; give one")                              \
-  X(kSealsNeedNumber, "%1 seals found; the output name needs {n} to name each")
+  X(kSealsNeedNumber, "%1 seals found; the output name needs {n} to name each")                    \
+  /* picture seals */                                                                              \
+  X(kSealPictureAlone, "--seal-picture is the seal: give it without -t and --shape")               \
+  X(kSizeMmAlone, "--size-mm is a picture seal's size: give it with --seal-picture or -t")         \
+  X(kSizeMmTakes, "--size-mm takes W or WxH in millimetres, not \"%1\"")                           \
+  X(kPictureOutsideFolder,                                                                         \
+    "%1: the picture \"%2\" is not in the seal file's folder; a seal file names its picture by "   \
+    "a path within its own folder")                                                                \
+  X(kExtractPageOfPdf, "--page is a page of a PDF document; %1 is a picture")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

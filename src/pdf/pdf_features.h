@@ -47,6 +47,7 @@ inline constexpr char kStampUsage[] =
     "sealmaker stamp IN.pdf|- (-t SEAL | --shape round|square) -o OUT.pdf|-\n"
     "  --page N|last|all --at X,Y | --cross-page [--pages A-B] [--cross-y Y]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
+    "  [--seal-picture SEAL.png (in place of -t, --shape) [--size-mm W[xH]]]\n"
     "  [--ink multiply|normal] [--opacity PERCENT]\n"
     "  [--sign ID.p12|pkcs11:URI [--pkcs11-module PATH] [--chain FILE]\n"
     "   [--sign-password-file FILE] [--reason TEXT]\n"

@@ -22,6 +22,7 @@
 #include "pdf/document_verdict.h"
 #include "pdf/extend_command.h"
 #include "pdf/pdf_features.h"
+#include "pdf/picture_seal_option.h"
 #include "pdf/sign_options.h"
 #include "picture/file_io.h"
 #include "seal/patterns/pattern_library.h"
@@ -58,6 +59,8 @@ struct StampOptions {
   std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
   QString passwordFile;                   // --password-file: empty: none
   document::SealInk ink;                  // --ink and --opacity
+  QString sealPicture;                    // --seal-picture: empty: none
+  std::optional<QSizeF> pictureSizeMm;    // --size-mm
 };
 
 // --ink and --opacity: multiplied at full strength unless they say otherwise.
@@ -153,8 +156,13 @@ templates::SealTab SealFileTabOf(const StampOptions& options, const SealFileByte
 // seal file is read once, for its shape and its settings both: a pipe cannot be read again.
 document::SealPdf MakeSeal(const StampOptions& options) {
   const std::optional<templates::SealTab> shape = ShapeOption(options);
-  if (!shape && options.templateFile.isEmpty()) throw UsageError(CliErrorCode::kStampNeedsSeal);
+  if (!shape && options.templateFile.isEmpty() && options.sealPicture.isEmpty())
+    throw UsageError(CliErrorCode::kStampNeedsSeal);
   const SealFileBytes sealFile = ReadSealFile(options.templateFile);
+  if (std::optional<document::SealPdf> picture =
+          PictureSealOf(options.sealPicture, options.shape, sealFile, options.pictureSizeMm)) {
+    return *std::move(picture);
+  }
   const templates::SealTab tab = shape ? *shape : SealFileTabOf(options, sealFile);
   if (tab == templates::SealTab::kRound) {
     return document::RoundSealPdf(RoundSealFromArguments(sealFile, options.assignments),
@@ -368,6 +376,11 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   command.Add({outputOption, templateOption, shapeOption, setOption, pageOption, atOption,
                crossOption, pagesOption, crossYOption, unsignOption, formatOption, passwordOption,
                inkOption, opacityOption});
+  const QCommandLineOption pictureOption(
+      "seal-picture", "the seal: a transparent PNG, as extract writes it", "SEAL.png");
+  const QCommandLineOption sizeOption(
+      "size-mm", "the picture seal's size (default: as its PNG states)", "W[xH]");
+  command.Add({pictureOption, sizeOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
@@ -376,7 +389,7 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineParser& parser = command.Parser();
   if (!command.Parse(arguments,
                      {outputOption, templateOption, shapeOption, pageOption, atOption, pagesOption,
-                      crossYOption, formatOption, passwordOption},
+                      crossYOption, formatOption, passwordOption, pictureOption, sizeOption},
                      out)) {
     return kExitDone;
   }
@@ -416,6 +429,8 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   options.allowUnsigning = parser.isSet(unsignOption);
   options.passwordFile = parser.value(passwordOption);
   options.ink = ParseInk(parser.value(inkOption), parser.value(opacityOption));
+  options.sealPicture = parser.value(pictureOption);
+  if (parser.isSet(sizeOption)) options.pictureSizeMm = ParseSizeMm(parser.value(sizeOption));
   return Stamp(options, err);
 }
 
