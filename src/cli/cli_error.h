@@ -107,7 +107,9 @@ namespace sealmaker::cli {
   X(kPictureOutsideFolder,                                                                         \
     "%1: the picture \"%2\" is not in the seal file's folder; a seal file names its picture by "   \
     "a path within its own folder")                                                                \
-  X(kExtractPageOfPdf, "--page is a page of a PDF document; %1 is a picture")
+  X(kExtractPageOfPdf, "--page is a page of a PDF document; %1 is a picture")                      \
+  X(kPdfPageUnreadable, "cannot draw \"%1\" as a PDF document")                                    \
+  X(kNoSuchPage, "\"%1\" has %2 pages, no page %3")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

@@ -8,6 +8,7 @@
 
 #include "text/coded_error.h"
 
+class QImage;
 class QWidget;
 
 namespace sealmaker::seal {
@@ -39,6 +40,9 @@ struct PdfFeatures {
   app::DocumentTab* (*makeDocumentTab)(
       app::WindowDialogs& dialogs, const std::function<seal::RoundSealSettings()>& roundSeal,
       const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent);
+  // Page `number` (from 1) of a PDF document drawn at `dpi` as a scan: extract --page
+  // (pdf_page_picture.h).
+  QImage (*pagePicture)(const QString& path, int number, double dpi);
 };
 
 // The usage of the command stamp: a seal, a place for it (a page, the cross-page seal, or both) and
