@@ -258,6 +258,8 @@ const char* ChineseWording(templates::SettingErrorCode code) {
       return "这是%1的文件，不是%2的";
     case kGivenTwice:
       return "%1给了两次（%2）";
+    case kPictureText:
+      return "“picture”应为图片印章的文件名（文字）";
   }
   return "";
 }
@@ -327,6 +329,7 @@ QStringList ChineseValues(const templates::SettingError& error) {
     case kNotAnObject:
     case kKeyRepeated:
     case kSealKey:
+    case kPictureText:
       return error.Values();
     case kUnknownSettingNear:
       return WithValue(error.Values(), 1, SettingName);

@@ -139,7 +139,17 @@ namespace sealmaker::cli {
     "the jobs file's first row names \"%1\", which is none of input, output, seal, page, at, "     \
     "at-text, match, offset")                                                                      \
   X(kJobRow, "the jobs file's row %1: %2") /* %2: what is wrong with it */                         \
-  X(kJobsAndDocuments, "--jobs lists the documents; give no IN.pdf beside it")
+  X(kJobsAndDocuments, "--jobs lists the documents; give no IN.pdf beside it")                     \
+  /* picture seals */                                                                              \
+  X(kSealPictureAlone, "--seal-picture is the seal: give it without -t and --shape")               \
+  X(kSizeMmAlone, "--size-mm is a picture seal's size: give it with --seal-picture or -t")         \
+  X(kSizeMmTakes, "--size-mm takes W or WxH in millimetres, not \"%1\"")                           \
+  X(kPictureOutsideFolder,                                                                         \
+    "%1: the picture \"%2\" is not in the seal file's folder; a seal file names its picture by "   \
+    "a path within its own folder")                                                                \
+  X(kExtractPageOfPdf, "--page is a page of a PDF document; %1 is a picture")                      \
+  X(kPdfPageUnreadable, "cannot draw \"%1\" as a PDF document")                                    \
+  X(kNoSuchPage, "\"%1\" has %2 pages, no page %3")
 SEALMAKER_ERROR_CODES(CliErrorCode, SEALMAKER_CLI_ERRORS)
 
 // A command that fails: exit status 1.

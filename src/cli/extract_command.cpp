@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/extract_command.h"
 
+#include <QFile>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/command_files.h"
 #include "cli/command_options.h"
 #include "cli/exit_status.h"
+#include "pdf/pdf_features.h"
 #include "picture/file_io.h"
 #include "picture/seal_picture_files.h"
 #include "scan/scan_error.h"
@@ -19,6 +21,11 @@ namespace sealmaker::cli {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
+// A PDF page is drawn at a scanner's usual resolution: a seal's strokes, a fraction of a
+// millimetre, take several pixels.
+constexpr double kPdfPageDpi = 300;
+// Where a PDF's header may lie: readers take it within the first kilobyte.
+constexpr qint64 kPdfHeaderReach = 1024;
 const QString kNumberField = QStringLiteral("{n}");
 
 // What the command was given.
@@ -28,6 +35,7 @@ struct ExtractRequest {
   scan::ExtractionOptions options;
   double dpi = 0.0;       // --dpi: 0 for none
   double diameterMm = 0;  // --diameter-mm: 0 for none
+  int page = 0;           // --page: 0 for none
 };
 
 // A number above 0 as --dpi, --diameter-mm and --threshold take it.
@@ -50,6 +58,22 @@ double SealDpi(const ExtractRequest& request, const scan::ExtractedSeal& seal, d
   return request.dpi > 0 ? request.dpi : scanDpi;
 }
 
+// True when the file at `path` is a PDF document by its header.
+bool IsPdf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(kPdfHeaderReach).contains("%PDF-");
+}
+
+// The scan, or the PDF document's page (the first unless --page says) drawn as one.
+scan::Scan ReadInput(const ExtractRequest& request) {
+  if (!IsPdf(request.scan)) {
+    if (request.page > 0) throw UsageError(CliErrorCode::kExtractPageOfPdf, {request.scan});
+    return scan::ReadScan(request.scan);
+  }
+  return {pdf::Pdf().pagePicture(request.scan, std::max(request.page, 1), kPdfPageDpi),
+          kPdfPageDpi};
+}
+
 QString OutputName(const QString& pattern, std::size_t number) {
   QString name = pattern;
   return name.replace(kNumberField, QString::number(number));
@@ -59,7 +83,8 @@ ExtractRequest ParseRequest(const CommandOptions& options, const QCommandLineOpt
                             const QCommandLineOption& colorOption,
                             const QCommandLineOption& dpiOption,
                             const QCommandLineOption& diameterOption,
-                            const QCommandLineOption& thresholdOption) {
+                            const QCommandLineOption& thresholdOption,
+                            const QCommandLineOption& pageOption) {
   const QCommandLineParser& parser = options.Parser();
   if (parser.positionalArguments().size() != 1 || !parser.isSet(outputOption)) {
     throw UsageError(CliErrorCode::kExtractTakes);
@@ -93,12 +118,20 @@ ExtractRequest ParseRequest(const CommandOptions& options, const QCommandLineOpt
     }
     request.options.threshold = threshold;
   }
+  if (parser.isSet(pageOption)) {
+    bool ok = false;
+    request.page = parser.value(pageOption).toInt(&ok);
+    if (!ok || request.page < 1) {
+      throw UsageError(CliErrorCode::kPageNumbersTaken,
+                       {QStringLiteral("--page"), text::Excerpt(parser.value(pageOption))});
+    }
+  }
   return request;
 }
 
 // Every seal's file, encoded before any is written, so that a failure leaves none.
 std::vector<std::pair<QString, picture::Bytes>> SealFiles(const ExtractRequest& request) {
-  const scan::Scan scan = scan::ReadScan(request.scan);
+  const scan::Scan scan = ReadInput(request);
   const double dpi = request.dpi > 0 ? request.dpi : scan.dpi;
   if (dpi <= 0 && request.diameterMm <= 0) {
     throw scan::ScanError(scan::ScanErrorCode::kNoResolution,
@@ -124,14 +157,15 @@ std::vector<std::pair<QString, picture::Bytes>> SealFiles(const ExtractRequest& 
 QString ExtractUsage() {
   return QStringLiteral(
       "sealmaker extract SCAN -o 'OUT/{n}.png' [--color red|blue|auto]\n"
-      "  [--dpi N | --diameter-mm D] [--threshold T]");
+      "  [--dpi N | --diameter-mm D] [--threshold T] [--page N]");
 }
 
 int ExtractSeals(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   CommandOptions options(
       ExtractUsage(),
       QStringLiteral(
-          "Lifts each seal impression from a scan or photo (JPEG, PNG, BMP or TIFF) and writes "
+          "Lifts each seal impression from a scan or photo (JPEG, PNG, BMP or TIFF), or a PDF "
+          "document's page drawn at 300 dpi, and writes "
           "it as a transparent PNG: the ink in one pure seal colour, its alpha from the ink's "
           "density, black print under it taken out, the paper clear. {n} in the output name is "
           "the seal's number, in reading order. Each picture states its size on paper: from the "
@@ -150,15 +184,17 @@ int ExtractSeals(const QStringList& arguments, QTextStream& out, QTextStream& er
           .arg(scan::kMostThreshold)
           .arg(scan::kDefaultThreshold),
       "T");
-  options.Add({outputOption, colorOption, dpiOption, diameterOption, thresholdOption});
-  options.AddPositional(QStringLiteral("SCAN"), QStringLiteral("the scan or photo"));
-  if (!options.Parse(arguments,
-                     {outputOption, colorOption, dpiOption, diameterOption, thresholdOption},
-                     out)) {
+  const QCommandLineOption pageOption("page", "the PDF document's page, from 1 (default 1)", "N");
+  options.Add({outputOption, colorOption, dpiOption, diameterOption, thresholdOption, pageOption});
+  options.AddPositional(QStringLiteral("SCAN"), QStringLiteral("the scan, photo or PDF document"));
+  if (!options.Parse(
+          arguments,
+          {outputOption, colorOption, dpiOption, diameterOption, thresholdOption, pageOption},
+          out)) {
     return kExitDone;
   }
-  const ExtractRequest request =
-      ParseRequest(options, outputOption, colorOption, dpiOption, diameterOption, thresholdOption);
+  const ExtractRequest request = ParseRequest(options, outputOption, colorOption, dpiOption,
+                                              diameterOption, thresholdOption, pageOption);
   const std::vector<std::pair<QString, picture::Bytes>> files = SealFiles(request);
   for (const auto& [name, bytes] : files) {
     picture::WriteFileAtomically(name, bytes);

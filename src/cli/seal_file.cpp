@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/seal_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "cli/command_files.h"
@@ -83,6 +84,30 @@ std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file) {
   if (file.path.isEmpty()) return std::nullopt;
   return ParseJsonSealFile(
       file, [&file](QByteArrayView bytes) { return templates::SealFileTab(bytes, file.json); });
+}
+
+std::optional<QString> SealFilePicture(const SealFileBytes& file) {
+  if (!file.json) return std::nullopt;
+  const std::optional<QString> picture = ParseJsonSealFile(
+      file, [](QByteArrayView bytes) { return templates::SealJsonPicture(bytes); });
+  if (!picture) return std::nullopt;
+  const auto outside = [&] {
+    return CliError(CliErrorCode::kPictureOutsideFolder,
+                    {text::Excerpt(file.path), text::Excerpt(*picture)});
+  };
+  const QString within = QDir::cleanPath(*picture);
+  if (picture->isEmpty() || QDir::isAbsolutePath(within) || within == u"." || within == u".." ||
+      within.startsWith(u"../")) {
+    throw outside();
+  }
+  const QDir folder = QFileInfo(file.path).absoluteDir();
+  const QString path = folder.filePath(within);
+  // A link within the folder may lead anywhere: where it leads must be within the folder too.
+  if (const QString target = QFileInfo(path).canonicalFilePath(); !target.isEmpty()) {
+    const QString root = folder.canonicalPath();
+    if (!target.startsWith(root.endsWith(u'/') ? root : root + u'/')) throw outside();
+  }
+  return path;
 }
 
 seal::RoundSealSettings RoundSealFromFile(const SealFileBytes& file) {

@@ -41,6 +41,14 @@ SealFileBytes ReadSealFile(const QString& path);
 // the file does not say.
 std::optional<templates::SealTab> SealFileTab(const SealFileBytes& file);
 
+// The picture seal a JSON seal file names by its "picture" key, as a path to read; nothing for a
+// template or a JSON seal file without the key. The path is taken within the seal file's folder
+// only: a seal file sent by someone else must not make the program read any other file of the
+// user's, so an absolute path, a ".." that climbs out of the folder and a symbolic link leading
+// out of it are refused (CliError kPictureOutsideFolder); a JSON fault fails as the drawn seals'
+// values do, "seal.json: <reason>".
+std::optional<QString> SealFilePicture(const SealFileBytes& file);
+
 // The round tab's settings a -t file gives: the defaults (no file), a template's lines applied
 // to them, or a JSON seal file's values. A file that does not fit fails with nothing applied;
 // an empty file is a template of no lines, which fits no tab.

@@ -93,7 +93,16 @@ namespace sealmaker::document {
     "%1 is encrypted by a method that signing cannot write its update with")                      \
   X(kEncryptedLongTerm,                                                                           \
     "%1 is encrypted: long-term validation data (B-LT, B-LTA) is not added to encrypted "         \
-    "documents yet; sign it at B-T, or decrypt it first")
+    "documents yet; sign it at B-T, or decrypt it first")                                         \
+  /* Picture seals */                                                                             \
+  X(kPdfA1PictureSeal,                                                                            \
+    "%1 declares PDF/A-1, which allows no transparency, and a picture seal lets the paper "       \
+    "through by its transparency mask; stamp a copy that is not PDF/A-1")                         \
+  X(kPictureSealNotPng, "\"%1\" is no PNG picture: a picture seal is a PNG with transparency")    \
+  X(kPictureSealWithoutSize,                                                                      \
+    "\"%1\" states no size on paper (no resolution in its PNG pHYs chunk): give its size in "     \
+    "millimetres (stamp --size-mm W[xH])")                                                        \
+  X(kPictureSealSize, "a picture seal's size must be above 0 and at most %2 mm, not %1")
 SEALMAKER_ERROR_CODES(DocumentErrorCode, SEALMAKER_DOCUMENT_ERRORS)
 
 // A document that cannot be stamped, or a place on it that a seal cannot take.

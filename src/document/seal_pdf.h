@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <vector>
 
@@ -13,13 +14,24 @@
 
 namespace sealmaker::document {
 
+// A picture the seal's drawing paints with "/name Do": 8-bit RGB samples, rows from the top, and
+// the alpha of each pixel as its soft mask.
+struct SealImage {
+  QByteArray name;   // without the slash
+  QSize size;        // pixels
+  QByteArray rgb;    // 3 bytes a pixel
+  QByteArray alpha;  // 1 byte a pixel; empty: opaque
+  bool operator==(const SealImage&) const = default;
+};
+
 // A seal as PDF drawing, ready to be placed on pages: the operators of the vector canvas in its
 // working pixels (x right, y down), the part of them that is the seal, and the seal's size.
 struct SealPdf {
   QByteArray content;
   std::vector<gfx::PdfSoftMask> softMasks;
-  QRectF view;    // working pixels that make up the seal
-  QSizeF sizeMm;  // what `view` measures on paper
+  QRectF view;                         // working pixels that make up the seal
+  QSizeF sizeMm;                       // what `view` measures on paper
+  std::vector<SealImage> images = {};  // a picture seal's picture; none for a drawn seal
 };
 
 // How a seal's ink lies on the page. Multiplied, as real ink does, the print under it stays as

@@ -71,7 +71,8 @@ struct StampingDocument {
   // A page's single content stream as a form, for each stream, resources and box it was made
   // for: pages that share their content share its form.
   std::map<std::string, QPDFObjectHandle> contentForms;
-  QByteArray sealContent;  // the drawing of `sealForm`
+  QByteArray sealContent;             // the drawing of `sealForm`
+  std::vector<SealImage> sealImages;  // and its pictures
   QPDFObjectHandle sealForm;
   SealInk ink;
   SealInk sealFormInk;  // the ink `sealForm` was made with

@@ -69,14 +69,47 @@ class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
   std::vector<QPDFObjectHandle> streams_;
 };
 
+// An 8-bit image XObject of `samples`, compressed.
+QPDFObjectHandle NewImage(QPDF& pdf, const QByteArray& samples, QSize size,
+                          const char* colourSpace) {
+  QPDFObjectHandle image = NewStream(pdf, samples);
+  QPDFObjectHandle dictionary = image.getDict();
+  dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+  dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(size.width()));
+  dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(size.height()));
+  dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
+  dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  return image;
+}
+
+bool HasAlpha(const std::vector<SealImage>& images) {
+  return std::ranges::any_of(images, [](const SealImage& image) { return !image.alpha.isEmpty(); });
+}
+
 }  // namespace
 
 QPDFObjectHandle StampingDocument::SealForm(const SealPdf& seal) {
-  if (sealForm.isInitialized() && seal.content == sealContent && ink == sealFormInk) {
+  if (sealForm.isInitialized() && seal.content == sealContent && seal.images == sealImages &&
+      ink == sealFormInk) {
     return sealForm;
   }
   if (pdfA1 && !seal.softMasks.empty()) {
     throw DocumentError(DocumentErrorCode::kPdfA1Transparency, {Name()});
+  }
+  if (pdfA1 && HasAlpha(seal.images)) {
+    throw DocumentError(DocumentErrorCode::kPdfA1PictureSeal, {Name()});
+  }
+  QPDFObjectHandle xObjects = QPDFObjectHandle::newDictionary();
+  for (const SealImage& picture : seal.images) {
+    QPDFObjectHandle image = NewImage(pdf(), picture.rgb, picture.size, "/DeviceRGB");
+    if (!picture.alpha.isEmpty()) {
+      // The ink's density as its coverage: the paper between the strokes stays the page's.
+      image.getDict().replaceKey("/SMask", pdf().makeIndirectObject(NewImage(
+                                               pdf(), picture.alpha, picture.size, "/DeviceGray")));
+      softMasks = true;  // transparency: PDF 1.4
+    }
+    xObjects.replaceKey(('/' + picture.name).toStdString(), pdf().makeIndirectObject(image));
   }
   QPDFObjectHandle extGStates = QPDFObjectHandle::newDictionary();
   for (const gfx::PdfSoftMask& mask : seal.softMasks) {
@@ -97,8 +130,10 @@ QPDFObjectHandle StampingDocument::SealForm(const SealPdf& seal) {
   QPDFObjectHandle form = NewForm(pdf(), content, seal.view, "");
   QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
   if (extGStates.getDictAsMap().size() > 0) resources.replaceKey("/ExtGState", extGStates);
+  if (xObjects.getDictAsMap().size() > 0) resources.replaceKey("/XObject", xObjects);
   form.getDict().replaceKey("/Resources", resources);
   sealContent = seal.content;
+  sealImages = seal.images;
   sealFormInk = ink;
   sealForm = pdf().makeIndirectObject(form);
   return sealForm;

@@ -95,6 +95,14 @@ const char* ChineseWording(DocumentErrorCode code) {
     case kEncryptedLongTerm:
       return "文档已加密：暂不能为加密文档添加长期验证数据（B-LT、B-LTA）；请以 B-T "
              "级别签章，或先解除加密";
+    case kPdfA1PictureSeal:
+      return "文档声明为 PDF/A-1，不允许透明效果，而图片印章靠透明遮罩露出纸面";
+    case kPictureSealNotPng:
+      return "“%1”不是 PNG 图片：图片印章须是带透明的 PNG";
+    case kPictureSealWithoutSize:
+      return "“%1”没有写明纸上的尺寸（PNG 中没有分辨率）：请给出以毫米计的尺寸";
+    case kPictureSealSize:
+      return "图片印章的尺寸须大于 0、至多 %2 毫米，而不是 %1";
   }
   return "";
 }

@@ -5,6 +5,7 @@
 #include "pdf/document_stamp_tab.h"
 #include "pdf/extend_command.h"
 #include "pdf/page_preview.h"
+#include "pdf/pdf_page_picture.h"
 #include "pdf/stamp_command.h"
 #include "pdf/verify_command.h"
 #include "seal/round/round_seal_settings.h"
@@ -28,8 +29,8 @@ const PdfFeatures& PdfFeaturesOfThisBuild() {
     // The window words the errors of these features once it is handed them: it does not link
     // the layers that raise them.
     AddDocumentErrorWordings();
-    return PdfFeatures{cli::RunStamp, cli::RunVerify, cli::RunExtend, app::RunPagePreviewIfAsked,
-                       MakeDocumentTab};
+    return PdfFeatures{cli::RunStamp,   cli::RunVerify, cli::RunExtend, app::RunPagePreviewIfAsked,
+                       MakeDocumentTab, PdfPagePicture};
   }();
   return features;
 }

@@ -8,6 +8,7 @@
 
 #include "text/coded_error.h"
 
+class QImage;
 class QWidget;
 
 namespace sealmaker::seal {
@@ -39,6 +40,9 @@ struct PdfFeatures {
   app::DocumentTab* (*makeDocumentTab)(
       app::WindowDialogs& dialogs, const std::function<seal::RoundSealSettings()>& roundSeal,
       const std::function<const seal::SquareSealComposer&()>& squareSeal, QWidget* parent);
+  // Page `number` (from 1) of a PDF document drawn at `dpi` as a scan: extract --page
+  // (pdf_page_picture.h).
+  QImage (*pagePicture)(const QString& path, int number, double dpi);
 };
 
 // The usage of the command stamp: a seal, a place for it (a page, a text of the page, the
@@ -49,6 +53,7 @@ inline constexpr char kStampUsage[] =
     "  [--offset DX,DY] | --cross-page [--pages A-B] [--cross-edge EDGE]\n"
     "  [--cross-y Y | --cross-x X] [--cross-max N] [--cross-required]\n"
     "  [--set NAME=VALUE]... [--allow-unsigning] [--password-file FILE]\n"
+    "  [--seal-picture SEAL.png (in place of -t, --shape) [--size-mm W[xH]]]\n"
     "  [--ink multiply|normal] [--opacity PERCENT]\n"
     "  [--sign ID.p12|pkcs11:URI [--pkcs11-module PATH] [--chain FILE]\n"
     "   [--sign-password-file FILE] [--reason TEXT]\n"

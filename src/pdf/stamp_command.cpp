@@ -25,6 +25,7 @@
 #include "pdf/extend_command.h"
 #include "pdf/keyword_finder.h"
 #include "pdf/pdf_features.h"
+#include "pdf/picture_seal_option.h"
 #include "pdf/sign_options.h"
 #include "pdf/stamp_jobs.h"
 #include "picture/file_io.h"
@@ -63,6 +64,8 @@ struct StampOptions {
   std::optional<SigningOptions> signing;  // --sign: a signature whose appearance is the seal
   QString passwordFile;                   // --password-file: empty: none
   document::SealInk ink;                  // --ink and --opacity
+  QString sealPicture;                    // --seal-picture: empty: none
+  std::optional<QSizeF> pictureSizeMm;    // --size-mm
 };
 
 // --ink and --opacity: multiplied at full strength unless they say otherwise.
@@ -154,8 +157,13 @@ templates::SealTab SealFileTabOf(const StampOptions& options, const SealFileByte
 // seal file is read once, for its shape and its settings both: a pipe cannot be read again.
 document::SealPdf MakeSeal(const StampOptions& options) {
   const std::optional<templates::SealTab> shape = ShapeOption(options);
-  if (!shape && options.templateFile.isEmpty()) throw UsageError(CliErrorCode::kStampNeedsSeal);
+  if (!shape && options.templateFile.isEmpty() && options.sealPicture.isEmpty())
+    throw UsageError(CliErrorCode::kStampNeedsSeal);
   const SealFileBytes sealFile = ReadSealFile(options.templateFile);
+  if (std::optional<document::SealPdf> picture =
+          PictureSealOf(options.sealPicture, options.shape, sealFile, options.pictureSizeMm)) {
+    return *std::move(picture);
+  }
   const templates::SealTab tab = shape ? *shape : SealFileTabOf(options, sealFile);
   if (tab == templates::SealTab::kRound) {
     return document::RoundSealPdf(RoundSealFromArguments(sealFile, options.assignments),
@@ -773,6 +781,11 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                crossXOption,   crossEdgeOption, crossMaxOption, crossRequiredOption,
                jobsOption,     quietOption,     unsignOption,   formatOption,
                passwordOption, inkOption,       opacityOption});
+  const QCommandLineOption pictureOption(
+      "seal-picture", "the seal: a transparent PNG, as extract writes it", "SEAL.png");
+  const QCommandLineOption sizeOption(
+      "size-mm", "the picture seal's size (default: as its PNG states)", "W[xH]");
+  command.Add({pictureOption, sizeOption});
   const SigningOptionSet signing;
   for (const QCommandLineOption& option : signing.Options())
     command.Add({option});
@@ -781,11 +794,12 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       QStringLiteral("the document to stamp; - for standard input. Several are stamped at once, "
                      "each to -o with {name} for its file name without .pdf"));
   const QCommandLineParser& parser = command.Parser();
-  if (!command.Parse(arguments,
-                     {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
-                      matchOption, offsetOption, pagesOption, crossYOption, crossXOption,
-                      crossEdgeOption, crossMaxOption, jobsOption, formatOption, passwordOption},
-                     out)) {
+  if (!command.Parse(
+          arguments,
+          {outputOption, templateOption, shapeOption, pageOption, atOption, atTextOption,
+           matchOption, offsetOption, pagesOption, crossYOption, crossXOption, crossEdgeOption,
+           crossMaxOption, jobsOption, formatOption, passwordOption, pictureOption, sizeOption},
+          out)) {
     return kExitDone;
   }
   StampOptions options;
@@ -824,6 +838,8 @@ int RunStamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   options.allowUnsigning = parser.isSet(unsignOption);
   options.passwordFile = parser.value(passwordOption);
   options.ink = ParseInk(parser.value(inkOption), parser.value(opacityOption));
+  options.sealPicture = parser.value(pictureOption);
+  if (parser.isSet(sizeOption)) options.pictureSizeMm = ParseSizeMm(parser.value(sizeOption));
   if (jobFile) {
     return StampJobFile(options, placement, parser.value(jobsOption), parser.isSet(quietOption),
                         err);

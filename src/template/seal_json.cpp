@@ -188,6 +188,14 @@ std::optional<SealTab> SealJsonTab(QByteArrayView bytes) {
   return TabOf(SealObject(bytes));
 }
 
+std::optional<QString> SealJsonPicture(QByteArrayView bytes) {
+  const QJsonObject object = SealObject(bytes);
+  const QString key = QString::fromLatin1(kPictureKey);
+  if (!object.contains(key)) return std::nullopt;
+  if (!object.value(key).isString()) Refuse(SettingErrorCode::kPictureText);
+  return object.value(key).toString();
+}
+
 seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& defaultFace) {
   seal::RoundSealSettings settings = seal::RoundSealSettings::Defaults(defaultFace);
   for (const ControlValue& value : json.values) {

@@ -37,6 +37,16 @@ SealJson ParseSealJson(QByteArrayView bytes, SealTab tab);
 // JSON object or a "seal" that names no tab.
 std::optional<SealTab> SealJsonTab(QByteArrayView bytes);
 
+// A JSON seal file may name a picture seal instead, {"picture": "seal.png"}: the seal is then
+// that picture, a path the command reading the file resolves. The drawn seals' readers
+// (ParseSealJson) do not know the key, so such a file draws no round or square seal by mistake.
+inline constexpr char kPictureKey[] = "picture";
+
+// The "picture" of a JSON seal file as written; nothing when it has none. Throws as
+// ParseSealJson does for bytes that are no JSON object, SettingError kPictureText for a value
+// that is no text.
+std::optional<QString> SealJsonPicture(QByteArrayView bytes);
+
 // The round tab's defaults with the file's values set, as a template line sets them.
 seal::RoundSealSettings RoundSealOfJson(const SealJson& json, const QString& defaultFace);
 

@@ -31,7 +31,8 @@ namespace sealmaker::templates {
   X(kKeyRepeated, "the key \"%1\" is given more than once")                                       \
   X(kSealKey, "seal takes \"round\" or \"square\"")                                               \
   X(kOtherTabsFile, "the file is a %1 seal's, not a %2 seal's")                                   \
-  X(kGivenTwice, "%1 is given twice, as %2")
+  X(kGivenTwice, "%1 is given twice, as %2")                                                      \
+  X(kPictureText, "picture takes the picture seal's file name as a text")
 SEALMAKER_ERROR_CODES(SettingErrorCode, SEALMAKER_SETTING_ERRORS)
 
 // A readable setting, a control's value or a JSON seal file that the tab does not take.

@@ -6,6 +6,7 @@
 
 #include "scan/synthetic_scan.h"
 #include "support/command_fixture.h"
+#include "support/pdf_fixtures.h"
 
 namespace sealmaker::cli {
 namespace {
@@ -103,6 +104,52 @@ TEST_F(ExtractCommand, AnswersMistakesWithTheUsage) {
         err_.startsWith(QStringLiteral("sealmaker: ") + QString::fromUtf8(c.message) + u'\n'))
         << err_.toStdString();
   }
+}
+
+}  // namespace
+}  // namespace sealmaker::cli
+
+namespace sealmaker::cli {
+namespace {
+
+// A PDF document's page is drawn as a 300 dpi scan: the seal stamped on it comes back at its
+// size on paper. --page picks the page; a page the document lacks and --page for a picture are
+// refused, writing nothing.
+TEST_F(ExtractCommand, LiftsTheSealFromAPdfPage) {
+  Write("contract.pdf", testing::TextPdf(std::vector<testing::TextPage>(
+                            2, testing::Page(testing::kA4Points, 0, testing::ContractLines(5)))));
+  ASSERT_EQ(Run({"stamp", Path("contract.pdf"), "--shape", "round", "--page", "2", "--at",
+                 "100,120", "-o", Path("stamped.pdf")}),
+            0)
+      << err_.toStdString();
+  EXPECT_EQ(Run({"extract", Path("stamped.pdf"), "-o", Path("sealA.png")}), 1);
+  EXPECT_TRUE(err_.contains("no seal found")) << err_.toStdString();
+  ASSERT_EQ(Run({"extract", Path("stamped.pdf"), "--page", "2", "-o", Path("sealB.png")}), 0)
+      << err_.toStdString();
+  EXPECT_EQ(Written(), QStringList({"sealB.png"}));
+  const QImage seal(Path("sealB.png"));
+  EXPECT_NEAR(seal.dotsPerMeterX(), 300 / 0.0254, 1);
+  EXPECT_NEAR(InkWidthMm(seal), 40, 40 * 0.02);
+
+  const struct {
+    QStringList arguments;
+    int status;
+    const char* message;
+  } refusals[] = {
+      {{"--page", "3"}, 1, "has 2 pages, no page 3"},
+      {{"--page", "0"}, 2, "--page takes page numbers from 1"},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(
+        Run(QStringList{"extract", Path("stamped.pdf"), "-o", Path("sealC.png")} + c.arguments),
+        c.status);
+    EXPECT_TRUE(err_.contains(QLatin1StringView(c.message))) << err_.toStdString();
+  }
+  ASSERT_TRUE(QImage(Path("sealB.png")).save(Path("picture.png")));
+  EXPECT_EQ(Run({"extract", Path("picture.png"), "--page", "1", "-o", Path("sealD.png")}), 2);
+  EXPECT_TRUE(err_.contains("--page is a page of a PDF document")) << err_.toStdString();
+  EXPECT_EQ(Written(), QStringList({"sealB.png"}));
 }
 
 }  // namespace
