@@ -62,7 +62,7 @@ bool IsInk(QRgb pixel) {
 }
 
 // Stamped worn, the seal keeps its seed's wear in both renderers: it has less ink than the
-// plain seal, none outside it, and the same seed stamps the same document bytes.
+// plain seal, none outside it, and the same seed stamps the same page.
 TEST_F(PrintResolution, WornSealsStampAsTheyRender) {
   constexpr double kPointsPerMm = 72 / kMmPerInch;
   Write(
@@ -110,12 +110,14 @@ TEST_F(PrintResolution, WornSealsStampAsTheyRender) {
       EXPECT_LT(after.outside, before.ink / 1000);
     }
   }
-  const QByteArray first = Read("stamped.pdf");
+  // The document's own dates differ from run to run; its page does not.
   ASSERT_EQ(Run(QStringList{"stamp", Path("page.pdf"), "--shape", "round", "--page", "1", "--at",
                             "30,30", "-o", Path("again.pdf")} +
                 kFortyTwo + worn),
             kExitDone);
-  EXPECT_EQ(Read("again.pdf"), first);
+  ASSERT_TRUE(RunProgram("pdftoppm", {"-r", QString::number(kDpi), "-png", "-singlefile",
+                                      Path("again.pdf"), Path("again")}));
+  EXPECT_EQ(QImage(Path("again.png")), QImage(Path("poppler.png")));
 }
 
 }  // namespace
