@@ -48,6 +48,19 @@ namespace sealmaker::app {
 namespace {
 
 constexpr int kFooterHeight = 55;
+
+// The print resolutions an exported picture takes, as render --dpi takes them.
+constexpr int kLowestExportDpi = 72;
+constexpr int kHighestExportDpi = 1200;
+
+// The DPI an export of `format` is drawn at, `own` (the seal's) offered first; nothing when the
+// user cancels. A drawing has no resolution: it is drawn at `own` without a question.
+std::optional<int> ExportDpi(WindowDialogs& dialogs, const seal::OutputFormatRow& format, int own) {
+  if (format.kind != seal::OutputKind::kPicture) return own;
+  return dialogs.AskWholeNumber(QStringLiteral("导出图片的分辨率（DPI，72～1200）："),
+                                std::clamp(own, kLowestExportDpi, kHighestExportDpi),
+                                kLowestExportDpi, kHighestExportDpi);
+}
 // Under which name the template dialogs' shared folder is remembered between runs.
 const QString kTemplateFolderKey = QStringLiteral("*templates*");
 
@@ -692,12 +705,29 @@ void TFrmCorvelin::ExportSeal(bool roundSeal) {
     name += u'.' + QLatin1StringView(formats[chosen]->extension);
   }
   lastExportType_ = static_cast<int>(chosen);
+  const seal::OutputFormatRow& format = *formats[chosen];
   // Exported seals go to other programs, which place them over a page: without background.
-  const picture::Bytes bytes =
-      roundSeal ? seal::RoundSealBytes(*formats[chosen], roundTab_->ReadSettings(),
-                                       roundTab_->Patterns(), seal::Background::kTransparent)
-                : seal::SquareSealBytes(*formats[chosen], squareTab_->Composer(),
-                                        seal::Background::kTransparent);
+  picture::Bytes bytes;
+  if (roundSeal) {
+    seal::RoundSealSettings settings = roundTab_->ReadSettings();
+    const std::optional<int> dpi =
+        ExportDpi(*dialogs_, format, settings.Spin(&seal::RoundSealSettings::dpi));
+    if (!dpi) return;
+    // The tab's own DPI draws the seal the tab shows; another is this file's print resolution.
+    if (*dpi != settings.Spin(&seal::RoundSealSettings::dpi)) settings.outputDpi = *dpi;
+    bytes = seal::RoundSealBytes(format, settings, roundTab_->Patterns(),
+                                 seal::Background::kTransparent);
+  } else {
+    seal::SquareSealComposer composer = squareTab_->Composer();
+    // Only the seal in millimetres has a DPI of its own; the pixel frame is drawn as shown.
+    if (composer.MillimetreLayout() != nullptr) {
+      const std::optional<int> dpi = ExportDpi(*dialogs_, format, composer.PictureDpi());
+      if (!dpi) return;
+      templates::ChangeSquareControl(composer, QStringLiteral("SpinEditDpi"),
+                                     QString::number(*dpi));
+    }
+    bytes = seal::SquareSealBytes(format, composer, seal::Background::kTransparent);
+  }
   picture::WriteFileAtomically(name, bytes);
   dialogs_->ReportSaved(name);
 }

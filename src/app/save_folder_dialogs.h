@@ -25,6 +25,9 @@ class SaveFolderDialogs final : public WindowDialogs {
   std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) override;
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& question) override { return inner_.AskYesNo(question); }
+  std::optional<int> AskWholeNumber(const QString& question, int value, int min, int max) override {
+    return inner_.AskWholeNumber(question, value, min, max);
+  }
   void ReportSaved(const QString& path) override;
 
   // Where a save dialog that names no folder starts.

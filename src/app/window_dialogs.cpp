@@ -2,6 +2,7 @@
 #include "app/window_dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -70,6 +71,15 @@ bool QtWindowDialogs::AskYesNo(const QString& question) {
   return QMessageBox::question(parent_, QStringLiteral("vadodudid"), question,
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<int> QtWindowDialogs::AskWholeNumber(const QString& question, int value, int min,
+                                                   int max) {
+  bool accepted = false;
+  const int number = QInputDialog::getInt(parent_, QStringLiteral("vadodudid"), question, value,
+                                          min, max, 1, &accepted);
+  if (!accepted) return std::nullopt;
+  return number;
 }
 
 void QtWindowDialogs::ShowMessage(const QString& text) {

@@ -42,6 +42,15 @@ class WindowDialogs : public controls::MessageDisplay {
   // Asks `question` with 是 and 否; true for 是.
   virtual bool AskYesNo(const QString& question) = 0;
 
+  // Asks for a whole number from `min` to `max`, `value` filled in; nothing when the user
+  // cancels. Without a dialog of its own the value stands.
+  virtual std::optional<int> AskWholeNumber(const QString& question, int value, int min, int max) {
+    (void)question;
+    (void)min;
+    (void)max;
+    return value;
+  }
+
   // A file the user asked for was written at `path`.
   virtual void ReportSaved(const QString& path) { (void)path; }
 };
@@ -55,6 +64,7 @@ class QtWindowDialogs final : public WindowDialogs {
   std::optional<Choice> AskSaveFileAndType(const FileDialogRequest& request) override;
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& question) override;
+  std::optional<int> AskWholeNumber(const QString& question, int value, int min, int max) override;
 
  private:
   QWidget* parent_;

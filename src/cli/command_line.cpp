@@ -169,6 +169,7 @@ struct SealArguments {
   bool verbose = false;      // --verbose: say what the layout changed
   QString output;            // "-": standard output
   QString format;            // --format: empty: the output's extension picks it
+  std::int32_t dpi = 0;      // --dpi: 0: the seal's own
 };
 
 // What render and template differ in among the options they share.
@@ -224,7 +225,12 @@ bool ParseSealArguments(const QStringList& arguments, CommandOptions& options,
     const QString dpi = parser.value(dpiOption);
     const std::optional<std::int32_t> value = text::ParseWholeNumber(dpi);
     if (!value || *value < 72 || *value > 1200) throw UsageError(CliErrorCode::kDpiTakes, {dpi});
-    seal.assignments.append(QStringLiteral("dpi=") + QString::number(*value));
+    seal.dpi = *value;
+    // The square seal's dpi setting takes the whole range: it is that setting given last. The
+    // round seal's stays in its tab's range; it is drawn at --dpi for this output only.
+    if (seal.tab == templates::SealTab::kSquare) {
+      seal.assignments.append(QStringLiteral("dpi=") + QString::number(*value));
+    }
   }
   seal.transparent = command.transparent && parser.isSet(transparentOption);
   seal.verbose = command.verbose && parser.isSet(verboseOption);
@@ -247,8 +253,9 @@ picture::Bytes SealBytes(const SealArguments& seal, QTextStream& err) {
   if (seal.tab == templates::SealTab::kRound) {
     const SealOutput output =
         SealOutputFor(seal.output, seal.format, seal::SealShape::kRound, seal.transparent);
-    const seal::RoundSealSettings settings =
+    seal::RoundSealSettings settings =
         RoundSealFromArguments(ReadSealFile(seal.sealFile), seal.assignments);
+    settings.outputDpi = seal.dpi;
     picture::Bytes bytes = RoundSealFileBytes(settings, output);
     PrintRoundSealNotes(settings, seal.verbose, err);
     return bytes;

@@ -12,6 +12,7 @@
 namespace sealmaker::gfx {
 
 class DrawnTiles;
+class InkWearField;
 
 // The drawing surface of the seal: a bitmap with the font, pen, brush and text-colour state that
 // the drawing steps hand on to each other. The state and its rules live here; the drawing itself
@@ -109,6 +110,10 @@ class Canvas {
   // Whether DrawCentrePattern draws a pattern's vector drawing, so that the render pass asks for
   // one only then: a canvas of pixels never needs it, and the window draws on every keystroke.
   virtual bool DrawsPatternVectors() const { return false; }
+  // Wears everything drawn so far as `wear` says, for a canvas that keeps a drawing rather than
+  // pixels: a vector canvas masks it. A canvas of pixels does nothing here; the render pass wears
+  // its box-filtered picture instead, at the resolution it is printed at.
+  virtual void WearInk(const InkWearField& wear) { (void)wear; }
 
   // Box-filters the bitmap 3 x 3 into `destination` (RGB888, columns x rows) as Downsample3x3
   // filters Pixels(), when the canvas keeps pixels of its own that it filters faster; false when

@@ -11,6 +11,7 @@
 #include "gfx/box_filter.h"
 #include "gfx/gfx_error.h"
 #include "gfx/keyed_stretch.h"
+#include "gfx/pattern_picture.h"
 #include "gfx/row_bands.h"
 
 namespace sealmaker::gfx {
@@ -447,6 +448,16 @@ void ImageCanvas::TransparentBlt(const Rect& destination, const QImage& source, 
           row[x] = TransparentBackground() ? UnblendedFromWhite(colour) : colour;
         }
       });
+}
+
+void ImageCanvas::DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) {
+  if (!pattern.vector || pattern.picture.isNull()) {
+    TransparentBlt(destination, pattern.picture, pattern.key);
+    return;
+  }
+  const QImage drawn =
+      PatternVectorPicture(*pattern.vector, destination.Width(), destination.Height());
+  TransparentBlt(destination, drawn, kWhite);
 }
 
 QRgb ImageCanvas::UnblendedFromWhite(QRgb colour) {

@@ -69,6 +69,10 @@ class ImageCanvas final : public Canvas {
   void OpaqueTextOut(int x, int y, const QString& text) override;
   void DrawTextCentered(const Rect& r, const QString& text) override;
   void TransparentBlt(const Rect& destination, const QImage& source, ColorRef key) override;
+  // The picture stretched as TransparentBlt stretches it; a pattern that brings its drawing (the
+  // render pass hands one only where the picture would be stretched too far) is drawn from it at
+  // the destination's size instead, and blitted pixel for pixel.
+  void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) override;
   // Of a paletted pass, found from what it recorded.
   const DrawnTiles* DrawnArea() const override;
 

@@ -31,6 +31,9 @@ class PdfCanvas final : public OutlineCanvas {
   // through a luminosity soft mask over `destination`.
   void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) override;
   bool DrawsPatternVectors() const override { return true; }
+  // Everything drawn so far under one luminosity soft mask: the surface's wear as an inline
+  // greyscale image, the security lines as black strokes over it.
+  void WearInk(const InkWearField& wear) override;
 
   // The operators drawn so far, balanced in q/Q.
   const QByteArray& Content() const { return content_; }

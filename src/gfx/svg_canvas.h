@@ -22,6 +22,9 @@ class SvgCanvas final : public OutlineCanvas {
   // white parts left out through a mask.
   void DrawCentrePattern(const Rect& destination, const CentrePattern& pattern) override;
   bool DrawsPatternVectors() const override { return true; }
+  // Everything drawn so far under one mask: the surface's wear as an embedded greyscale picture,
+  // the security lines cut out of it as black strokes, so that they stay sharp at any size.
+  void WearInk(const InkWearField& wear) override;
 
   // The whole document: `widthMm` x `heightMm` millimetres showing the canvas's
   // Width() x Height() working pixels.

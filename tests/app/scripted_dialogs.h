@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "app/window_dialogs.h"
@@ -33,7 +34,18 @@ class ScriptedDialogs final : public app::WindowDialogs {
     return answer;
   }
 
+  std::optional<int> AskWholeNumber(const QString& question, int value, int, int) override {
+    numberQuestions << question;
+    if (numberAnswers.empty()) return value;
+    const std::optional<int> answer = numberAnswers.front();
+    numberAnswers.pop_front();
+    return answer;
+  }
+
   int chosenFilter = 0;  // the filter entry AskSaveFileAndType reports as chosen
+  // Answers of AskWholeNumber: nothing cancels; no answer left takes the value offered.
+  std::deque<std::optional<int>> numberAnswers;
+  QStringList numberQuestions;
 
   std::deque<QString> answers;  // a null QString cancels; no answer left cancels too
   std::vector<app::FileDialogRequest> requests;

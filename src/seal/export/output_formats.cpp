@@ -36,8 +36,7 @@ Bytes RoundPng(const RoundSealSettings& settings, const PatternProvider& pattern
     return picture::EncodePng(RoundSealPreview(settings, patterns));
   }
   // The same pass on a transparent working bitmap.
-  return picture::EncodePng(TransparentRoundSeal(settings, patterns),
-                            settings.Spin(&RoundSealSettings::dpi));
+  return picture::EncodePng(TransparentRoundSeal(settings, patterns), settings.Dpi());
 }
 Bytes RoundGif(const RoundSealSettings& settings, const PatternProvider& patterns, Background) {
   return picture::EncodeRoundSealGif(RoundSealPreview(settings, patterns));

@@ -10,6 +10,7 @@
 #include "gfx/image_canvas.h"
 #include "seal/round/arc_characters.h"
 #include "seal/round/measures.h"
+#include "seal/round/round_seal_wear.h"
 #include "text/cp936.h"
 
 namespace sealmaker::seal {
@@ -22,6 +23,9 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // Working bitmaps beyond this side (4000 output pixels, about 500 mm at 200 DPI) are refused: only
 // typed, out-of-range sizes reach it, and the bitmap would need gigabytes.
 constexpr std::int64_t kMaxWorkingSide = 12000;
+
+// The working bitmap's pixels along one output pixel.
+constexpr int kWorkingPerOutput = 3;
 
 // Pen width of the comparison line in working pixels, the same at every DPI.
 constexpr int kComparisonPenWidth = 4;
@@ -76,7 +80,7 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   // The comparison line follows this pass's first character; a pass without an arc text has
   // none, and draws the line where a fresh renderer would, not where an earlier pass's was.
   firstCharPos_ = QPoint();
-  gScale_ = GScaleForDpi(Spin(&Settings::dpi));
+  gScale_ = GScaleForDpi(settings.Dpi());
   DrawOuterRing();
   enabledGroups_.doubleRing = settings.doubleRing;
   if (settings.doubleRing) DrawDoubleRing();
@@ -94,13 +98,14 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   DrawRider3();
   if (!settings.riderFont.isEmpty()) canvas_->SetFontFace(mainFace);
   if (settings.comparisonLine) DrawComparisonLine();
+  WearInk();
   ShowPreview();
 }
 
 // --- rings ----------------------------------------------------------------------------------
 
 void RoundSealRenderer::DrawOuterRing() {
-  const std::int32_t dpi = Spin(&Settings::dpi);
+  const std::int32_t dpi = settings_->Dpi();
   sealPxWidth_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::widthMm)));
   sealPxHeight_ = MmToPx(dpi, static_cast<float>(Spin(&Settings::heightMm)));
   const std::int64_t width = 3 * std::int64_t{std::max(sealPxWidth_, 0)};
@@ -329,7 +334,7 @@ void RoundSealRenderer::SelectAndDrawCenterPattern() {
         drawn = color;
       }
     }
-    if (drawn && canvas_->DrawsPatternVectors()) {
+    if (drawn && (canvas_->DrawsPatternVectors() || PatternStretchedAtPrint())) {
       pattern.vector = patterns_.GetDrawing(*drawn, settings_->pattern);
     }
   } else {
@@ -413,6 +418,25 @@ void RoundSealRenderer::DrawComparisonLine() {
   canvas.LineTo(canvas.Width(), y);
 }
 
+// --- print resolution and worn ink ---------------------------------------------------------
+
+bool RoundSealRenderer::PatternStretchedAtPrint() const {
+  // Drawn for print (an output's own DPI), the picture would be stretched past 1.5 times its
+  // pixels on the box-filtered output: its drawing is drawn instead. The tab's own passes keep
+  // the picture at every DPI it is typed at, as their files always had it.
+  if (settings_->outputDpi <= 0) return false;
+  constexpr double kMostStretch = 1.5;
+  return Scaled(Spin(&Settings::patternSize)) > kMostStretch * kWorkingPerOutput * kPatternSide;
+}
+
+void RoundSealRenderer::WearInk() {
+  const gfx::InkWear wear = RoundSealWear(*settings_);
+  wear_.reset();
+  if (!wear.Active()) return;
+  wear_.emplace(wear);
+  canvas_->WearInk(*wear_);
+}
+
 // --- preview --------------------------------------------------------------------------------
 
 void RoundSealRenderer::ShowPreview() {
@@ -437,6 +461,8 @@ void RoundSealRenderer::ShowPreview() {
       gfx::Downsample3x3(width, height, pixels, picture, canvas_->DrawnArea());
     }
   }
+  // The wear is taken out of the picture at the resolution it is printed at.
+  if (wear_) wear_->ApplyTo(picture);
   preview_ = std::move(picture);
   previewPosition_ = QPoint(Div(std::int64_t{kPreviewPanelWidth} - width, 2),
                             Div(std::int64_t{kPreviewPanelHeight} - height, 2));

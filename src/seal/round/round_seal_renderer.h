@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QPoint>
 #include <memory>
+#include <optional>
 
 #include "gfx/canvas.h"
 #include "gfx/glyph_coverage.h"
 #include "gfx/ink_canvas.h"
+#include "gfx/ink_wear.h"
 #include "seal/patterns/pattern_provider.h"
 #include "seal/round/arc_fit.h"
 #include "seal/round/round_seal_notes.h"
@@ -145,6 +147,11 @@ class RoundSealRenderer {
   void DrawRider2();
   void DrawRider3();
   void DrawComparisonLine();
+  // --- print resolution and worn ink ---
+  // Whether the centre pattern is drawn from its drawing rather than its stretched picture.
+  bool PatternStretchedAtPrint() const;
+  // The settings' wear: a vector canvas masks its drawing, the preview's pixels lose their ink.
+  void WearInk();
   void ShowPreview();
 
   const PatternProvider& patterns_;
@@ -165,6 +172,7 @@ class RoundSealRenderer {
   gfx::InkCanvas trialInk_;
   gfx::GlyphCoverage coverage_;
   RoundSealNotes notes_;
+  std::optional<gfx::InkWearField> wear_;  // this pass's, when its settings ask for wear
 };
 
 }  // namespace sealmaker::seal

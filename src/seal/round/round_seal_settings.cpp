@@ -212,6 +212,19 @@ constexpr std::array kRows = {
                     0, false, "", -1, nullptr, &S::innerTextFont, kOffTab},
     RoundSettingRow{"RiderFont", "rider-font", nullptr, "附文字体：", K::FontName, 0, 0, false, "",
                     -1, nullptr, &S::riderFont, kOffTab},
+    // Not kept by templates, and without a control on the tab: aged ink, a rough edge and the
+    // security lines cut across the ring. At zero the seal is drawn as it always was.
+    Spin("SealAge", "age", "做旧程度：", 0, 100, "0", -1, &S::age, kOffTab),
+    Spin("SealAgeSeed", "age-seed", "做旧种子：", 0, 999999999, "1", -1, &S::ageSeed, kOffTab),
+    Spin("SealRoughEdge", "rough-edge", "毛边程度：", 0, 100, "0", -1, &S::roughEdge, kOffTab),
+    Spin("SecurityLines", "security-lines", "防伪纹路条数：", 0, 24, "0", -1, &S::securityLines,
+         kOffTab),
+    Spin("SecurityLineWidth", "security-line-width", "防伪纹路宽度：", 1, 100, "8", -1,
+         &S::securityLineWidth, kOffTab),
+    Spin("SecurityLinesFrom", "security-lines-from", "防伪纹路起始角：", 0, 360, "0", -1,
+         &S::securityLinesFrom, kOffTab),
+    Spin("SecurityLinesTo", "security-lines-to", "防伪纹路终止角：", 0, 360, "360", -1,
+         &S::securityLinesTo, kOffTab),
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {
@@ -246,6 +259,10 @@ RoundSealSettings RoundSealSettings::Defaults(const QString& defaultFace) {
 
 std::int32_t RoundSealSettings::Spin(QString S::*field) const {
   return text::ReadSpinEditValue(this->*field, RowOf(field).minValue);
+}
+
+std::int32_t RoundSealSettings::Dpi() const {
+  return outputDpi > 0 ? outputDpi : Spin(&S::dpi);
 }
 
 long double RoundSealSettings::Float(QString S::*field) const {

@@ -80,6 +80,19 @@ struct RoundSealSettings {
   bool arcSpacingLength = false;
   QString innerTextFont;  // empty: the main text's face
   QString riderFont;      // empty: the main text's face
+  // Aged ink and security lines (not kept by templates); all zero draws the seal as it always was.
+  QString age;                // ink unevenness and speckle, 0..100
+  QString ageSeed;            // the noise's seed: the same seed gives the same picture
+  QString roughEdge;          // how deep the outer edge is eaten, 0..100
+  QString securityLines;      // how many fine cuts cross the ring, 0..24
+  QString securityLineWidth;  // their width, hundredths of a millimetre
+  QString securityLinesFrom;  // where around the ring they may fall, degrees counter-clockwise
+  QString securityLinesTo;    // from the right-hand end of the horizontal, 0..360
+
+  // Print resolution of one output: the command line's --dpi and the window's export set it for
+  // the file they write, in 72..1200; 0 draws at the dpi setting. No control, template or seal
+  // file holds it, so the tab's own DPI keeps its range.
+  std::int32_t outputDpi = 0;
 
   // The values at program start. `defaultFace` is the font face the face lookup found (it needs
   // the font database, so the caller supplies it).
@@ -89,6 +102,8 @@ struct RoundSealSettings {
   std::int32_t Spin(QString RoundSealSettings::*field) const;
   // A float edit's value: extended precision, clamped to -9999.999..9999.999.
   long double Float(QString RoundSealSettings::*field) const;
+  // The pixels per inch this output is drawn at: outputDpi when set, else the dpi setting.
+  std::int32_t Dpi() const;
 };
 
 // The float edits (radians, three decimals) run from -kFloatEditLimit to kFloatEditLimit.
