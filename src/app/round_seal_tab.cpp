@@ -60,6 +60,7 @@ seal::RoundSealSettings RoundSealTab::ReadSettings() {
       }
       case seal::ControlKind::Text:
       case seal::ControlKind::SpinEdit:
+      case seal::ControlKind::Millimetres:
         text = qobject_cast<QLineEdit*>(widget)->text();
         break;
       case seal::ControlKind::FontName:
@@ -91,6 +92,7 @@ void RoundSealTab::ApplySettings(const S& settings) {
       case seal::ControlKind::Text:
       case seal::ControlKind::SpinEdit:
       case seal::ControlKind::FloatEdit:
+      case seal::ControlKind::Millimetres:
         qobject_cast<QLineEdit*>(widget)->setText(settings.*std::get<QString S::*>(row.field));
         break;
       case seal::ControlKind::FontName:

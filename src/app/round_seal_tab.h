@@ -26,6 +26,7 @@ class TSpinEdit;
 namespace sealmaker::app {
 
 class DraggableRuler;
+class FurtherSettingsDialog;
 
 // The round tab "圆形章": a column of parameter rows on the left, the preview with its ruler and
 // the buttons on the right. Every change of a parameter redraws the seal at once, synchronously,
@@ -62,6 +63,8 @@ class RoundSealTab : public QWidget {
   // The picture the preview shows and "保存签章" saves.
   const picture::Bitmap& ShownPicture() const { return shownPicture_; }
   QLabel* SignImg() const { return signImg_; }
+  // The dialog of the settings beyond the tab ("更多设置…"), hidden until the button shows it.
+  FurtherSettingsDialog* FurtherSettings() const { return further_; }
   bool FPictureImported() const { return pictureImported_; }
   QString SealName() const;
 
@@ -118,6 +121,7 @@ class RoundSealTab : public QWidget {
   QLabel* scaleLabel_ = nullptr;                   // says that a large seal is shown scaled down
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
+  FurtherSettingsDialog* further_ = nullptr;
   picture::Bitmap shownPicture_;
   bool rendering_ = false;
   bool renderRequested_ = false;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/further_settings_dialog.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
 #include "controls/float_edit.h"
@@ -253,31 +254,44 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
     ASSERT_NE(control, nullptr);
     control->setEnabled(true);
     const seal::RoundTabPlace& place = row.tab.place;
-    EXPECT_EQ(control->geometry(), QRect(place.left, place.top, place.width, place.height));
-    const bool onModePanel = row.tab.handler == RoundTabHandler::Rider3Line ||
-                             row.tab.handler == RoundTabHandler::Rider3Arc;
-    EXPECT_EQ(control->parentWidget(), onModePanel ? Get("Panel1") : &Tab());
-    // A place of its own in the settings column, left of the preview.
-    const QRect box(place.left, place.top, place.width, place.height);
-    EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
-    for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
-      const seal::RoundTabPlace& at = other.tab.place;
-      if (&other != &row && Get(other.name)->parentWidget() == control->parentWidget()) {
-        EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
-      }
-    }
-    if (place.labelWidth > 0) {
-      const QString labelName = row.tab.labelName != nullptr
-                                    ? QString::fromLatin1(row.tab.labelName)
-                                    : QString::fromLatin1(row.name) + QStringLiteral("Label");
-      auto* label = qobject_cast<QLabel*>(Tab().Control(labelName));
+    if (row.tab.further) {
+      // In the dialog of further settings, captioned, with a tip that says what it does.
+      auto* dialog = Tab().FurtherSettings();
+      EXPECT_TRUE(dialog->isAncestorOf(control));
+      auto* label =
+          dialog->findChild<QLabel*>(QString::fromLatin1(row.name) + QStringLiteral("Label"));
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
-      EXPECT_EQ(label->geometry(),
-                QRect(place.labelLeft, place.labelTop, place.labelWidth, 18));  // a row less two
+      EXPECT_TRUE(control->toolTip().startsWith(QString::fromUtf8(row.tab.tip)));
+      EXPECT_NE(row.tab.tip, nullptr);
+    } else {
+      EXPECT_EQ(control->geometry(), QRect(place.left, place.top, place.width, place.height));
+      const bool onModePanel = row.tab.handler == RoundTabHandler::Rider3Line ||
+                               row.tab.handler == RoundTabHandler::Rider3Arc;
+      EXPECT_EQ(control->parentWidget(), onModePanel ? Get("Panel1") : &Tab());
+      // A place of its own in the settings column, left of the preview.
+      const QRect box(place.left, place.top, place.width, place.height);
+      EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
+      for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
+        const seal::RoundTabPlace& at = other.tab.place;
+        if (&other != &row && Get(other.name)->parentWidget() == control->parentWidget()) {
+          EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
+        }
+      }
+      if (place.labelWidth > 0) {
+        const QString labelName = row.tab.labelName != nullptr
+                                      ? QString::fromLatin1(row.tab.labelName)
+                                      : QString::fromLatin1(row.name) + QStringLiteral("Label");
+        auto* label = qobject_cast<QLabel*>(Tab().Control(labelName));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(label->geometry(),
+                  QRect(place.labelLeft, place.labelTop, place.labelWidth, 18));  // a row less two
+      }
     }
-    const bool number =
-        row.kind == seal::ControlKind::SpinEdit || row.kind == seal::ControlKind::FloatEdit;
+    const bool number = row.kind == seal::ControlKind::SpinEdit ||
+                        row.kind == seal::ControlKind::FloatEdit ||
+                        row.kind == seal::ControlKind::Millimetres;
     EXPECT_EQ(row.tab.unit != nullptr, number);
     if (number) {
       EXPECT_TRUE(

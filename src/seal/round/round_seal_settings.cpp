@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seal/round/round_seal_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -70,6 +71,18 @@ constexpr RoundSettingRow Radio(const char* name, const char* key, const char* c
                                 const char* caption, const char* value, int line, const char* group,
                                 bool S::*field, RoundTabCell tab) {
   return {name, key, choice, caption, K::RadioButton, 0, 0, false, value, line, group, field, tab};
+}
+
+// A setting of the dialog of further settings: no place on the tab, and a tip saying what it does.
+constexpr RoundTabCell Further(const char* unit, const char* tip) {
+  return {.place = {}, .unit = unit, .further = true, .tip = tip};
+}
+// A size in millimetres from `min` to `max`, or empty (see RoundSealSettings::Millimetres).
+constexpr RoundSettingRow Mm(const char* name, const char* key, const char* caption,
+                             std::int32_t min, std::int32_t max, const char* value,
+                             QString S::*field, const char* tip) {
+  return {name,  key, nullptr, caption, K::Millimetres,   min, max, false,
+          value, -1,  nullptr, field,   Further(kMm, tip)};
 }
 
 // The rows built without a helper: the font face and the pattern list.
@@ -195,6 +208,38 @@ constexpr std::array kRows = {
     // Not kept by templates: the double ring's thickness.
     Spin("SpinEdit25", "double-ring-thickness", "厚度：", 1, 100, "4", -1, &S::doubleRingThickness,
          true, {.place = Beside(295, 332, 100, 40), .group = G::DoubleRing, .unit = kInch96}),
+    // Not kept by templates: the code line and the sizes in millimetres, in the dialog of further
+    // settings. An empty size keeps what the tab's settings give, so the seals drawn before these
+    // existed stay as they were.
+    Text("CodeText", "code-text", "编码：", "", -1, &S::codeText,
+         Further(nullptr,
+                 "沿下弧排列的编码（13 位印章编码或 18 位统一社会信用代码：数字和大写拉丁字母），"
+                 "从左到右等弧长排列，字头朝向圆心；为空则不画")),
+    Mm("CodeHeightMm", "code-height-mm", "编码字高：", 0, 50, "3.000", &S::codeHeightMm,
+       "编码的字高（数字“0”的实际高度）"),
+    Mm("CodeWidthMm", "code-width-mm", "编码字宽：", 0, 50, "", &S::codeWidthMm,
+       "编码的字宽（数字“0”的实际宽度）；为空则按字体本身的比例"),
+    Spin("CodeSpan", "code-span", "编码夹角：", 0, 360, "90", -1, &S::codeSpan,
+         Further(kDegree, "第一个与最后一个编码字符的中心对圆心所张的角度")),
+    Mm("CodeInsetMm", "code-inset-mm", "编码距边：", -20, 50, "0.500", &S::codeInsetMm,
+       "编码字底到外环内缘的距离，正值向内"),
+    RoundSettingRow{"CodeFont", "code-font", nullptr, "编码字体：", K::FontName, 0, 0, false,
+                    "Liberation Sans Narrow", -1, nullptr, &S::codeFont,
+                    Further(nullptr, "编码的字体，宜用与 Arial 等宽的字体")},
+    Mm("TextHeightMm", "text-height-mm", "正文字高：", 0, 50, "", &S::textHeightMm,
+       "印章正文的字高（汉字的实际高度）；为空则按“尺寸”"),
+    Mm("Rider1HeightMm", "rider1-height-mm", "附文1字高：", 0, 50, "", &S::rider1HeightMm,
+       "附文1的字高（汉字或数字“0”的实际高度）；为空则按附文1的“尺寸”"),
+    Mm("Rider1WidthMm", "rider1-width-mm", "附文1字宽：", 0, 50, "", &S::rider1WidthMm,
+       "附文1的字宽（汉字或数字“0”的实际宽度）；为空则按附文1的“宽度”"),
+    Mm("Rider3HeightMm", "rider3-height-mm", "附文3字高：", 0, 50, "", &S::rider3HeightMm,
+       "平行排列的附文3的字高（汉字或数字“0”的实际高度）；为空则按附文3的“尺寸”"),
+    Mm("Rider3WidthMm", "rider3-width-mm", "附文3字宽：", 0, 50, "", &S::rider3WidthMm,
+       "平行排列的附文3的字宽（汉字或数字“0”的实际宽度）；为空则按附文3的“宽度”"),
+    Mm("StarDiameterMm", "star-diameter-mm", "五角星直径：", 0, 100, "", &S::starDiameterMm,
+       "中心五角星外接圆的直径（图案按五角星的宽度缩放）；为空则按“图案大小”"),
+    Mm("RingThicknessMm", "ring-thickness-mm", "边宽：", 0, 20, "", &S::ringThicknessMm,
+       "外环的宽度；为空则按“印章厚度”"),
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {
@@ -233,6 +278,13 @@ std::int32_t RoundSealSettings::Spin(QString S::*field) const {
 
 long double RoundSealSettings::Float(QString S::*field) const {
   return text::ReadFloatEditValue(this->*field, -kFloatEditLimit, kFloatEditLimit);
+}
+
+std::optional<double> RoundSealSettings::Millimetres(QString S::*field) const {
+  const std::optional<long double> number = text::ParseDecimal((this->*field).trimmed());
+  if (!number) return std::nullopt;
+  const RoundSettingRow& row = RowOf(field);
+  return static_cast<double>(std::clamp<long double>(*number, row.minValue, row.maxValue));
 }
 
 QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& row) {
