@@ -444,14 +444,13 @@ int RoundSealRenderer::SelectInkSize(QString Settings::*heightMm, QString Settin
   const std::optional<double> width =
       widthMm != nullptr ? settings_->Millimetres(widthMm) : std::nullopt;
   if (!height && !width) return widthPx;
-  const QString reference = InkReference(text);
   gfx::LogFont font = canvas_->Font();
   if (height) {
-    font.height = -EmForInkHeight(inkOutlines_, font, reference, *height * WorkingPixelsPerMm());
+    font.height = -EmForInkHeight(inkOutlines_, font, text, *height * WorkingPixelsPerMm());
     canvas_->SelectFont(font);
   }
   if (!width) return widthPx;
-  return WidthForInkWidth(inkOutlines_, font, reference, *width * WorkingPixelsPerMm());
+  return WidthForInkWidth(inkOutlines_, font, text, *width * WorkingPixelsPerMm());
 }
 
 // The code line along the lower arc: upright digits and capitals in their own face, their

@@ -119,8 +119,8 @@ class RoundSealRenderer {
   int RingPenWidth() const;
   // The centre pattern's side: sized by star-diameter-mm, or the pattern size in 1/96 inch.
   int PatternSide() const;
-  // Sets the font's em (and, given a width, its average width) so that the ink of the
-  // reference character of `text` measures the millimetres of `heightMm` (and `widthMm`);
+  // Sets the font's em (and, given a width, its average width) so that the ink of `text`
+  // measures the millimetres of `heightMm` (and `widthMm`) as ink_sizes.h measures it;
   // leaves the font as it is for an empty setting. `widthPx` is the average width in working
   // pixels until then; returns it as the text is to be drawn.
   int SelectInkSize(QString RoundSealSettings::*heightMm, QString RoundSealSettings::*widthMm,
