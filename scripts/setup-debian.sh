@@ -12,7 +12,7 @@ packages=(
   libqpdf-dev libpoppler-qt6-dev zlib1g-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-liberation fonts-cwtex-fs
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream appstream-util shared-mime-info help2man
