@@ -316,9 +316,14 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
 TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, and
-  // the arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font).
-  EXPECT_EQ(lines.size(), 57);
+  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, the
+  // arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font) and
+  // the code line's and the millimetres' 13.
+  EXPECT_EQ(lines.size(), 70);
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("code-height-mm\tCodeHeightMm\t编码字高：\t3.000\t0.000..50.000|\"\"")));
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("star-diameter-mm\tStarDiameterMm\t五角星直径：\t\t0.000..100.000|\"\"")));
   EXPECT_TRUE(lines.contains(QStringLiteral("width-mm\tSpinEdit4\t印章宽度：\t40\t20..100")));
   EXPECT_TRUE(
       lines.contains(QStringLiteral("double-ring-thickness\tSpinEdit25\t厚度：\t4\t1..100")));

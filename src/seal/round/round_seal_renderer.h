@@ -7,6 +7,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/glyph_coverage.h"
+#include "gfx/glyph_outlines.h"
 #include "gfx/ink_canvas.h"
 #include "seal/patterns/pattern_provider.h"
 #include "seal/round/arc_fit.h"
@@ -147,6 +148,22 @@ class RoundSealRenderer {
   void DrawComparisonLine();
   void ShowPreview();
 
+  // --- sizes in millimetres and the code line ---
+  // Working pixels per millimetre at the pass's DPI.
+  double WorkingPixelsPerMm() const;
+  // The outer ring's pen: ring-thickness-mm, or the ring thickness in 1/96 inch.
+  int RingPenWidth() const;
+  // The centre pattern's side: sized by star-diameter-mm, or the pattern size in 1/96 inch.
+  int PatternSide() const;
+  // Sets the font's em (and, given a width, its average width) so that the ink of `text`
+  // measures the millimetres of `heightMm` (and `widthMm`) as ink_sizes.h measures it;
+  // leaves the font as it is for an empty setting. `widthPx` is the average width in working
+  // pixels until then; returns it as the text is to be drawn.
+  int SelectInkSize(QString RoundSealSettings::*heightMm, QString RoundSealSettings::*widthMm,
+                    const QString& text, int widthPx);
+  void DrawCodeLine();
+  int DrawRiderLinePx(int top, int widthPx, const QString& text);
+
   const PatternProvider& patterns_;
   std::unique_ptr<gfx::Canvas> canvas_;
   const RoundSealSettings* settings_ = nullptr;  // during a pass only
@@ -165,6 +182,7 @@ class RoundSealRenderer {
   gfx::InkCanvas trialInk_;
   gfx::GlyphCoverage coverage_;
   RoundSealNotes notes_;
+  gfx::GlyphOutlines inkOutlines_;  // the faces' ink, measured for the sizes in millimetres
 };
 
 }  // namespace sealmaker::seal
