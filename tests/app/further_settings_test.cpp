@@ -3,16 +3,21 @@
 // dialog of the code line and the sizes in millimetres.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/further_settings_dialog.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
 #include "scripted_dialogs.h"
+#include "seal/patterns/pattern_library.h"
+#include "seal/round/round_seal_renderer.h"
 #include "template/seal_json.h"
 
 namespace sealmaker::app {
@@ -103,6 +108,74 @@ TEST_F(FurtherSettings, SavingATemplateOffersTheJsonSealFileThatKeepsThem) {
   EXPECT_EQ(Get<QLineEdit>("CodeText")->text(), QStringLiteral("1101085012345"));
   EXPECT_EQ(Get<QLineEdit>("StarDiameterMm")->text(), QStringLiteral("14.000"));
   EXPECT_EQ(templates::SealJsonText(Round().ReadSettings()), saved);
+}
+
+// The arc layout and the faces sit in the dialog too. Each edit there redraws at once, drawing
+// the seal the command line draws from the same values (a fresh renderer), and the JSON seal file
+// saved from the tab keeps it; opening that file sets the dialog's controls back.
+TEST_F(FurtherSettings, ArcLayoutAndFacesRedrawAtOnceAndOpenFromTheSealFile) {
+  // An ellipse with the inner ring: equal lengths differ from equal angles there, and the inner
+  // text is drawn.
+  Get<QLineEdit>("SpinEdit5")->setText(QStringLiteral("30"));
+  Get<QCheckBox>("CheckBox3")->click();
+  const QString face = QStringLiteral("Liberation Sans Narrow");
+  struct Case {
+    const char* control;
+    std::function<void(QWidget*)> edit;
+    const char* saved;  // the line of the JSON seal file the edit leaves
+  };
+  const auto click = [](QWidget* box) { qobject_cast<QAbstractButton*>(box)->click(); };
+  const auto type = [&](QWidget* combo) { qobject_cast<QComboBox*>(combo)->setEditText(face); };
+  const Case cases[] = {
+      {"TextFit", click, "\"text-fit\": true"},
+      {"InnerTextFit", click, "\"inner-text-fit\": true"},
+      {"ArcSpacingLength", click, "\"arc-spacing\": \"length\""},
+      {"InnerTextFont", type, "\"inner-text-font\": \"Liberation Sans Narrow\""},
+      {"RiderFont", type, "\"rider-font\": \"Liberation Sans Narrow\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    QWidget* control = Get(c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(Round().FurtherSettings()->isAncestorOf(control));
+    const QImage before = Round().Renderer().Preview();
+    const int renders = Renders();
+    c.edit(control);
+    EXPECT_EQ(Renders(), renders + 1);
+    EXPECT_FALSE(Round().Renderer().Preview() == before);
+    seal::RoundSealRenderer fresh(seal::PatternLibrary::Shared());
+    fresh.RenderRoundSeal(Round().ReadSettings());
+    EXPECT_TRUE(Round().Renderer().Preview() == fresh.Preview());
+    EXPECT_TRUE(templates::SealJsonText(Round().ReadSettings()).contains(c.saved));
+  }
+
+  QFile json(Path("arcs.json"));
+  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+  json.write(templates::SealJsonText(Round().ReadSettings()));
+  json.close();
+  Get<QCheckBox>("TextFit")->click();
+  Get<QCheckBox>("InnerTextFit")->click();
+  Get<QRadioButton>("ArcSpacingAngle")->click();
+  Get<QComboBox>("InnerTextFont")->setEditText(QString());
+  Get<QComboBox>("RiderFont")->setEditText(QString());
+  dialogs_.answers = {Path("arcs.json")};
+  Get<QPushButton>("TntButton2")->click();
+  EXPECT_TRUE(Get<QCheckBox>("TextFit")->isChecked());
+  EXPECT_TRUE(Get<QCheckBox>("InnerTextFit")->isChecked());
+  EXPECT_TRUE(Get<QRadioButton>("ArcSpacingLength")->isChecked());
+  EXPECT_FALSE(Get<QRadioButton>("ArcSpacingAngle")->isChecked());
+  EXPECT_EQ(Get<QComboBox>("InnerTextFont")->currentText(), face);
+  EXPECT_EQ(Get<QComboBox>("RiderFont")->currentText(), face);
+}
+
+// The faces of the inner text and the riders start empty, following the seal's face, so that a
+// seal drawn before they existed saves and draws as it did.
+TEST_F(FurtherSettings, ElementFacesStartEmpty) {
+  for (const char* name : {"InnerTextFont", "RiderFont"})
+    EXPECT_EQ(Get<QComboBox>(name)->currentText(), QString()) << name;
+  const seal::RoundSealSettings settings = Round().ReadSettings();
+  EXPECT_EQ(settings.innerTextFont, QString());
+  EXPECT_EQ(settings.riderFont, QString());
 }
 
 }  // namespace
