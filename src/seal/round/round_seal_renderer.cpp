@@ -169,6 +169,8 @@ void RoundSealRenderer::DrawMainText() {
               settings_->Float(&Settings::textOffset),
               Spin(&Settings::textBold)};
   arc.fit = settings_->textFit;
+  // Sized in millimetres, the name keeps that height through the fit (which may only lower it).
+  if (settings_->Millimetres(&Settings::textHeightMm)) arc.setEm = gfx::EmHeight(canvas_->Font());
   DrawLaidOutArcText(arc);
 }
 

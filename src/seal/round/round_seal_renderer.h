@@ -107,6 +107,9 @@ class RoundSealRenderer {
     int fittedWidth = -1;
     int fittedSize = -1;
     bool fit = false;  // whether the settings ask for the fit
+    // The em a height in millimetres gives the text (text-height-mm), working pixels; 0 while
+    // the size in points sets it.
+    int setEm = 0;
   };
 
   // A control value (1/96 inch or points) in working pixels: ScaleLength at the pass's scale.
@@ -130,6 +133,13 @@ class RoundSealRenderer {
   void DrawLaidOutArcText(ArcText arc);
   void DrawArcTextByLength(const ArcText& arc, gfx::Canvas& target);
   void FitArcText(ArcText& arc);
+  // The arc text's size as the fit counts it, in working points: the size setting's, or the
+  // points nearest to the em its height in millimetres gives.
+  int ArcSetSize(const ArcText& arc) const;
+  // Sets `target`'s font to `points` of the fit: the size in points as it stands, or for a text
+  // sized in millimetres its em scaled by `points` against ArcSetSize, so that the set size
+  // draws at exactly that em.
+  void SelectArcSize(const ArcText& arc, int points, gfx::Canvas& target) const;
   bool TrialFits(const ArcText& arc, const ArcTrial& trial);
   // The ring the main and inner text must stay inside, as its inner edge's inset from the edge
   // of the working bitmap (working pixels).

@@ -4,6 +4,7 @@
 // ink, not the settings that placed it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QLineF>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/template_file.h"
 
 namespace sealmaker::seal {
@@ -30,6 +32,13 @@ S Preset(const char* file) {
   const QString path = QStringLiteral(SEALMAKER_PRESETS_DIR "/") + QString::fromLatin1(file);
   return templates::ApplyRoundTemplate(S::Defaults(gfx::DefaultSealFace()),
                                        templates::ReadTemplateFile(path));
+}
+
+S JsonPreset(const char* file) {
+  QFile json(QStringLiteral(SEALMAKER_PRESETS_DIR "/") + QString::fromLatin1(file));
+  EXPECT_TRUE(json.open(QIODevice::ReadOnly)) << file;
+  return templates::RoundSealOfJson(
+      templates::ParseSealJson(json.readAll(), templates::SealTab::kRound), gfx::DefaultSealFace());
 }
 
 void Set(S& settings, const char* key, const QString& value) {
@@ -154,6 +163,44 @@ TEST(TextFit, SpreadsThenNarrowsThenLowersTheSize) {
     if (note.fits) {
       EXPECT_GE(SmallestGap(drawn, n), MmToWorking(0.3, drawn.gScale) * 0.5);
       EXPECT_FALSE(CrossesTheRing(drawn, n));
+    }
+  }
+}
+
+// A name sized in millimetres (text-height-mm on the 42 mm company seal) keeps that size through
+// the fit: its characters are drawn at the em the height gives, as they are without the fit, or
+// lowered by just the share the fit's note states; and the fit, measured at that size, keeps them
+// apart and inside the ring.
+TEST(TextFit, ANameSizedInMillimetresKeepsItsHeight) {
+  struct Case {
+    const char* text;
+    bool lowered;
+  };
+  const Case cases[] = {
+      {"澄岫岚垣网络科技有限责任公司", false},
+      {"澄岫岚垣网络科技有限责任公司澄岫岚垣网络科技有限", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    S settings = JsonPreset("company-42mm-code.json");
+    Set(settings, "text", QString::fromUtf8(c.text));
+    const int n = static_cast<int>(QString::fromUtf8(c.text).size());
+    const Drawn set = Draw(settings);
+    ASSERT_GE(set.glyphs.size(), static_cast<std::size_t>(n));
+    const int em = set.glyphs.front().em;
+
+    Set(settings, "text-fit", QStringLiteral("True"));
+    const Drawn fitted = Draw(settings);
+    ASSERT_EQ(fitted.notes.fits.size(), 1u);
+    const ArcFitNote& note = fitted.notes.fits.front();
+    EXPECT_EQ(note.sizeTo < note.sizeFrom, c.lowered);
+    const double share = static_cast<double>(note.sizeTo) / note.sizeFrom;
+    ASSERT_GE(fitted.glyphs.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(fitted.glyphs[i].em, em * share, 1.0) << i;
+    if (note.fits) {
+      EXPECT_GE(SmallestGap(fitted, n), MmToWorking(0.3, fitted.gScale) * 0.5);
+      EXPECT_FALSE(CrossesTheRing(fitted, n));
     }
   }
 }
