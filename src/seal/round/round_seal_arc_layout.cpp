@@ -160,7 +160,7 @@ int RoundSealRenderer::RingInnerInset() const {
     const int pen = Scaled(Spin(&Settings::doubleRingThickness));
     return 3 * pen + Scaled(Spin(&Settings::doubleRingGap));
   }
-  return Scaled(Spin(&Settings::ringThickness));
+  return RingPenWidth();  // the pen the outer ring is drawn with, ring-thickness-mm included
 }
 
 bool RoundSealRenderer::TrialFits(const ArcText& arc, const ArcTrial& trial) {

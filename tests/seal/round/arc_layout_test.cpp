@@ -205,6 +205,30 @@ TEST(TextFit, ANameSizedInMillimetresKeepsItsHeight) {
   }
 }
 
+// The fit measures the ring as drawn, also when its width is set in millimetres
+// (ring-thickness-mm): a name that still crosses that ring is never reported as fitted, whatever
+// the pixel setting of the ring's width would leave room for. A 3 mm ring over a name 1.3 mm in
+// cannot be fitted (the fit never moves the name inward); at 1.2 mm the name fits.
+TEST(TextFit, MeasuresARingSizedInMillimetres) {
+  struct Case {
+    const char* ringMm;
+    bool crosses;
+  };
+  for (const Case& c : {Case{"1.2", false}, Case{"3", true}}) {
+    SCOPED_TRACE(c.ringMm);
+    S settings = JsonPreset("company-42mm-code.json");
+    Set(settings, "text", kLongName);
+    Set(settings, "ring-thickness-mm", QString::fromLatin1(c.ringMm));
+    Set(settings, "text-inset", QStringLiteral("4"));
+    Set(settings, "text-fit", QStringLiteral("True"));
+    const int n = static_cast<int>(kLongName.size());
+    const Drawn fitted = Draw(settings);
+    EXPECT_EQ(CrossesTheRing(fitted, n), c.crosses);
+    ASSERT_EQ(fitted.notes.fits.size(), 1u);
+    EXPECT_EQ(fitted.notes.fits.front().fits, !c.crosses);
+  }
+}
+
 // Where a glyph's cell centre lies and which way its top points (a unit vector), from the very
 // transform that placed it; full-width characters, whose natural cell is an em square.
 QPointF CellCentre(const Glyph& glyph) {
