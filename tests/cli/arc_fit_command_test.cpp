@@ -137,6 +137,7 @@ TEST_F(ArcFitCommand, TemplatesRefuseTheNewSettingsAndJsonSealFilesKeepThem) {
       {"arc-spacing=length", "arc-spacing"},
       {"inner-text-font=Liberation Sans Narrow", "inner-text-font"},
       {"rider-font=Liberation Sans Narrow", "rider-font"},
+      {"rider3-font=Liberation Sans Narrow", "rider3-font"},
       {"text-fit=false", nullptr},
       {"arc-spacing=angle", nullptr},
   };

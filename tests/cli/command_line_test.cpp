@@ -318,8 +318,8 @@ TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues)
   QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
   // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, the
   // arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font) and
-  // the code line's and the millimetres' 13.
-  EXPECT_EQ(lines.size(), 70);
+  // the code line's and the millimetres' 13, and rider3-font.
+  EXPECT_EQ(lines.size(), 71);
   EXPECT_TRUE(lines.contains(
       QStringLiteral("code-height-mm\tCodeHeightMm\t编码字高：\t3.000\t0.000..50.000|\"\"")));
   EXPECT_TRUE(lines.contains(

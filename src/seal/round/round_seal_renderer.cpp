@@ -95,8 +95,11 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
   const QByteArray mainFace = SelectElementFace(settings.riderFont);
   DrawRider1();
   DrawRider2();
+  SelectElementFace(settings.rider3Font);
   DrawRider3();
-  if (!settings.riderFont.isEmpty()) canvas_->SetFontFace(mainFace);
+  if (!settings.riderFont.isEmpty() || !settings.rider3Font.isEmpty()) {
+    canvas_->SetFontFace(mainFace);
+  }
   DrawCodeLine();
   if (settings.comparisonLine) DrawComparisonLine();
   ShowPreview();

@@ -268,6 +268,11 @@ constexpr std::array kRows = {
        "中心五角星外接圆的直径（图案按五角星的宽度缩放）；为空则按“图案大小”"),
     Mm("RingThicknessMm", "ring-thickness-mm", "边宽：", 0, 20, "", &S::ringThicknessMm,
        "外环的宽度；为空则按“印章厚度”"),
+    RoundSettingRow{"Rider3Font", "rider3-font", nullptr, "附文3字体：", K::FontName, 0, 0, false,
+                    "", -1, nullptr, &S::rider3Font,
+                    Further(nullptr,
+                            "附文3自己的字体（如发票专用章的汉字用仿宋，附文1的号码用 "
+                            "Arial 等宽字体）；为空则按“附文字体”，再为空则用印章字体")},
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {

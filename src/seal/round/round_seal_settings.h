@@ -95,6 +95,9 @@ struct RoundSealSettings {
   QString rider3WidthMm;
   QString starDiameterMm;
   QString ringThicknessMm;
+  // Rider 3's own face (empty: rider-font's, then the main text's): the kind of seal in Chinese
+  // beside a number in a Latin face, as on the invoice seal.
+  QString rider3Font;
 
   // The values at program start. `defaultFace` is the font face the face lookup found (it needs
   // the font database, so the caller supplies it).
