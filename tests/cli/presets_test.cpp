@@ -63,6 +63,9 @@ struct Size {
 struct RegulatedPreset {
   const char* file;
   const char* face;  // the face the rules ask for, checked when it is installed; nullptr: any
+  // The face of its digits and Latin letters (the code, the taxpayer number): an Arial-metric
+  // face, checked when it is installed.
+  const char* numberFace;
   double widthMm;
   double heightMm;
   double ringMm;
@@ -72,6 +75,22 @@ struct RegulatedPreset {
   std::optional<Size> rider3;
   std::optional<Size> code;
 };
+
+constexpr const char* kArialMetric = "Liberation Sans Narrow";
+
+// Whether every glyph of `glyphs` was asked of `face`, when that face is installed: Chinese
+// characters of the rules' face, digits and letters of an Arial-metric one.
+void ExpectFace(const char* what, const std::vector<testing::OutlineRecorder::Glyph>& glyphs,
+                const char* face) {
+  if (face == nullptr || !QFontDatabase::hasFamily(QString::fromLatin1(face))) return;
+  for (const testing::OutlineRecorder::Glyph& glyph : glyphs)
+    EXPECT_EQ(glyph.face, QByteArray(face)) << what;
+}
+
+// Whether a text is all digits and Latin letters.
+bool Latin(const QString& text) {
+  return std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() > 0x7F; });
+}
 
 // Millimetres within which a drawing keeps the rules' numbers.
 constexpr double kToleranceMm = 0.1;
@@ -118,10 +137,31 @@ void ExpectLineSize(const char* what, const QString& text,
 
 TEST(Presets, RegulatedSealFilesKeepTheirRulesMillimetres) {
   const RegulatedPreset presets[] = {
-      {"company-40mm-code.json", nullptr, 40, 40, 1.2, 13, {6.0, 0}, {}, {}, Size{2.2, 1.1}},
-      {"company-42mm-code.json", nullptr, 42, 42, 1.2, 14, {6.5, 0}, {}, {}, Size{2.4, 1.2}},
+      {"company-40mm-code.json",
+       nullptr,
+       kArialMetric,
+       40,
+       40,
+       1.2,
+       13,
+       {6.0, 0},
+       {},
+       {},
+       Size{2.2, 1.1}},
+      {"company-42mm-code.json",
+       nullptr,
+       kArialMetric,
+       42,
+       42,
+       1.2,
+       14,
+       {6.5, 0},
+       {},
+       {},
+       Size{2.4, 1.2}},
       {"contract-seal-38mm-code.json",
        nullptr,
+       kArialMetric,
        38,
        38,
        1.0,
@@ -132,6 +172,7 @@ TEST(Presets, RegulatedSealFilesKeepTheirRulesMillimetres) {
        Size{2.0, 1.0}},
       {"ellipse-seal-45x30mm-code.json",
        "cwTeXFangSong",
+       kArialMetric,
        45,
        30,
        1.0,
@@ -142,6 +183,7 @@ TEST(Presets, RegulatedSealFilesKeepTheirRulesMillimetres) {
        Size{2.4, 1.2}},
       {"finance-seal-38mm-code.json",
        nullptr,
+       kArialMetric,
        38,
        38,
        1.0,
@@ -154,6 +196,7 @@ TEST(Presets, RegulatedSealFilesKeepTheirRulesMillimetres) {
       // in FangSong, the taxpayer number 3.7 x 1.3 mm, "发票专用章" 4.6 x 3 mm.
       {"invoice-seal-40x30mm.json",
        "cwTeXFangSong",
+       kArialMetric,
        40,
        30,
        1.0,
@@ -216,19 +259,25 @@ TEST(Presets, RegulatedSealFilesKeepTheirRulesMillimetres) {
     };
     double top = 1e9;
     double bottom = -1e9;
-    for (const auto& glyph : take(settings.text.size())) {
+    const std::vector<testing::OutlineRecorder::Glyph> name = take(settings.text.size());
+    ExpectFace("name", name, preset.face);
+    for (const auto& glyph : name) {
       const QRectF ink = glyph.path.boundingRect();
       top = std::min(top, ink.top() * testing::DownScale(glyph.transform));
       bottom = std::max(bottom, ink.bottom() * testing::DownScale(glyph.transform));
     }
     EXPECT_NEAR((bottom - top) / pixelsPerMm, preset.text.height, kToleranceMm) << "name";
-    if (preset.rider1)
-      ExpectLineSize("rider 1", settings.rider1Text, take(1).front(), *preset.rider1, pixelsPerMm);
-    if (preset.rider3)
-      ExpectLineSize("rider 3", settings.rider3Text, take(1).front(), *preset.rider3, pixelsPerMm);
+    const auto rider = [&](const char* what, const QString& text, Size size) {
+      const std::vector<testing::OutlineRecorder::Glyph> line = take(1);
+      ExpectFace(what, line, Latin(text) ? preset.numberFace : preset.face);
+      if (!line.empty()) ExpectLineSize(what, text, line.front(), size, pixelsPerMm);
+    };
+    if (preset.rider1) rider("rider 1", settings.rider1Text, *preset.rider1);
+    if (preset.rider3) rider("rider 3", settings.rider3Text, *preset.rider3);
     if (preset.code) {
       SCOPED_TRACE("code");
       const std::vector<testing::OutlineRecorder::Glyph> code = take(settings.codeText.size());
+      ExpectFace("code", code, preset.numberFace);
       for (qsizetype i = 0; i < static_cast<qsizetype>(code.size()); ++i) {
         if (settings.codeText[i] != u'0') continue;
         const testing::OutlineRecorder::Glyph& glyph = code[static_cast<std::size_t>(i)];

@@ -298,5 +298,18 @@ TEST(ArcSpacing, EqualLengthOnThe40x30EllipseSpacesEvenlyAndTurnsToTheNormal) {
   EXPECT_LE(byLength.leanDeg, 1.0);
 }
 
+// The ellipse presets among the JSON seal files space their names by length, so that the names
+// stand evenly and upright on the ellipse.
+TEST(ArcSpacing, TheEllipseSealFilesStandTheirNamesEvenly) {
+  for (const char* file : {"invoice-seal-40x30mm.json", "ellipse-seal-45x30mm-code.json"}) {
+    SCOPED_TRACE(file);
+    const S settings = JsonPreset(file);
+    EXPECT_TRUE(settings.arcSpacingLength);
+    const Spacing spacing = MeasureMainText(settings, static_cast<int>(settings.text.size()));
+    EXPECT_LE(spacing.spread, 0.05);
+    EXPECT_LE(spacing.leanDeg, 1.0);
+  }
+}
+
 }  // namespace
 }  // namespace sealmaker::seal

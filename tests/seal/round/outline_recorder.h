@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
@@ -22,6 +23,7 @@ class OutlineRecorder final : public gfx::OutlineCanvas {
   struct Glyph {
     QTransform transform;
     QPainterPath path;  // in cell coordinates
+    QByteArray face;    // the face the glyph was asked of, code page 936
   };
   struct Ring {
     QRectF box;  // the stroke's centre line
@@ -50,7 +52,7 @@ class OutlineRecorder final : public gfx::OutlineCanvas {
   void AddRectangle(const QRectF&) override {}
   void AddLine(QPoint, QPoint) override {}
   void AddGlyph(const QTransform& transform, const QPainterPath& path) override {
-    glyphs.push_back({transform, path});
+    glyphs.push_back({transform, path, Font().faceName});
   }
   void AddStrokedOutline(const QPainterPath&) override {}
   void AddTextCells(const QTransform&, double, double) override {}
