@@ -498,6 +498,9 @@ void RoundSealRenderer::DrawCodeLine() {
   if (const std::optional<double> widthMm = settings_->Millimetres(&Settings::codeWidthMm)) {
     font.width = WidthForInkWidth(inkOutlines_, font, reference, *widthMm * pixelsPerMm);
   }
+  // A code face without one of the characters is said, as for the arc texts and the riders.
+  canvas.SelectFont(font);
+  NoteMissingCharacters(&Settings::codeText);
   const QRectF ink = InkBox(inkOutlines_, font, reference);
   const double fromEdge = RingPenWidth() +
                           settings_->Millimetres(&Settings::codeInsetMm).value_or(0) * pixelsPerMm +
