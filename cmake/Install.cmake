@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install build --prefix P` lays out
 #   P/bin/sealmaker                                    (src/CMakeLists.txt)
-#   P/share/sealmaker/presets/*.tpl, *.json             found by the installed program from P/bin
+#   P/share/sealmaker/presets/*.tpl, *.json, README.md found by the installed program from P/bin
 #   P/share/applications/<id>.desktop, the icon, the AppStream metainfo, the bash completion
 # and `cpack -G DEB` in the build folder makes sealmaker_<version>_<arch>.deb of the same tree.
 include(GNUInstallDirs)
@@ -23,7 +23,7 @@ function(sealmaker_link_presets folder)
 endfunction()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets/ DESTINATION ${SEALMAKER_INSTALL_PRESETSDIR}
-        FILES_MATCHING PATTERN "*.tpl" PATTERN "*.json")
+        FILES_MATCHING PATTERN "*.tpl" PATTERN "*.json" PATTERN "README.md")
 set(data ${PROJECT_SOURCE_DIR}/data)
 install(FILES ${data}/${SEALMAKER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/${SEALMAKER_APP_ID}.svg
@@ -76,11 +76,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # OpenCV's core and imgproc lift seals from scans; Qt's TIFF reader reads scanned TIFF files;
-# p11-kit's proxy module finds the USB keys the system knows.
+# p11-kit's proxy module finds the USB keys the system knows. The presets name the FangSong face
+# of ellipse seals and the Arial-metric face of digits and Latin letters, so they are required too.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-cjk, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins, p11-kit-modules")
-# The FangSong face of ellipse seals and the Arial-metric face of digits and Latin letters: the
-# seal draws without them (from the default face), so they are recommended, not required.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-cwtex-fs, fonts-liberation")
+    "fonts-noto-cjk, fonts-liberation, fonts-cwtex-fs, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins, p11-kit-modules")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -26,8 +26,7 @@ RoundSealTab::RoundSealTab(WindowDialogs& dialogs, QWidget* parent,
     : QWidget(parent),
       dialogs_(dialogs),
       patterns_(patterns != nullptr ? *patterns : seal::PatternLibrary::Shared()),
-      renderer_(patterns_),
-      offTab_(S::Defaults(QString())) {
+      renderer_(patterns_) {
   setObjectName(QStringLiteral("ts1"));
   CreateControls();
   LayOutRightSide();
@@ -51,9 +50,8 @@ void RoundSealTab::ts1Show() {
 // --- settings ----------------------------------------------------------------------------------
 
 seal::RoundSealSettings RoundSealTab::ReadSettings() {
-  S settings = offTab_;
+  S settings;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     QString text;
     switch (row.kind) {
@@ -65,6 +63,7 @@ seal::RoundSealSettings RoundSealTab::ReadSettings() {
       }
       case seal::ControlKind::Text:
       case seal::ControlKind::SpinEdit:
+      case seal::ControlKind::Millimetres:
         text = qobject_cast<QLineEdit*>(widget)->text();
         break;
       case seal::ControlKind::FontName:
@@ -90,14 +89,13 @@ void RoundSealTab::ApplySettings(const S& settings) {
     bool& held;
     ~Release() { held = false; }
   } release{rendersHeld_};
-  offTab_ = settings;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
     QWidget* widget = Control(QString::fromLatin1(row.name));
     switch (row.kind) {
       case seal::ControlKind::Text:
       case seal::ControlKind::SpinEdit:
       case seal::ControlKind::FloatEdit:
+      case seal::ControlKind::Millimetres:
         qobject_cast<QLineEdit*>(widget)->setText(settings.*std::get<QString S::*>(row.field));
         break;
       case seal::ControlKind::FontName:
@@ -222,7 +220,7 @@ void RoundSealTab::ShowSeal(const S& settings) {
 
 void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups) {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (row.tab.onTab && row.tab.group != seal::RoundTabGroup::Always) {
+    if (row.tab.group != seal::RoundTabGroup::Always) {
       Control(QString::fromLatin1(row.name))->setEnabled(groups.Enables(row.tab.group));
     }
   }

@@ -26,6 +26,7 @@ class TSpinEdit;
 namespace sealmaker::app {
 
 class DraggableRuler;
+class FurtherSettingsDialog;
 
 // The round tab "圆形章": a column of parameter rows on the left, the preview with its ruler and
 // the buttons on the right. Every change of a parameter redraws the seal at once, synchronously,
@@ -62,6 +63,8 @@ class RoundSealTab : public QWidget {
   // The picture the preview shows and "保存签章" saves.
   const picture::Bitmap& ShownPicture() const { return shownPicture_; }
   QLabel* SignImg() const { return signImg_; }
+  // The dialog of the settings beyond the tab ("更多设置…"), hidden until the button shows it.
+  FurtherSettingsDialog* FurtherSettings() const { return further_; }
   bool FPictureImported() const { return pictureImported_; }
   QString SealName() const;
 
@@ -123,6 +126,7 @@ class RoundSealTab : public QWidget {
   QLabel* notesLabel_ = nullptr;  // what the fit changed, which characters a face lacks
   QLabel* signImg_ = nullptr;
   DraggableRuler* ruler_ = nullptr;
+  FurtherSettingsDialog* further_ = nullptr;
   picture::Bitmap shownPicture_;
   bool rendering_ = false;
   bool renderRequested_ = false;
@@ -132,9 +136,6 @@ class RoundSealTab : public QWidget {
   // import put there: releasing the picture gives the name back unless it was edited meanwhile.
   QString nameBeforeImport_;
   QString importedTitle_;
-  // The settings without a control on the tab (RoundTabCell::onTab false), as the last seal file
-  // or template applied gave them; ReadSettings hands them on with the controls' values.
-  seal::RoundSealSettings offTab_;
 };
 
 }  // namespace sealmaker::app

@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 #include "app/control_tips.h"
 #include "app/draggable_ruler.h"
+#include "app/further_settings_dialog.h"
 #include "app/round_seal_tab.h"
 #include "app/round_seal_tab_geometry.h"
 #include "controls/character_limit_validator.h"
@@ -85,6 +87,15 @@ gfx::ColorRef CaptionColor(const QString& name) {
   return seal::kSealRed;
 }
 
+// The tooltip of a further setting: what it does, and for a number its range and unit.
+QString FurtherTip(const seal::RoundSettingRow& row) {
+  QString tip = QString::fromUtf8(row.tab.tip);
+  if (row.kind == seal::ControlKind::SpinEdit || row.kind == seal::ControlKind::Millimetres) {
+    tip += u'\n' + RangeTip(row.minValue, row.maxValue, QString::fromUtf8(row.tab.unit));
+  }
+  return tip;
+}
+
 // The rider-3 mode buttons sit on a borderless panel of their own, apart from the colours.
 bool OnModePanel(const seal::RoundSettingRow& row) {
   return row.tab.handler == seal::RoundTabHandler::Rider3Line ||
@@ -118,9 +129,14 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->addItems(QFontDatabase::families());
-      // The first installed default face, or no selection and an empty text.
-      combo->setCurrentIndex(combo->findText(gfx::DefaultSealFace(), Qt::MatchExactly));
-      if (combo->currentIndex() < 0) combo->setEditText(QString());
+      // The seal's face: the first installed default face, or no selection and an empty text. The
+      // other faces (the code line's, the inner text's, the riders') are shown as the table names
+      // them, installed or not; empty, they follow the seal's face.
+      const bool sealFace =
+          std::get<QString seal::RoundSealSettings::*>(row.field) == &seal::RoundSealSettings::font;
+      const QString face = sealFace ? gfx::DefaultSealFace() : value;
+      combo->setCurrentIndex(combo->findText(face, Qt::MatchExactly));
+      if (combo->currentIndex() < 0) combo->setEditText(value);
       widget = combo;
       designClass = QStringLiteral("TTntComboBox");
       break;
@@ -164,6 +180,15 @@ QWidget* RoundSealTab::CreateSettingControl(const seal::RoundSettingRow& row, QW
       designClass = QStringLiteral("TTntRadioButton");
       break;
     }
+    case seal::ControlKind::Millimetres: {
+      // Empty, or a decimal number of millimetres: the renderer reads any other text as empty.
+      auto* edit = new QLineEdit(value, parent);
+      edit->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral(R"(-?\d{0,3}([.,]\d{0,3})?)")), edit));
+      widget = edit;
+      designClass = QStringLiteral("TEdit");
+      break;
+    }
     case seal::ControlKind::Index: {
       auto* combo = new QComboBox(parent);
       combo->setIconSize(QSize(seal::kPatternSide, seal::kPatternSide));
@@ -190,16 +215,22 @@ void RoundSealTab::CreateControls() {
   modePanel->setProperty(kDesignClass, QStringLiteral("TPanel"));
   modePanel->setGeometry(139, 370, 104, kRowHeight);
   controls_.insert(modePanel->objectName(), modePanel);
+  further_ = new FurtherSettingsDialog(this);
   std::vector<std::pair<const seal::RoundSettingRow*, QWidget*>> created;
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
-    QWidget* widget = CreateSettingControl(row, OnModePanel(row) ? modePanel : this);
+    QWidget* parent = !row.tab.onTab ? further_->Form() : (OnModePanel(row) ? modePanel : this);
+    QWidget* widget = CreateSettingControl(row, parent);
     controls_.insert(widget->objectName(), widget);
     created.emplace_back(&row, widget);
   }
   // The labels and arrows come after every control, so that they lie above them.
-  for (const auto& [row, widget] : created)
-    PlaceSettingControl(*row, widget);
+  for (const auto& [row, widget] : created) {
+    if (!row->tab.onTab) {
+      further_->AddRow(QString::fromUtf8(row->caption), widget, FurtherTip(*row));
+    } else {
+      PlaceSettingControl(*row, widget);
+    }
+  }
   AddDecorations();
   ShowPatternList(seal::PatternColor::Red);
   Named<QComboBox>("ComboBoxEx1")->setCurrentIndex(0);
@@ -303,6 +334,11 @@ void RoundSealTab::LayOutRightSide() {
   add(Button(this, "TntButton4", QStringLiteral("删除导入"), 480, 363));
   add(Button(this, "Button1", QStringLiteral("关闭"), 567, 363));
   add(Button(this, "BtnSave", QStringLiteral("保存签章"), 480, 391));
+  // In the free place left of "保存签章"; the dialog holds what the tab has no room for.
+  add(Button(this, "BtnFurther", QStringLiteral("更多设置…"), 400, 391, false));
+  Named<QWidget>("BtnFurther")
+      ->setToolTip(QStringLiteral(
+          "弧形文字的排布和字体、沿下弧的编码和以毫米计的尺寸（只保存在 JSON 印章文件中）"));
   Named<QWidget>("TntButton4")->setEnabled(false);
   auto* bmp = new QCheckBox(QStringLiteral("BMP格式"), this);
   bmp->setObjectName(QStringLiteral("chk1"));

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "app/event_boundary.h"
+#include "app/further_settings_dialog.h"
 #include "app/round_seal_tab.h"
 #include "controls/float_edit.h"
 #include "controls/spin_button.h"
@@ -18,7 +19,6 @@ namespace sealmaker::app {
 
 void RoundSealTab::Wire() {
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
     WireSettingControl(row, Control(QString::fromLatin1(row.name)));
   }
   connect(Named<QPushButton>("BtnSave"), &QPushButton::clicked, this,
@@ -29,6 +29,11 @@ void RoundSealTab::Wire() {
           [this] { Guarded([this] { TntButton4Click(); }); });
   connect(Named<QPushButton>("Button1"), &QPushButton::clicked, this,
           &RoundSealTab::closeRequested);
+  connect(Named<QPushButton>("BtnFurther"), &QPushButton::clicked, this, [this] {
+    further_->show();
+    further_->raise();
+    further_->activateWindow();
+  });
 }
 
 void RoundSealTab::WireSettingControl(const seal::RoundSettingRow& row, QWidget* widget) {
@@ -38,6 +43,7 @@ void RoundSealTab::WireSettingControl(const seal::RoundSettingRow& row, QWidget*
     case seal::ControlKind::Text:
     case seal::ControlKind::SpinEdit:
     case seal::ControlKind::FloatEdit:
+    case seal::ControlKind::Millimetres:
       connect(qobject_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this, changed);
       break;
     case seal::ControlKind::FontName:

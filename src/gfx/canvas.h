@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTransform>
+#include <cmath>
 
 #include "gfx/centre_pattern.h"
 #include "gfx/gdi_types.h"
@@ -87,6 +88,12 @@ class Canvas {
   // One character with the current font, antialiased, in the text colour, its cell's top-left
   // corner at (x, y); the escapement turns it about that corner, the width narrows it.
   virtual void TextOut(int x, int y, const QString& ch) = 0;
+  // The same with the corner between pixels, for a line whose even steps must not take the
+  // rounding of every corner: a vector canvas keeps the position, a canvas of pixels rounds it to
+  // the nearest pixel (a third of an output pixel, which the box filter does not show).
+  virtual void TextOutAt(double x, double y, const QString& ch) {
+    TextOut(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), ch);
+  }
   // The outline of the same character stroked with the pen (round joins) and filled with the brush
   // (nothing, with a clear brush): the stroke-bold of arc text.
   virtual void StrokeTextOutline(int x, int y, const QString& ch) = 0;

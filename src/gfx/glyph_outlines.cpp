@@ -21,6 +21,10 @@ constexpr qsizetype kMaxCachedOutlines = 4096;
 constexpr qsizetype kTypoAscenderOffset = 68;
 constexpr qsizetype kTypoDescenderOffset = 70;
 
+// The pixel size a face's ascent and descent are measured at when its typographic metrics do not
+// span one em.
+constexpr int kRatioMeasureSize = 1000;
+
 QString FontKey(const QFont& font) {
   return font.family() + u'|' + QString::number(font.weight()) + u'|' +
          QString::number(font.italic() ? 1 : 0);
@@ -54,7 +58,11 @@ double GlyphOutlines::CellTop(const QFont& font, int em) {
       }
     }
     if (ratio == 0.0) {
-      const QFontMetricsF metrics(font);
+      // Measured at one large size: the metrics of a small size are rounded to its pixels, and
+      // the ratio kept for the face would then depend on the size it was first asked at.
+      QFont large(font);
+      large.setPixelSize(kRatioMeasureSize);
+      const QFontMetricsF metrics(large);
       const double span = metrics.ascent() + metrics.descent();
       ratio = span > 0 ? metrics.ascent() / span : 0.8;
     }

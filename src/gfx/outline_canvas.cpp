@@ -52,6 +52,10 @@ void OutlineCanvas::LineTo(int x, int y) {
 }
 
 void OutlineCanvas::TextOut(int x, int y, const QString& ch) {
+  TextOutAt(x, y, ch);
+}
+
+void OutlineCanvas::TextOutAt(double x, double y, const QString& ch) {
   if (ch.isEmpty()) return;
   const QPainterPath& path = outlines_.Get(Font(), ch).path;
   if (!path.isEmpty()) AddGlyph(GlyphTransform(x, y), path);

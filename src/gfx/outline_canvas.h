@@ -29,6 +29,7 @@ class OutlineCanvas : public Canvas {
   void Rectangle(const Rect& r) final;
   void LineTo(int x, int y) final;
   void TextOut(int x, int y, const QString& ch) final;
+  void TextOutAt(double x, double y, const QString& ch) final;
   void StrokeTextOutline(int x, int y, const QString& ch) final;
   void OpaqueTextOut(int x, int y, const QString& text) final;
   void DrawTextCentered(const Rect& r, const QString& text) final;

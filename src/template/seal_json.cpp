@@ -96,6 +96,7 @@ QString ReadableText(const NamedSetting& setting, const QJsonValue& value) {
       break;
     case ValueKind::kDecimal:
       if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
+      if (value.isNull() && setting.emptyAllowed) return QString();  // a size left to the others
       break;
     case ValueKind::kBoolean:
       if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -122,8 +123,10 @@ ControlValue ControlValueOfKey(const NamedSetting& setting, const QString& key,
 // Writes a JSON value as text: a string with JSON's escapes, a number, or a boolean.
 QByteArray JsonValueText(const NamedSetting& setting, const QString& readable) {
   switch (setting.kind) {
-    case ValueKind::kWholeNumber:
     case ValueKind::kDecimal:
+      if (readable.isEmpty()) return "null";  // a size in millimetres left empty
+      return readable.toUtf8();
+    case ValueKind::kWholeNumber:
     case ValueKind::kBoolean:
       return readable.toUtf8();
     default: {
@@ -140,7 +143,7 @@ QByteArray JsonText(const Settings& settings, SealTab tab) {
   for (const NamedSetting& setting : NamedSettings(tab)) {
     const QString readable = ReadableValue(settings, setting);
     // A value the controls hold none of (no colour checked, no list item) is left out.
-    if (readable.isEmpty() && setting.kind != ValueKind::kText) continue;
+    if (readable.isEmpty() && setting.kind != ValueKind::kText && !setting.emptyAllowed) continue;
     json += ",\n  \"" + setting.name.toUtf8() + "\": " + JsonValueText(setting, readable);
   }
   return json + "\n}\n";

@@ -15,7 +15,7 @@
 // JSON seal files: one object of readable setting names and their values, any subset of a tab's
 // settings ({"dpi": 150, "color": "blue"}); the rest keep their defaults. The key "seal" says
 // which tab the file is for. Files written by the program hold every setting, in the order of the
-// tab's settings table.
+// tab's settings table; a size in millimetres left empty is null.
 namespace sealmaker::templates {
 
 // What a JSON seal file gives.

@@ -59,6 +59,12 @@ std::vector<NamedSetting> RoundNamedSettings() {
       case RoundKind::FloatEdit:
         setting.kind = ValueKind::kDecimal;
         break;
+      case RoundKind::Millimetres:
+        setting.kind = ValueKind::kDecimal;
+        setting.decimalMin = row.minValue;
+        setting.decimalMax = row.maxValue;
+        setting.emptyAllowed = true;
+        break;
       case RoundKind::CheckBox:
         setting.kind = ValueKind::kBoolean;
         break;
@@ -151,6 +157,16 @@ constexpr SettingErrorCode kRefusals[][3] = {
     {SettingErrorCode::kTextGiven, SettingErrorCode::kTextText, SettingErrorCode::kTextValue},
 };
 
+// A decimal setting's bound as its range is written: "-9999.999".
+QString DecimalText(long double bound) {
+  return QString::number(static_cast<double>(bound), 'f', 3);
+}
+
+// A decimal setting's empty value, which only a size in millimetres takes.
+bool EmptyTaken(const NamedSetting& setting, const QString& value) {
+  return setting.emptyAllowed && value.trimmed().isEmpty();
+}
+
 // What ExpectedValue says in words.
 Expectation SettingExpectation(const NamedSetting& setting) {
   switch (setting.kind) {
@@ -160,7 +176,8 @@ Expectation SettingExpectation(const NamedSetting& setting) {
       return {Expectation::kWholeNumber,
               {QString::number(setting.minValue), QString::number(setting.maxValue)}};
     case ValueKind::kDecimal:
-      return {Expectation::kNumber, {QStringLiteral("-9999.999"), QStringLiteral("9999.999")}};
+      return {Expectation::kNumber,
+              {DecimalText(setting.decimalMin), DecimalText(setting.decimalMax)}};
     case ValueKind::kBoolean:
       return {Expectation::kTrueOrFalse, {}};
     case ValueKind::kChoice:
@@ -194,10 +211,10 @@ std::optional<std::int32_t> WholeNumberIn(const QString& value, std::int32_t min
   return number;
 }
 
-// The number `value` reads as, when a float edit holds it.
-std::optional<long double> DecimalInRange(const QString& value) {
+// The number `value` reads as, when it lies in the setting's range.
+std::optional<long double> DecimalInRange(const NamedSetting& setting, const QString& value) {
   const std::optional<long double> number = text::ParseDecimal(value);
-  if (!number || *number < -seal::kFloatEditLimit || *number > seal::kFloatEditLimit) {
+  if (!number || *number < setting.decimalMin || *number > setting.decimalMax) {
     return std::nullopt;
   }
   return number;
@@ -244,7 +261,7 @@ bool ControlTakes(const NamedSetting& setting, const QString& value) {
     case ValueKind::kWholeNumber:
       return WholeNumberIn(value, setting.minValue, setting.maxValue).has_value();
     case ValueKind::kDecimal:
-      return DecimalInRange(value).has_value();
+      return EmptyTaken(setting, value) || DecimalInRange(setting, value).has_value();
     case ValueKind::kBoolean:
       return text::ParseBoolean(value).has_value();
     case ValueKind::kPattern:
@@ -311,7 +328,9 @@ QString ExpectedValue(const NamedSetting& setting) {
           .arg(setting.minValue)
           .arg(setting.maxValue);
     case ValueKind::kDecimal:
-      return QStringLiteral("a number from -9999.999 to 9999.999");
+      return QStringLiteral("a number from %1 to %2%3")
+          .arg(DecimalText(setting.decimalMin), DecimalText(setting.decimalMax),
+               setting.emptyAllowed ? QStringLiteral(", or nothing") : QString());
     case ValueKind::kBoolean:
       return QStringLiteral("true or false");
     case ValueKind::kChoice:
@@ -330,7 +349,9 @@ QString AllowedValues(const NamedSetting& setting) {
     case ValueKind::kWholeNumber:
       return QStringLiteral("%1..%2").arg(setting.minValue).arg(setting.maxValue);
     case ValueKind::kDecimal:
-      return QStringLiteral("-9999.999..9999.999");
+      return QStringLiteral("%1..%2%3")
+          .arg(DecimalText(setting.decimalMin), DecimalText(setting.decimalMax),
+               setting.emptyAllowed ? QStringLiteral("|\"\"") : QString());
     case ValueKind::kBoolean:
       return QStringLiteral("true|false");
     case ValueKind::kChoice:
@@ -350,6 +371,7 @@ QString ReadableValue(const seal::RoundSealSettings& settings, const NamedSettin
     case ValueKind::kWholeNumber:
       return QString::number(settings.Spin(std::get<QString S::*>(row.field)));
     case ValueKind::kDecimal:
+      if (EmptyTaken(setting, seal::SettingText(settings, row))) return {};
       return QString::number(static_cast<double>(settings.Float(std::get<QString S::*>(row.field))),
                              'f', 3);
     case ValueKind::kBoolean:
@@ -399,7 +421,8 @@ ControlValue ControlValueOf(const NamedSetting& setting, const QString& value) {
     case ValueKind::kWholeNumber:
       return WholeNumberValue(setting, value);
     case ValueKind::kDecimal: {
-      const std::optional<long double> number = DecimalInRange(value);
+      if (EmptyTaken(setting, value)) return {setting.controls.constFirst(), QString()};
+      const std::optional<long double> number = DecimalInRange(setting, value);
       if (!number) RefuseValue(setting, value);
       return {setting.controls.constFirst(), QString::number(static_cast<double>(*number), 'f', 3)};
     }

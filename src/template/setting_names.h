@@ -41,6 +41,11 @@ struct NamedSetting {
   // The text the control takes for each choice, or for each whole number from minValue, when the
   // control is a list whose items are not the values themselves; empty otherwise.
   QStringList controlTexts;
+  // kDecimal: the range, and whether an empty value is taken (a size in millimetres left empty
+  // keeps the size the other settings give).
+  long double decimalMin = -seal::kFloatEditLimit;
+  long double decimalMax = seal::kFloatEditLimit;
+  bool emptyAllowed = false;
 };
 
 // The tab's readable settings in the order of its settings table.

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/further_settings_dialog.h"
 #include "app/main_window.h"
 #include "app/round_seal_tab.h"
 #include "controls/float_edit.h"
@@ -79,9 +80,8 @@ TEST_F(RoundTab, StartsWithTheDefaultSealCentredInThePanel) {
   EXPECT_TRUE(Get<QRadioButton>("Red")->isChecked());
   EXPECT_TRUE(Get<QRadioButton>("RadioButton1")->isChecked());
   EXPECT_FALSE(Get<QPushButton>("TntButton4")->isEnabled());
-  // Every control of the settings table is on the tab under its own name.
+  // Every control of the settings table is on the tab (or in its dialog) under its own name.
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
     EXPECT_NE(Tab().findChild<QWidget*>(QString::fromLatin1(row.name)), nullptr) << row.name;
   }
 }
@@ -238,7 +238,6 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
   using seal::RoundTabHandler;
   const auto enabledAsTheirGroups = [&] {
     for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-      if (!row.tab.onTab) continue;
       EXPECT_EQ(Get(row.name)->isEnabled(), Tab().Renderer().EnabledGroups().Enables(row.tab.group))
           << row.name;
     }
@@ -250,38 +249,53 @@ TEST_F(RoundTab, EveryRowOfTheSettingsTableIsPlacedEnabledAndHandledAsItSays) {
   enabledAsTheirGroups();
 
   for (const seal::RoundSettingRow& row : seal::RoundSettingRows()) {
-    if (!row.tab.onTab) continue;
     SCOPED_TRACE(row.name);
     QWidget* control = Get(row.name);
     ASSERT_NE(control, nullptr);
     control->setEnabled(true);
     const seal::RoundTabPlace& place = row.tab.place;
-    EXPECT_EQ(control->geometry(), QRect(place.left, place.top, place.width, place.height));
-    const bool onModePanel = row.tab.handler == RoundTabHandler::Rider3Line ||
-                             row.tab.handler == RoundTabHandler::Rider3Arc;
-    EXPECT_EQ(control->parentWidget(), onModePanel ? Get("Panel1") : &Tab());
-    // A place of its own in the settings column, left of the preview.
-    const QRect box(place.left, place.top, place.width, place.height);
-    EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
-    for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
-      const seal::RoundTabPlace& at = other.tab.place;
-      if (other.tab.onTab && &other != &row &&
-          Get(other.name)->parentWidget() == control->parentWidget()) {
-        EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
+    if (!row.tab.onTab) {
+      // In the dialog of further settings, captioned, with a tip that says what it does.
+      auto* dialog = Tab().FurtherSettings();
+      EXPECT_TRUE(dialog->isAncestorOf(control));
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
+      } else {
+        auto* label =
+            dialog->findChild<QLabel*>(QString::fromLatin1(row.name) + QStringLiteral("Label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+      }
+      EXPECT_TRUE(control->toolTip().startsWith(QString::fromUtf8(row.tab.tip)));
+      EXPECT_NE(row.tab.tip, nullptr);
+    } else {
+      EXPECT_EQ(control->geometry(), QRect(place.left, place.top, place.width, place.height));
+      const bool onModePanel = row.tab.handler == RoundTabHandler::Rider3Line ||
+                               row.tab.handler == RoundTabHandler::Rider3Arc;
+      EXPECT_EQ(control->parentWidget(), onModePanel ? Get("Panel1") : &Tab());
+      // A place of its own in the settings column, left of the preview.
+      const QRect box(place.left, place.top, place.width, place.height);
+      EXPECT_TRUE(QRect(0, 0, Get("PnlBack")->x(), Tab().height()).contains(box));
+      for (const seal::RoundSettingRow& other : seal::RoundSettingRows()) {
+        const seal::RoundTabPlace& at = other.tab.place;
+        if (&other != &row && Get(other.name)->parentWidget() == control->parentWidget()) {
+          EXPECT_FALSE(box.intersects(QRect(at.left, at.top, at.width, at.height))) << other.name;
+        }
+      }
+      if (place.labelWidth > 0) {
+        const QString labelName = row.tab.labelName != nullptr
+                                      ? QString::fromLatin1(row.tab.labelName)
+                                      : QString::fromLatin1(row.name) + QStringLiteral("Label");
+        auto* label = qobject_cast<QLabel*>(Tab().Control(labelName));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(label->geometry(),
+                  QRect(place.labelLeft, place.labelTop, place.labelWidth, 18));  // a row less two
       }
     }
-    if (place.labelWidth > 0) {
-      const QString labelName = row.tab.labelName != nullptr
-                                    ? QString::fromLatin1(row.tab.labelName)
-                                    : QString::fromLatin1(row.name) + QStringLiteral("Label");
-      auto* label = qobject_cast<QLabel*>(Tab().Control(labelName));
-      ASSERT_NE(label, nullptr);
-      EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
-      EXPECT_EQ(label->geometry(),
-                QRect(place.labelLeft, place.labelTop, place.labelWidth, 18));  // a row less two
-    }
-    const bool number =
-        row.kind == seal::ControlKind::SpinEdit || row.kind == seal::ControlKind::FloatEdit;
+    const bool number = row.kind == seal::ControlKind::SpinEdit ||
+                        row.kind == seal::ControlKind::FloatEdit ||
+                        row.kind == seal::ControlKind::Millimetres;
     EXPECT_EQ(row.tab.unit != nullptr, number);
     if (number) {
       EXPECT_TRUE(

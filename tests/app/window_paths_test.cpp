@@ -628,8 +628,9 @@ TEST_F(WindowPaths, EveryControlOfTheSealTabsSaysWhatItDoes) {
         continue;
       }
       SCOPED_TRACE(control->objectName().toStdString());
+      // A sentence first: a range alone says nothing of what the control is for.
       EXPECT_FALSE(control->toolTip().isEmpty());
-      EXPECT_TRUE(control->toolTip().endsWith(u'。') || control->toolTip().contains(u'。'))
+      EXPECT_FALSE(control->toolTip().startsWith(QStringLiteral("范围")))
           << control->toolTip().toStdString();
     }
   }

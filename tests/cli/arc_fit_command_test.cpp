@@ -80,6 +80,16 @@ TEST_F(ArcFitCommand, RenderWarnsOfEveryCharacterAFaceLacks) {
           .arg(narrow);
   EXPECT_TRUE(lines[0].startsWith(start)) << lines[0].toStdString();
   EXPECT_FALSE(lines[0].endsWith(QStringLiteral("“”"))) << "the face it is drawn from is named";
+
+  // The code line's face (code-font, Liberation Sans Narrow by default) is checked as well.
+  ASSERT_EQ(Render("code.png", {QStringLiteral("code-text=110财")}), kExitDone);
+  const QStringList code = ErrLines();
+  ASSERT_EQ(code.size(), 1) << err_.toStdString();
+  EXPECT_TRUE(code[0].startsWith(
+      QStringLiteral("sealmaker: warning: code-text: the character “财” (U+8D22) is not in the "
+                     "face “%1”; drawn from the face “")
+          .arg(narrow)))
+      << code[0].toStdString();
 }
 
 // batch says the same per row, after the row's file: warnings always (with --quiet too), the fit
@@ -137,6 +147,7 @@ TEST_F(ArcFitCommand, TemplatesRefuseTheNewSettingsAndJsonSealFilesKeepThem) {
       {"arc-spacing=length", "arc-spacing"},
       {"inner-text-font=Liberation Sans Narrow", "inner-text-font"},
       {"rider-font=Liberation Sans Narrow", "rider-font"},
+      {"rider3-font=Liberation Sans Narrow", "rider3-font"},
       {"text-fit=false", nullptr},
       {"arc-spacing=angle", nullptr},
   };

@@ -316,11 +316,16 @@ TEST_F(CommandLine, BatchMakesOneSealPerRowAndNeedsItsInputs) {
 TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues) {
   ASSERT_EQ(Run({"settings", "round"}), kExitDone);
   QStringList lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, and
-  // the arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font),
-  // and the wear's seven (age, age-seed, rough-edge and the security lines' four).
-  EXPECT_EQ(lines.size(), 64);
+  // The 55 template lines and SpinEdit25, the colours and the rider's two modes as one each, the
+  // arc layout's five (text-fit, inner-text-fit, arc-spacing, inner-text-font, rider-font), the
+  // code line's and the millimetres' 13, rider3-font, and the wear's seven (age, age-seed,
+  // rough-edge and the security lines' four).
+  EXPECT_EQ(lines.size(), 78);
   EXPECT_TRUE(lines.contains(QStringLiteral("age\tSealAge\t做旧程度：\t0\t0..100")));
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("code-height-mm\tCodeHeightMm\t编码字高：\t3.000\t0.000..50.000|\"\"")));
+  EXPECT_TRUE(lines.contains(
+      QStringLiteral("star-diameter-mm\tStarDiameterMm\t五角星直径：\t\t0.000..100.000|\"\"")));
   EXPECT_TRUE(lines.contains(QStringLiteral("width-mm\tSpinEdit4\t印章宽度：\t40\t20..100")));
   EXPECT_TRUE(
       lines.contains(QStringLiteral("double-ring-thickness\tSpinEdit25\t厚度：\t4\t1..100")));

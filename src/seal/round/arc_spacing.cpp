@@ -28,36 +28,40 @@ Frame FrameAt(const LengthSpacedArc& arc, double degrees) {
   return {onEllipse - normal * (arc.cellHeight / 2), normal};
 }
 
-// The parametric angles of `count` points spaced equally by length along the centre curve from
-// `first` to `last` degrees.
-std::vector<double> EqualLengthAngles(const LengthSpacedArc& arc, int count) {
+}  // namespace
+
+std::vector<double> EqualLengthParameters(const std::function<QPointF(double)>& curve, double first,
+                                          double last, int count) {
+  if (count <= 0) return {};
+  if (count == 1) return {first};
   std::vector<double> lengths(kSamples + 1, 0.0);
-  const double step = (arc.lastDegrees - arc.firstDegrees) / kSamples;
-  QPointF previous = FrameAt(arc, arc.firstDegrees).centre;
+  const double step = (last - first) / kSamples;
+  QPointF previous = curve(first);
   for (int k = 1; k <= kSamples; ++k) {
-    const QPointF point = FrameAt(arc, arc.firstDegrees + k * step).centre;
+    const QPointF point = curve(first + k * step);
     lengths[k] = lengths[k - 1] + std::hypot(point.x() - previous.x(), point.y() - previous.y());
     previous = point;
   }
-  std::vector<double> angles;
+  std::vector<double> parameters;
+  parameters.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const double wanted = lengths.back() * i / (count - 1);
     const auto above = std::lower_bound(lengths.begin() + 1, lengths.end(), wanted);
     const auto k = static_cast<int>(std::min<std::ptrdiff_t>(above - lengths.begin(), kSamples));
     const double span = lengths[k] - lengths[k - 1];
     const double within = span > 0 ? (wanted - lengths[k - 1]) / span : 0.0;
-    angles.push_back(arc.firstDegrees + (k - 1 + within) * step);
+    parameters.push_back(first + (k - 1 + within) * step);
   }
-  return angles;
+  return parameters;
 }
-
-}  // namespace
 
 std::vector<ArcCell> PlaceByLength(const LengthSpacedArc& arc) {
   const int count = static_cast<int>(arc.cellWidths.size());
   if (count == 0 || arc.radiusX <= 0 || arc.radiusY <= 0) return {};
+  // Spaced along the curve of the cells' centres, where the characters are seen.
   const std::vector<double> angles =
-      count == 1 ? std::vector<double>{arc.firstDegrees} : EqualLengthAngles(arc, count);
+      EqualLengthParameters([&arc](double degrees) { return FrameAt(arc, degrees).centre; },
+                            arc.firstDegrees, arc.lastDegrees, count);
   std::vector<ArcCell> cells;
   for (int i = 0; i < count; ++i) {
     const Frame frame = FrameAt(arc, angles[i]);

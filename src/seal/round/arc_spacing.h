@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointF>
+#include <functional>
 #include <vector>
 
 namespace sealmaker::seal {
@@ -34,5 +35,12 @@ struct ArcCell {
 };
 
 std::vector<ArcCell> PlaceByLength(const LengthSpacedArc& arc);
+
+// The parameters of `count` points spaced equally by length along `curve`, from the parameter
+// `first` to `last` (either way): the one measure of arc length that the arc texts spaced by
+// length and the code line share. The curve is measured as a few thousand chords, which on a
+// seal's ellipse keep the length within a millionth. One point lies at `first`; none gives none.
+std::vector<double> EqualLengthParameters(const std::function<QPointF(double)>& curve, double first,
+                                          double last, int count);
 
 }  // namespace sealmaker::seal

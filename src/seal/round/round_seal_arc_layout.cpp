@@ -2,6 +2,7 @@
 // The round seal's arc layout beyond equal angles: characters spaced by equal length on ellipses
 // (arc-spacing=length), names fitted to their arc (text-fit, inner-text-fit), and the characters
 // a text element's face lacks.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -78,14 +79,31 @@ void RoundSealRenderer::NoteMissingCharacters(QString RoundSealSettings::*text) 
 void RoundSealRenderer::DrawLaidOutArcText(ArcText arc) {
   if (arc.fit) FitArcText(arc);
   gfx::Canvas& canvas = *canvas_;
-  const int setSize = Scaled(Spin(&Settings::textSize));
-  if (arc.fittedSize >= 0) canvas.SetFontSize(arc.fittedSize);
+  const int setSize = ArcSetSize(arc);
+  if (arc.fittedSize >= 0) SelectArcSize(arc, arc.fittedSize, canvas);
   if (settings_->arcSpacingLength) {
     DrawArcTextByLength(arc, canvas);
   } else {
     DrawArcText(arc, canvas);
   }
-  if (arc.fittedSize >= 0) canvas.SetFontSize(setSize);
+  if (arc.fittedSize >= 0) SelectArcSize(arc, setSize, canvas);
+}
+
+int RoundSealRenderer::ArcSetSize(const ArcText& arc) const {
+  if (arc.setEm <= 0) return Scaled(Spin(&Settings::textSize));
+  // A point is 96 / 72 pixels at the canvas's fixed 96 pixels per inch.
+  return std::max(1, RoundHalfUp(arc.setEm * 72.0 / 96.0));
+}
+
+void RoundSealRenderer::SelectArcSize(const ArcText& arc, int points, gfx::Canvas& target) const {
+  if (arc.setEm <= 0) {
+    target.SetFontSize(points);
+    return;
+  }
+  gfx::LogFont font = target.Font();
+  font.height =
+      -std::max(1, RoundHalfUp(static_cast<double>(arc.setEm) * points / ArcSetSize(arc)));
+  target.SelectFont(font);
 }
 
 void RoundSealRenderer::DrawArcTextByLength(const ArcText& arc, gfx::Canvas& target) {
@@ -142,7 +160,7 @@ int RoundSealRenderer::RingInnerInset() const {
     const int pen = Scaled(Spin(&Settings::doubleRingThickness));
     return 3 * pen + Scaled(Spin(&Settings::doubleRingGap));
   }
-  return Scaled(Spin(&Settings::ringThickness));
+  return RingPenWidth();  // the pen the outer ring is drawn with, ring-thickness-mm included
 }
 
 bool RoundSealRenderer::TrialFits(const ArcText& arc, const ArcTrial& trial) {
@@ -153,7 +171,7 @@ bool RoundSealRenderer::TrialFits(const ArcText& arc, const ArcTrial& trial) {
   gfx::InkCanvas& ink = trialInk_;
   ink.Resize(canvas_->Width(), canvas_->Height());
   ink.SelectFont(canvas_->Font());
-  ink.SetFontSize(trial.fontSize);
+  SelectArcSize(arc, trial.fontSize, ink);
   if (settings_->arcSpacingLength) {
     DrawArcTextByLength(tried, ink);
   } else {
@@ -176,7 +194,7 @@ bool RoundSealRenderer::TrialFits(const ArcText& arc, const ArcTrial& trial) {
 void RoundSealRenderer::FitArcText(ArcText& arc) {
   // One character has no neighbours to keep apart from.
   if (ArcCharacters(arc.text).size() < 2) return;
-  const ArcTrial set{arc.totalAngle, Scaled(arc.widthUnits), Scaled(Spin(&Settings::textSize))};
+  const ArcTrial set{arc.totalAngle, Scaled(arc.widthUnits), ArcSetSize(arc)};
   const ArcFit fit =
       seal::FitArcText(set, {}, [&](const ArcTrial& trial) { return TrialFits(arc, trial); });
   if (fit.trial == set && fit.fits) return;

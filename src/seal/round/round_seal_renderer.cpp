@@ -8,7 +8,10 @@
 
 #include "gfx/box_filter.h"
 #include "gfx/image_canvas.h"
+#include "seal/patterns/pattern_catalogue.h"
 #include "seal/round/arc_characters.h"
+#include "seal/round/code_line.h"
+#include "seal/round/ink_sizes.h"
 #include "seal/round/measures.h"
 #include "seal/round/round_seal_wear.h"
 #include "text/cp936.h"
@@ -89,14 +92,19 @@ void RoundSealRenderer::RenderRoundSeal(const Settings& settings) {
     DrawInnerRing();
     DrawInnerText();
   }
+  SelectInkSize(&Settings::textHeightMm, nullptr, settings.text, 0);
   DrawMainText();
   SelectAndDrawCenterPattern();
   if (settings.parallelLines) DrawParallelLines();
   const QByteArray mainFace = SelectElementFace(settings.riderFont);
   DrawRider1();
   DrawRider2();
+  SelectElementFace(settings.rider3Font);
   DrawRider3();
-  if (!settings.riderFont.isEmpty()) canvas_->SetFontFace(mainFace);
+  if (!settings.riderFont.isEmpty() || !settings.rider3Font.isEmpty()) {
+    canvas_->SetFontFace(mainFace);
+  }
+  DrawCodeLine();
   if (settings.comparisonLine) DrawComparisonLine();
   WearInk();
   ShowPreview();
@@ -133,7 +141,7 @@ void RoundSealRenderer::DrawOuterRing() {
   canvas.SetTextColor(color);
   canvas.SetBrushClear();
 
-  const int penWidth = Scaled(Spin(&Settings::ringThickness));
+  const int penWidth = RingPenWidth();
   canvas.SetPenColor(color);
   canvas.SetPenWidth(penWidth);
   // The stroke is centred on the ellipse: inset by half the pen so its outer edge meets the edge.
@@ -169,6 +177,8 @@ void RoundSealRenderer::DrawMainText() {
               settings_->Float(&Settings::textOffset),
               Spin(&Settings::textBold)};
   arc.fit = settings_->textFit;
+  // Sized in millimetres, the name keeps that height through the fit (which may only lower it).
+  if (settings_->Millimetres(&Settings::textHeightMm)) arc.setEm = gfx::EmHeight(canvas_->Font());
   DrawLaidOutArcText(arc);
 }
 
@@ -344,7 +354,7 @@ void RoundSealRenderer::SelectAndDrawCenterPattern() {
 }
 
 void RoundSealRenderer::DrawCenterPattern(const gfx::CentrePattern& pattern) {
-  const int side = Scaled(Spin(&Settings::patternSize));
+  const int side = PatternSide();
   const int left = Div(std::int64_t{canvas_->Width()} - side, 2);
   const int top = Div(std::int64_t{canvas_->Height()} - side, 2);
   canvas_->DrawCentrePattern(
@@ -354,7 +364,7 @@ void RoundSealRenderer::DrawCenterPattern(const gfx::CentrePattern& pattern) {
 void RoundSealRenderer::DrawParallelLines() {
   gfx::Canvas& canvas = *canvas_;
   const std::int64_t penWidth = Scaled(Spin(&Settings::linesWidth));
-  const std::int64_t side = Scaled(Spin(&Settings::patternSize));
+  const std::int64_t side = PatternSide();
   const std::int64_t raise = Scaled(Spin(&Settings::linesRaise));
   const std::int64_t length = Scaled(Spin(&Settings::linesLength));
   const std::int64_t width = canvas.Width();
@@ -370,12 +380,17 @@ void RoundSealRenderer::DrawParallelLines() {
 // A centred rider line in its own box one text height high, from `top` down; returns the box's
 // bottom. The font size must already be set.
 int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& text) {
+  return DrawRiderLinePx(top, Scaled(widthUnits), text);
+}
+
+// The same with the average width in working pixels.
+int RoundSealRenderer::DrawRiderLinePx(int top, int widthPx, const QString& text) {
   gfx::Canvas& canvas = *canvas_;
   const int bottom = Clamp32(std::int64_t{top} + canvas.TextHeight(kHeightSample));
   gfx::LogFont font = canvas.Font();
   font.escapement = 0;
   font.orientation = 0;
-  font.width = Clamp32(-std::int64_t{Scaled(widthUnits)});
+  font.width = Clamp32(-std::int64_t{widthPx});
   canvas.SelectFont(font);
   canvas.DrawTextCentered({0, top, canvas.Width(), bottom}, text);
   return bottom;
@@ -384,11 +399,13 @@ int RoundSealRenderer::DrawRiderLine(int top, int widthUnits, const QString& tex
 void RoundSealRenderer::DrawRider1() {
   NoteMissingCharacters(&Settings::rider1Text);
   canvas_->SetFontSize(Scaled(Spin(&Settings::rider1Size)));
+  const int width = SelectInkSize(&Settings::rider1HeightMm, &Settings::rider1WidthMm,
+                                  settings_->rider1Text, Scaled(Spin(&Settings::rider1CharWidth)));
   // Below the pattern square, whose bottom edge is (side + H) div 2.
-  const std::int64_t side = Scaled(Spin(&Settings::patternSize));
+  const std::int64_t side = PatternSide();
   const int top = Clamp32(Div(side + canvas_->Height(), 2) +
                           std::int64_t{Scaled(Spin(&Settings::rider1Raise))});
-  rider1Bottom_ = DrawRiderLine(top, Spin(&Settings::rider1CharWidth), settings_->rider1Text);
+  rider1Bottom_ = DrawRiderLinePx(top, width, settings_->rider1Text);
 }
 
 void RoundSealRenderer::DrawRider2() {
@@ -402,8 +419,11 @@ void RoundSealRenderer::DrawRider3() {
   canvas_->SetFontSize(Scaled(Spin(&Settings::rider3Size)));
   if (settings_->rider3Line || settings_->rider3Arc) NoteMissingCharacters(&Settings::rider3Text);
   if (settings_->rider3Line) {
+    const int width =
+        SelectInkSize(&Settings::rider3HeightMm, &Settings::rider3WidthMm, settings_->rider3Text,
+                      Scaled(Spin(&Settings::rider3CharWidth)));
     const int top = Clamp32(std::int64_t{rider2Bottom_} + Scaled(Spin(&Settings::rider3Lower)));
-    DrawRiderLine(top, Spin(&Settings::rider3CharWidth), settings_->rider3Text);
+    DrawRiderLinePx(top, width, settings_->rider3Text);
   } else if (settings_->rider3Arc) {
     DrawRider3Arc();
   }
@@ -435,6 +455,98 @@ void RoundSealRenderer::WearInk() {
   if (!wear.Active()) return;
   wear_.emplace(wear);
   canvas_->WearInk(*wear_);
+}
+
+// --- sizes in millimetres and the code line ----------------------------------------------
+// Each of these leaves the pass as it was while its settings are empty (the code line's text
+// among them), so the seals drawn before they existed keep every pixel.
+
+double RoundSealRenderer::WorkingPixelsPerMm() const {
+  return 3.0 * settings_->Dpi() / 25.4;
+}
+
+int RoundSealRenderer::RingPenWidth() const {
+  const std::optional<double> mm = settings_->Millimetres(&Settings::ringThicknessMm);
+  if (!mm) return Scaled(Spin(&Settings::ringThickness));
+  return RoundHalfUp(*mm * WorkingPixelsPerMm());
+}
+
+int RoundSealRenderer::PatternSide() const {
+  const std::optional<double> diameter = settings_->Millimetres(&Settings::starDiameterMm);
+  if (!diameter) return Scaled(Spin(&Settings::patternSize));
+  // A five-pointed star on a circle of diameter D is D sin 72° wide, and the picture's drawn
+  // width spans the star's width.
+  const int index = settings_->pattern;
+  int drawn = kPatternSide;
+  if (index >= 0 && index < kPatternCount) {
+    drawn = PatternCatalogue()[static_cast<std::size_t>(index)].drawnWidth;
+  }
+  if (drawn <= 0) drawn = kPatternSide;
+  const long double side = *diameter * std::sin(kPi * 72 / 180) * kPatternSide / drawn;
+  return RoundHalfUp(static_cast<double>(side * WorkingPixelsPerMm()));
+}
+
+int RoundSealRenderer::SelectInkSize(QString Settings::*heightMm, QString Settings::*widthMm,
+                                     const QString& text, int widthPx) {
+  const std::optional<double> height = settings_->Millimetres(heightMm);
+  const std::optional<double> width =
+      widthMm != nullptr ? settings_->Millimetres(widthMm) : std::nullopt;
+  if (!height && !width) return widthPx;
+  gfx::LogFont font = canvas_->Font();
+  if (height) {
+    font.height = -EmForInkHeight(inkOutlines_, font, text, *height * WorkingPixelsPerMm());
+    canvas_->SelectFont(font);
+  }
+  if (!width) return widthPx;
+  return WidthForInkWidth(inkOutlines_, font, text, *width * WorkingPixelsPerMm());
+}
+
+// The code line along the lower arc: upright digits and capitals in their own face, their
+// centres evenly spaced by arc length on the ellipse that lies code-inset-mm inside the ring
+// plus half a character. Each glyph's corner is placed between pixels (TextOutAt), since
+// rounding every corner would make the steps uneven by up to two pixels.
+void RoundSealRenderer::DrawCodeLine() {
+  const QString& text = settings_->codeText;
+  const std::optional<double> heightMm = settings_->Millimetres(&Settings::codeHeightMm);
+  if (text.isEmpty() || !heightMm || *heightMm <= 0) return;
+  gfx::Canvas& canvas = *canvas_;
+  // The pass goes on with the font it had: the seal keeps its face from pass to pass.
+  const gfx::LogFont before = canvas.Font();
+  const double pixelsPerMm = WorkingPixelsPerMm();
+
+  const QString reference = QStringLiteral("0");
+  gfx::LogFont font;
+  font.faceName = text::ToCp936(settings_->codeFont).left(gfx::kMaxFaceNameBytes);
+  font.quality = gfx::kAntialiasedQuality;
+  font.height = -EmForInkHeight(inkOutlines_, font, reference, *heightMm * pixelsPerMm);
+  if (const std::optional<double> widthMm = settings_->Millimetres(&Settings::codeWidthMm)) {
+    font.width = WidthForInkWidth(inkOutlines_, font, reference, *widthMm * pixelsPerMm);
+  }
+  // A code face without one of the characters is said, as for the arc texts and the riders.
+  canvas.SelectFont(font);
+  NoteMissingCharacters(&Settings::codeText);
+  const QRectF ink = InkBox(inkOutlines_, font, reference);
+  const double fromEdge = RingPenWidth() +
+                          settings_->Millimetres(&Settings::codeInsetMm).value_or(0) * pixelsPerMm +
+                          ink.height() / 2;
+  const QPointF centre(canvas.Width() / 2.0, canvas.Height() / 2.0);
+  const std::vector<CodeGlyphPlace> places =
+      PlaceAlongLowerArc(centre, centre.x() - fromEdge, centre.y() - fromEdge,
+                         Spin(&Settings::codeSpan), static_cast<int>(text.size()));
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const QString ch(text[static_cast<qsizetype>(i)]);
+    font.escapement = static_cast<std::int32_t>(std::lround(places[i].angle * 10));
+    font.orientation = font.escapement;
+    canvas.SelectFont(font);
+    // The cell's corner that puts the middle of the character's advance, halfway up the digits'
+    // ink, on its place, turned as the canvas turns glyphs about their corner.
+    QTransform turn;
+    turn.rotate(-font.escapement / 10.0);
+    turn.scale(gfx::WidthScale(font), 1.0);
+    const QPointF middle = turn.map(QPointF(inkOutlines_.Advance(font, ch) / 2, ink.center().y()));
+    canvas.TextOutAt(places[i].centre.x() - middle.x(), places[i].centre.y() - middle.y(), ch);
+  }
+  canvas.SelectFont(before);
 }
 
 // --- preview --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/glyph_coverage.h"
+#include "gfx/glyph_outlines.h"
 #include "gfx/ink_canvas.h"
 #include "gfx/ink_wear.h"
 #include "seal/patterns/pattern_provider.h"
@@ -108,6 +109,9 @@ class RoundSealRenderer {
     int fittedWidth = -1;
     int fittedSize = -1;
     bool fit = false;  // whether the settings ask for the fit
+    // The em a height in millimetres gives the text (text-height-mm), working pixels; 0 while
+    // the size in points sets it.
+    int setEm = 0;
   };
 
   // A control value (1/96 inch or points) in working pixels: ScaleLength at the pass's scale.
@@ -131,6 +135,13 @@ class RoundSealRenderer {
   void DrawLaidOutArcText(ArcText arc);
   void DrawArcTextByLength(const ArcText& arc, gfx::Canvas& target);
   void FitArcText(ArcText& arc);
+  // The arc text's size as the fit counts it, in working points: the size setting's, or the
+  // points nearest to the em its height in millimetres gives.
+  int ArcSetSize(const ArcText& arc) const;
+  // Sets `target`'s font to `points` of the fit: the size in points as it stands, or for a text
+  // sized in millimetres its em scaled by `points` against ArcSetSize, so that the set size
+  // draws at exactly that em.
+  void SelectArcSize(const ArcText& arc, int points, gfx::Canvas& target) const;
   bool TrialFits(const ArcText& arc, const ArcTrial& trial);
   // The ring the main and inner text must stay inside, as its inner edge's inset from the edge
   // of the working bitmap (working pixels).
@@ -154,6 +165,22 @@ class RoundSealRenderer {
   void WearInk();
   void ShowPreview();
 
+  // --- sizes in millimetres and the code line ---
+  // Working pixels per millimetre at the pass's DPI.
+  double WorkingPixelsPerMm() const;
+  // The outer ring's pen: ring-thickness-mm, or the ring thickness in 1/96 inch.
+  int RingPenWidth() const;
+  // The centre pattern's side: sized by star-diameter-mm, or the pattern size in 1/96 inch.
+  int PatternSide() const;
+  // Sets the font's em (and, given a width, its average width) so that the ink of `text`
+  // measures the millimetres of `heightMm` (and `widthMm`) as ink_sizes.h measures it;
+  // leaves the font as it is for an empty setting. `widthPx` is the average width in working
+  // pixels until then; returns it as the text is to be drawn.
+  int SelectInkSize(QString RoundSealSettings::*heightMm, QString RoundSealSettings::*widthMm,
+                    const QString& text, int widthPx);
+  void DrawCodeLine();
+  int DrawRiderLinePx(int top, int widthPx, const QString& text);
+
   const PatternProvider& patterns_;
   std::unique_ptr<gfx::Canvas> canvas_;
   const RoundSealSettings* settings_ = nullptr;  // during a pass only
@@ -173,6 +200,7 @@ class RoundSealRenderer {
   gfx::GlyphCoverage coverage_;
   RoundSealNotes notes_;
   std::optional<gfx::InkWearField> wear_;  // this pass's, when its settings ask for wear
+  gfx::GlyphOutlines inkOutlines_;         // the faces' ink, measured for the sizes in millimetres
 };
 
 }  // namespace sealmaker::seal

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seal/round/round_seal_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -30,6 +31,10 @@ constexpr const char* kRadian = "弧度";
 constexpr const char* kWorkingPixel = "绘制像素（图片 DPI 的三倍精度，不随 DPI 缩放）";
 constexpr const char* kTilt = "每单位 0.005";
 constexpr const char* kDpi = "每英寸点数";
+constexpr const char* kPercent = "百分比";
+constexpr const char* kCount = "条";
+constexpr const char* kSeed = "任意整数";
+constexpr const char* kHundredthMm = "百分之一毫米";
 
 constexpr int kTabRowHeight = 20;
 
@@ -73,11 +78,21 @@ constexpr RoundSettingRow Radio(const char* name, const char* key, const char* c
   return {name, key, choice, caption, K::RadioButton, 0, 0, false, value, line, group, field, tab};
 }
 
+// A setting of the dialog of further settings: no place on the tab, and a tip saying what it does.
+constexpr RoundTabCell Further(const char* unit, const char* tip) {
+  return {.place = {0, 0, 0, 0, 0, 0, 0}, .unit = unit, .onTab = false, .tip = tip};
+}
+// A size in millimetres from `min` to `max`, or empty (see RoundSealSettings::Millimetres).
+constexpr RoundSettingRow Mm(const char* name, const char* key, const char* caption,
+                             std::int32_t min, std::int32_t max, const char* value,
+                             QString S::*field, const char* tip) {
+  return {name,  key, nullptr, caption, K::Millimetres,   min, max, false,
+          value, -1,  nullptr, field,   Further(kMm, tip)};
+}
+
 // The rows built without a helper: the font face and the pattern list.
 constexpr RoundTabCell kFontCell{.place = Beside(4, 65, 4, 195)};
 constexpr RoundTabCell kPatternCell{.place = {64, 97, 114, 98, 4, 102, 61}};
-// The settings the tab keeps without a control of its own.
-constexpr RoundTabCell kOffTab{.place = {0, 0, 0, 0, 0, 0, 0}, .onTab = false};
 
 // The template file's line order: never reorder these rows, and add new ones at the end.
 constexpr std::array kRows = {
@@ -198,33 +213,86 @@ constexpr std::array kRows = {
     // Not kept by templates: the double ring's thickness.
     Spin("SpinEdit25", "double-ring-thickness", "厚度：", 1, 100, "4", -1, &S::doubleRingThickness,
          true, {.place = Beside(295, 332, 100, 40), .group = G::DoubleRing, .unit = kInch96}),
-    // Not kept by templates, and without a control on the tab: how the arc texts are laid out
+    // Not kept by templates, in the dialog of further settings: how the arc texts are laid out
     // (names that fit the arc, equal spacing on ellipses) and the faces of the inner text and the
     // riders (empty: the main text's face). Off, the seal is drawn as it always was.
-    Check("TextFit", "text-fit", "正文自动排布", "False", -1, &S::textFit, kOffTab),
+    Check("TextFit", "text-fit", "正文自动排布", "False", -1, &S::textFit,
+          Further(nullptr,
+                  "正文字符的墨迹相距太近或压到外环时，先加大夹角（至多 270°），再收窄字宽（至多 "
+                  "75%），最后缩小字号（至多 60%），每步只改到够用为止")),
     Check("InnerTextFit", "inner-text-fit", "内环文字自动排布", "False", -1, &S::innerTextFit,
-          kOffTab),
+          Further(nullptr,
+                  "内环文字按正文自动排布的办法适配内环：先加大夹角，再收窄字宽，最后缩小字号")),
     Radio("ArcSpacingAngle", "arc-spacing", "angle", "等角排布", "True", -1, kArcSpacingGroup,
-          &S::arcSpacingAngle, kOffTab),
-    Radio("ArcSpacingLength", "arc-spacing", "length", "等距排布", "False", -1, kArcSpacingGroup,
-          &S::arcSpacingLength, kOffTab),
+          &S::arcSpacingAngle,
+          Further(nullptr,
+                  "正文、内环文字和弧形附文3的字符按相等的圆心角排列（椭圆长轴两端会显得挤）")),
+    Radio(
+        "ArcSpacingLength", "arc-spacing", "length", "等距排布", "False", -1, kArcSpacingGroup,
+        &S::arcSpacingLength,
+        Further(nullptr,
+                "正文、内环文字和弧形附文3的字符沿椭圆按相等的弧长排列，每个字转到椭圆的法线方向")),
     RoundSettingRow{"InnerTextFont", "inner-text-font", nullptr, "内环文字字体：", K::FontName, 0,
-                    0, false, "", -1, nullptr, &S::innerTextFont, kOffTab},
-    RoundSettingRow{"RiderFont", "rider-font", nullptr, "附文字体：", K::FontName, 0, 0, false, "",
-                    -1, nullptr, &S::riderFont, kOffTab},
-    // Not kept by templates, and without a control on the tab: aged ink, a rough edge and the
+                    0, false, "", -1, nullptr, &S::innerTextFont,
+                    Further(nullptr, "内环文字的字体；为空则用印章字体")},
+    RoundSettingRow{
+        "RiderFont", "rider-font", nullptr, "附文字体：", K::FontName, 0, 0, false, "", -1, nullptr,
+        &S::riderFont,
+        Further(nullptr,
+                "附文1至附文3的字体（数字和字母宜用与 Arial 等宽的字体）；为空则用印章字体")},
+    // Not kept by templates: the code line and the sizes in millimetres, in the dialog of further
+    // settings. An empty size keeps what the tab's settings give, so the seals drawn before these
+    // existed stay as they were.
+    Text("CodeText", "code-text", "编码：", "", -1, &S::codeText,
+         Further(nullptr,
+                 "沿下弧排列的编码（13 位印章编码或 18 位统一社会信用代码：数字和大写拉丁字母），"
+                 "从左到右等弧长排列，字头朝向圆心；为空则不画")),
+    Mm("CodeHeightMm", "code-height-mm", "编码字高：", 0, 50, "3.000", &S::codeHeightMm,
+       "编码的字高：数字“0”的墨迹高度"),
+    Mm("CodeWidthMm", "code-width-mm", "编码字宽：", 0, 50, "", &S::codeWidthMm,
+       "编码的字宽：数字“0”的墨迹宽度；为空则按字体本身的比例"),
+    Spin("CodeSpan", "code-span", "编码夹角：", 0, 360, "90", -1, &S::codeSpan,
+         Further(kDegree, "第一个与最后一个编码字符的中心对圆心所张的角度")),
+    Mm("CodeInsetMm", "code-inset-mm", "编码距边：", -20, 50, "0.500", &S::codeInsetMm,
+       "编码字底到外环内缘的距离，正值向内"),
+    RoundSettingRow{"CodeFont", "code-font", nullptr, "编码字体：", K::FontName, 0, 0, false,
+                    "Liberation Sans Narrow", -1, nullptr, &S::codeFont,
+                    Further(nullptr, "编码的字体，宜用与 Arial 等宽的字体")},
+    Mm("TextHeightMm", "text-height-mm", "正文字高：", 0, 50, "", &S::textHeightMm,
+       "印章正文的字高：汉字从最高处到最低处的墨迹高度；为空则按“尺寸”"),
+    Mm("Rider1HeightMm", "rider1-height-mm", "附文1字高：", 0, 50, "", &S::rider1HeightMm,
+       "附文1的字高：汉字一行从最高处到最低处，数字和字母按“0”；为空则按附文1的“尺寸”"),
+    Mm("Rider1WidthMm", "rider1-width-mm", "附文1字宽：", 0, 50, "", &S::rider1WidthMm,
+       "附文1的字宽：最宽的汉字，数字和字母按“0”；为空则按附文1的“宽度”"),
+    Mm("Rider3HeightMm", "rider3-height-mm", "附文3字高：", 0, 50, "", &S::rider3HeightMm,
+       "平行排列的附文3的字高：汉字一行从最高处到最低处，数字和字母按“0”；为空则按附文3的“尺寸”"),
+    Mm("Rider3WidthMm", "rider3-width-mm", "附文3字宽：", 0, 50, "", &S::rider3WidthMm,
+       "平行排列的附文3的字宽：最宽的汉字，数字和字母按“0”；为空则按附文3的“宽度”"),
+    Mm("StarDiameterMm", "star-diameter-mm", "五角星直径：", 0, 100, "", &S::starDiameterMm,
+       "中心五角星外接圆的直径（图案按五角星的宽度缩放）；为空则按“图案大小”"),
+    Mm("RingThicknessMm", "ring-thickness-mm", "边宽：", 0, 20, "", &S::ringThicknessMm,
+       "外环的宽度；为空则按“印章厚度”"),
+    RoundSettingRow{"Rider3Font", "rider3-font", nullptr, "附文3字体：", K::FontName, 0, 0, false,
+                    "", -1, nullptr, &S::rider3Font,
+                    Further(nullptr,
+                            "附文3自己的字体（如发票专用章的汉字用仿宋，附文1的号码用 "
+                            "Arial 等宽字体）；为空则按“附文字体”，再为空则用印章字体")},
+    // Not kept by templates, in the dialog of further settings: aged ink, a rough edge and the
     // security lines cut across the ring. At zero the seal is drawn as it always was.
-    Spin("SealAge", "age", "做旧程度：", 0, 100, "0", -1, &S::age, kOffTab),
-    Spin("SealAgeSeed", "age-seed", "做旧种子：", 0, 999999999, "1", -1, &S::ageSeed, kOffTab),
-    Spin("SealRoughEdge", "rough-edge", "毛边程度：", 0, 100, "0", -1, &S::roughEdge, kOffTab),
+    Spin("SealAge", "age", "做旧程度：", 0, 100, "0", -1, &S::age,
+         Further(kPercent, "印泥不匀和斑点的程度，0 为不做旧")),
+    Spin("SealAgeSeed", "age-seed", "做旧种子：", 0, 999999999, "1", -1, &S::ageSeed,
+         Further(kSeed, "做旧花纹的随机种子：同一种子总是得到同一图案")),
+    Spin("SealRoughEdge", "rough-edge", "毛边程度：", 0, 100, "0", -1, &S::roughEdge,
+         Further(kPercent, "外环边缘被蚀去的深浅，0 为光滑")),
     Spin("SecurityLines", "security-lines", "防伪纹路条数：", 0, 24, "0", -1, &S::securityLines,
-         kOffTab),
+         Further(kCount, "横穿外环的细防伪切痕的条数，0 为没有")),
     Spin("SecurityLineWidth", "security-line-width", "防伪纹路宽度：", 1, 100, "8", -1,
-         &S::securityLineWidth, kOffTab),
+         &S::securityLineWidth, Further(kHundredthMm, "防伪切痕的宽度")),
     Spin("SecurityLinesFrom", "security-lines-from", "防伪纹路起始角：", 0, 360, "0", -1,
-         &S::securityLinesFrom, kOffTab),
+         &S::securityLinesFrom, Further(kDegree, "防伪切痕可以落在外环上的角度范围的起点")),
     Spin("SecurityLinesTo", "security-lines-to", "防伪纹路终止角：", 0, 360, "360", -1,
-         &S::securityLinesTo, kOffTab),
+         &S::securityLinesTo, Further(kDegree, "防伪切痕可以落在外环上的角度范围的终点")),
 };
 
 const RoundSettingRow& RowOf(QString S::*field) {
@@ -267,6 +335,13 @@ std::int32_t RoundSealSettings::Dpi() const {
 
 long double RoundSealSettings::Float(QString S::*field) const {
   return text::ReadFloatEditValue(this->*field, -kFloatEditLimit, kFloatEditLimit);
+}
+
+std::optional<double> RoundSealSettings::Millimetres(QString S::*field) const {
+  const std::optional<long double> number = text::ParseDecimal((this->*field).trimmed());
+  if (!number) return std::nullopt;
+  const RoundSettingRow& row = RowOf(field);
+  return static_cast<double>(std::clamp<long double>(*number, row.minValue, row.maxValue));
 }
 
 QString SettingText(const RoundSealSettings& settings, const RoundSettingRow& row) {

@@ -94,6 +94,25 @@ struct RoundSealSettings {
   // file holds it, so the tab's own DPI keeps its range.
   std::int32_t outputDpi = 0;
 
+  // The code line along the lower arc and the sizes in millimetres: held in JSON seal files and
+  // on the command line, set in the dialog of further settings.
+  QString codeText;
+  QString codeHeightMm;
+  QString codeWidthMm;
+  QString codeSpan;
+  QString codeInsetMm;
+  QString codeFont;
+  QString textHeightMm;
+  QString rider1HeightMm;
+  QString rider1WidthMm;
+  QString rider3HeightMm;
+  QString rider3WidthMm;
+  QString starDiameterMm;
+  QString ringThicknessMm;
+  // Rider 3's own face (empty: rider-font's, then the main text's): the kind of seal in Chinese
+  // beside a number in a Latin face, as on the invoice seal.
+  QString rider3Font;
+
   // The values at program start. `defaultFace` is the font face the face lookup found (it needs
   // the font database, so the caller supplies it).
   static RoundSealSettings Defaults(const QString& defaultFace);
@@ -104,12 +123,25 @@ struct RoundSealSettings {
   long double Float(QString RoundSealSettings::*field) const;
   // The pixels per inch this output is drawn at: outputDpi when set, else the dpi setting.
   std::int32_t Dpi() const;
+  // A size in millimetres: its number clamped to the row's range, or nothing when the text is
+  // empty or no number (the other settings then give the size, as before it existed).
+  std::optional<double> Millimetres(QString RoundSealSettings::*field) const;
 };
 
 // The float edits (radians, three decimals) run from -kFloatEditLimit to kFloatEditLimit.
 inline constexpr long double kFloatEditLimit = 9999.999L;
 
-enum class ControlKind { Text, FontName, SpinEdit, FloatEdit, CheckBox, RadioButton, Index };
+// Millimetres: a decimal size in millimetres from minValue to maxValue, or empty.
+enum class ControlKind {
+  Text,
+  FontName,
+  SpinEdit,
+  FloatEdit,
+  CheckBox,
+  RadioButton,
+  Index,
+  Millimetres
+};
 
 using SettingField =
     std::variant<QString RoundSealSettings::*, bool RoundSealSettings::*, int RoundSealSettings::*>;
@@ -150,9 +182,11 @@ struct RoundTabCell {
   const char* unit = nullptr;       // number boxes: the unit their tip names, UTF-8
   const char* labelName = nullptr;  // the label's object name, when something changes it
   bool keptOnImport = false;        // stays enabled while an imported picture is shown
-  // Whether the tab shows a control for it; a setting without one is kept by the tab as the last
-  // seal file or template gave it, and set from JSON seal files and the command line.
+  // Whether the tab shows the control in its column; the others (settings templates do not keep)
+  // are in the dialog of further settings, where `place` is unused, and read and set as the
+  // tab's own.
   bool onTab = true;
+  const char* tip = nullptr;  // off the tab: what the setting does, UTF-8; the dialog's tooltip
 };
 
 // One control of the round tab.

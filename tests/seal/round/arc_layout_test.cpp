@@ -4,6 +4,7 @@
 // ink, not the settings that placed it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QLineF>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
 #include "template/round_template.h"
+#include "template/seal_json.h"
 #include "template/template_file.h"
 
 namespace sealmaker::seal {
@@ -30,6 +32,13 @@ S Preset(const char* file) {
   const QString path = QStringLiteral(SEALMAKER_PRESETS_DIR "/") + QString::fromLatin1(file);
   return templates::ApplyRoundTemplate(S::Defaults(gfx::DefaultSealFace()),
                                        templates::ReadTemplateFile(path));
+}
+
+S JsonPreset(const char* file) {
+  QFile json(QStringLiteral(SEALMAKER_PRESETS_DIR "/") + QString::fromLatin1(file));
+  EXPECT_TRUE(json.open(QIODevice::ReadOnly)) << file;
+  return templates::RoundSealOfJson(
+      templates::ParseSealJson(json.readAll(), templates::SealTab::kRound), gfx::DefaultSealFace());
 }
 
 void Set(S& settings, const char* key, const QString& value) {
@@ -158,6 +167,68 @@ TEST(TextFit, SpreadsThenNarrowsThenLowersTheSize) {
   }
 }
 
+// A name sized in millimetres (text-height-mm on the 42 mm company seal) keeps that size through
+// the fit: its characters are drawn at the em the height gives, as they are without the fit, or
+// lowered by just the share the fit's note states; and the fit, measured at that size, keeps them
+// apart and inside the ring.
+TEST(TextFit, ANameSizedInMillimetresKeepsItsHeight) {
+  struct Case {
+    const char* text;
+    bool lowered;
+  };
+  const Case cases[] = {
+      {"澄岫岚垣网络科技有限责任公司", false},
+      {"澄岫岚垣网络科技有限责任公司澄岫岚垣网络科技有限", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    S settings = JsonPreset("company-42mm-code.json");
+    Set(settings, "text", QString::fromUtf8(c.text));
+    const int n = static_cast<int>(QString::fromUtf8(c.text).size());
+    const Drawn set = Draw(settings);
+    ASSERT_GE(set.glyphs.size(), static_cast<std::size_t>(n));
+    const int em = set.glyphs.front().em;
+
+    Set(settings, "text-fit", QStringLiteral("True"));
+    const Drawn fitted = Draw(settings);
+    ASSERT_EQ(fitted.notes.fits.size(), 1u);
+    const ArcFitNote& note = fitted.notes.fits.front();
+    EXPECT_EQ(note.sizeTo < note.sizeFrom, c.lowered);
+    const double share = static_cast<double>(note.sizeTo) / note.sizeFrom;
+    ASSERT_GE(fitted.glyphs.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(fitted.glyphs[i].em, em * share, 1.0) << i;
+    if (note.fits) {
+      EXPECT_GE(SmallestGap(fitted, n), MmToWorking(0.3, fitted.gScale) * 0.5);
+      EXPECT_FALSE(CrossesTheRing(fitted, n));
+    }
+  }
+}
+
+// The fit measures the ring as drawn, also when its width is set in millimetres
+// (ring-thickness-mm): a name that still crosses that ring is never reported as fitted, whatever
+// the pixel setting of the ring's width would leave room for. A 3 mm ring over a name 1.3 mm in
+// cannot be fitted (the fit never moves the name inward); at 1.2 mm the name fits.
+TEST(TextFit, MeasuresARingSizedInMillimetres) {
+  struct Case {
+    const char* ringMm;
+    bool crosses;
+  };
+  for (const Case& c : {Case{"1.2", false}, Case{"3", true}}) {
+    SCOPED_TRACE(c.ringMm);
+    S settings = JsonPreset("company-42mm-code.json");
+    Set(settings, "text", kLongName);
+    Set(settings, "ring-thickness-mm", QString::fromLatin1(c.ringMm));
+    Set(settings, "text-inset", QStringLiteral("4"));
+    Set(settings, "text-fit", QStringLiteral("True"));
+    const int n = static_cast<int>(kLongName.size());
+    const Drawn fitted = Draw(settings);
+    EXPECT_EQ(CrossesTheRing(fitted, n), c.crosses);
+    ASSERT_EQ(fitted.notes.fits.size(), 1u);
+    EXPECT_EQ(fitted.notes.fits.front().fits, !c.crosses);
+  }
+}
+
 // Where a glyph's cell centre lies and which way its top points (a unit vector), from the very
 // transform that placed it; full-width characters, whose natural cell is an em square.
 QPointF CellCentre(const Glyph& glyph) {
@@ -225,6 +296,19 @@ TEST(ArcSpacing, EqualLengthOnThe40x30EllipseSpacesEvenlyAndTurnsToTheNormal) {
   const Spacing byLength = MeasureMainText(settings, n);
   EXPECT_LE(byLength.spread, 0.05);
   EXPECT_LE(byLength.leanDeg, 1.0);
+}
+
+// The ellipse presets among the JSON seal files space their names by length, so that the names
+// stand evenly and upright on the ellipse.
+TEST(ArcSpacing, TheEllipseSealFilesStandTheirNamesEvenly) {
+  for (const char* file : {"invoice-seal-40x30mm.json", "ellipse-seal-45x30mm-code.json"}) {
+    SCOPED_TRACE(file);
+    const S settings = JsonPreset(file);
+    EXPECT_TRUE(settings.arcSpacingLength);
+    const Spacing spacing = MeasureMainText(settings, static_cast<int>(settings.text.size()));
+    EXPECT_LE(spacing.spread, 0.05);
+    EXPECT_LE(spacing.leanDeg, 1.0);
+  }
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ QString RandomValue(QRandomGenerator& random, const S& settings, const RoundSett
       return QString::number(random.bounded(row.minValue, row.maxValue + 1));
     case ControlKind::FloatEdit:
       return QString::number(random.bounded(-300, 301) / 1000.0, 'f', 3);
+    case ControlKind::Millimetres:
+      // Empty keeps the size the tab's settings give; a tenth of a millimetre is the rules' step.
+      if (random.bounded(3) == 0) return QString();
+      return QString::number(random.bounded(row.minValue * 10, row.maxValue * 10 + 1) / 10.0, 'f',
+                             1);
     case ControlKind::CheckBox:
       return SettingText(settings, row) == QStringLiteral("True") ? QStringLiteral("False")
                                                                   : QStringLiteral("True");
