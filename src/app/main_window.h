@@ -128,7 +128,7 @@ class TFrmCorvelin : public QWidget {
   app::DocumentTab* documentTab_ = nullptr;
   bool shown_ = false;
   int shownTab_ = -1;
-  QSize documentTabSize_;  // as the user left it; invalid before it was shown
+  QSize documentTabSize_;       // as the user left it; invalid before it was shown
   QString lastSavedTemplate_;   // the save dialog's remembered name
   QString lastOpenedTemplate_;  // the open dialog's remembered name
   QString lastTemplateFolder_;  // the folder of the template opened or saved last
