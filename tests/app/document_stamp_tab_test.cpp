@@ -299,9 +299,10 @@ TEST_F(DocumentTab, DailyUseOfTheTab) {
 
   auto* x = Find<QDoubleSpinBox>("SpinSealX");
   x->selectAll();
-  QTest::keyClicks(x, QStringLiteral("12,5"));
+  // Far enough from the edge for the 40 mm seal to stay on the page.
+  QTest::keyClicks(x, QStringLiteral("32,5"));
   QTest::keyClick(x, Qt::Key_Tab);
-  EXPECT_DOUBLE_EQ(x->value(), 12.5);
+  EXPECT_DOUBLE_EQ(x->value(), 32.5);
 
   dialogs_.messages.clear();
   EXPECT_FALSE(window_.close());  // 否: the window stays
