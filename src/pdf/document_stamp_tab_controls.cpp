@@ -156,16 +156,14 @@ QGroupBox* DocumentStampTab::CreateKeywordBox(QWidget* panel) {
           [this] { Guarded([this] { PlaceOnKeyword(keywordPlace_ - 1); }); });
   connect(nextKeywordButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { PlaceOnKeyword(keywordPlace_ + 1); }); });
-  // Two rows: what to look for, and the places found between the buttons that step through
-  // them, as the page row has the page number between its buttons.
+  // What to look for on a row of its own, wide enough for a party's line ("甲方（盖章）："); then
+  // the buttons, and which of the places found the seal is on.
   rows->addWidget(new QLabel(QStringLiteral("关键字："), keywordBox), 0, 0);
-  rows->addWidget(keywordEdit_, 0, 1);
-  rows->addWidget(findButton, 0, 2);
-  auto* steps = new QHBoxLayout;
-  steps->addWidget(previousKeywordButton_);
-  steps->addWidget(keywordLabel_, 1);
-  steps->addWidget(nextKeywordButton_);
-  rows->addLayout(steps, 1, 0, 1, 3);
+  rows->addWidget(keywordEdit_, 0, 1, 1, 2);
+  rows->addWidget(findButton, 1, 0);
+  rows->addWidget(previousKeywordButton_, 1, 1);
+  rows->addWidget(nextKeywordButton_, 1, 2);
+  rows->addWidget(keywordLabel_, 2, 0, 1, 3);
   ShowKeywordPlace();
   return keywordBox;
 }
