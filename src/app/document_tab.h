@@ -23,6 +23,9 @@ class DocumentTab : public QWidget {
   virtual void OpenDocumentFile(const QString& fileName) = 0;
   // Whether a seal was placed on the document since it was opened or saved.
   virtual bool HasUnsavedSeal() const = 0;
+  // The window's 撤销 (`back`) and 重做 while this tab is shown: the tab steps through its own
+  // history, the seal's placements. A tab without a document has none.
+  virtual void StepPlacement(bool back) { static_cast<void>(back); }
 };
 
 }  // namespace sealmaker::app

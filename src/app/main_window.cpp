@@ -260,7 +260,11 @@ bool TFrmCorvelin::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmCorvelin::StepHistory(bool back) {
   const int tab = pgc1_->currentIndex();
-  if (tab > 1) return;  // the document tab keeps its own
+  if (tab > 1) {
+    // The document tab keeps its own: the seal's placements.
+    Guarded([&] { documentTab_->StepPlacement(back); });
+    return;
+  }
   SettingsHistory& history = tab == 0 ? roundHistory_ : squareHistory_;
   const std::optional<QByteArray> state = back ? history.Undo() : history.Redo();
   if (state) Guarded([&] { ApplySealState(tab, *state); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/stamp_page_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +14,8 @@ StampPageView::StampPageView(MoveHandler onMove, QWidget* parent)
   setObjectName(QStringLiteral("PageView"));
   setMinimumSize(kMinimumSize);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // A click on the page gives it the keys, for the arrows that move the seal.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void StampPageView::SetPage(const QSizeF& sizeMm, const QString& message) {
@@ -84,12 +87,25 @@ void StampPageView::paintEvent(QPaintEvent*) {
   PaintSeal(painter);
 }
 
+QRectF StampPageView::SealRect() const {
+  if (!centreMm_ || seal_.isNull() || sealMm_.isEmpty()) return {};
+  const QSizeF sealSize = sealMm_ * PixelsPerMm();
+  return {ViewPoint(*centreMm_) - QPointF(sealSize.width() / 2, sealSize.height() / 2), sealSize};
+}
+
 void StampPageView::PaintSeal(QPainter& painter) const {
   if (seal_.isNull() || sealMm_.isEmpty()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF sealSize = sealMm_ * PixelsPerMm();
   const QPointF half(sealSize.width() / 2, sealSize.height() / 2);
-  if (centreMm_) painter.drawImage(QRectF(ViewPoint(*centreMm_) - half, sealSize), seal_);
+  if (const QRectF sealRect = SealRect(); !sealRect.isEmpty()) {
+    painter.drawImage(sealRect, seal_);
+    // The seal the arrow keys move is framed while they do.
+    if (hasFocus()) {
+      painter.setPen(QPen(QColor(0, 90, 200), 1, Qt::DashLine));
+      painter.drawRect(sealRect);
+    }
+  }
   if (strip_) {
     // Strip i's right edge on the page's right edge, as the document gets it.
     const double stripMm = sealMm_.width() / strip_->count;
@@ -101,11 +117,72 @@ void StampPageView::PaintSeal(QPainter& painter) const {
   }
 }
 
-void StampPageView::Drag(QMouseEvent* event) {
-  if (pageMm_.isEmpty() || !(event->buttons() & Qt::LeftButton)) return;
-  const QPointF mm = (event->position() - PageRect().topLeft()) / PixelsPerMm();
-  onMove_(
-      QPointF(std::clamp(mm.x(), 0.0, pageMm_.width()), std::clamp(mm.y(), 0.0, pageMm_.height())));
+QPointF StampPageView::PageMm(const QPointF& at) const {
+  return (at - PageRect().topLeft()) / PixelsPerMm();
+}
+
+QPointF StampPageView::OnPage(const QPointF& mm) const {
+  return {std::clamp(mm.x(), 0.0, pageMm_.width()), std::clamp(mm.y(), 0.0, pageMm_.height())};
+}
+
+void StampPageView::mousePressEvent(QMouseEvent* event) {
+  if (pageMm_.isEmpty() || event->button() != Qt::LeftButton) return;
+  // The grey around the page is no place for the seal.
+  if (!PageRect().contains(event->position())) return;
+  const QPointF pointer = PageMm(event->position());
+  if (SealRect().contains(event->position())) {
+    grab_ = *centreMm_ - pointer;
+    return;
+  }
+  grab_ = QPointF();
+  onMove_(OnPage(pointer));
+}
+
+void StampPageView::mouseMoveEvent(QMouseEvent* event) {
+  if (!grab_ || !(event->buttons() & Qt::LeftButton)) return;
+  onMove_(OnPage(PageMm(event->position()) + *grab_));
+}
+
+void StampPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!grab_ || event->button() != Qt::LeftButton) return;
+  grab_.reset();
+  emit Placed();
+}
+
+void StampPageView::keyPressEvent(QKeyEvent* event) {
+  const double step = event->modifiers() & Qt::ShiftModifier ? kLargeNudgeMm : kNudgeMm;
+  QPointF by;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      by = {-step, 0};
+      break;
+    case Qt::Key_Right:
+      by = {step, 0};
+      break;
+    case Qt::Key_Up:
+      by = {0, -step};
+      break;
+    case Qt::Key_Down:
+      by = {0, step};
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  // Only the seal shown can be moved by the keys: one on another page stays where it is.
+  if (!centreMm_ || pageMm_.isEmpty()) return;
+  nudging_ = true;
+  onMove_(OnPage(*centreMm_ + by));
+}
+
+void StampPageView::keyReleaseEvent(QKeyEvent* event) {
+  // A key held down repeats its press and release: the step ends when it is let go.
+  if (!nudging_ || event->isAutoRepeat()) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  nudging_ = false;
+  emit Placed();
 }
 
 }  // namespace sealmaker::app

@@ -19,10 +19,13 @@ struct CrossStrip {
 };
 
 // The page shown, the seal over it at its size against the page, and the cross-page seal's strip
-// at the page's right edge. Pressing or dragging on the page moves the seal's centre there. The
-// page's place in the view follows from its size alone, so the seal can be placed while the
-// page's picture is still being drawn, or when it cannot be drawn at all; a message stands in
-// for the picture until then.
+// at the page's right edge. Pressing on the page away from the seal puts the seal's centre there;
+// pressing on the seal takes hold of it where it was pressed, so that a drag keeps that point
+// under the pointer. A press beside the page (on the grey) moves nothing, nor does the drag that
+// follows it: the seal is never put on the page's edge by a stray click. With the view focused,
+// the arrow keys move the seal by kNudgeMm, with Shift by kLargeNudgeMm. The page's place in the
+// view follows from its size alone, so the seal can be placed while the page's picture is still
+// being drawn, or when it cannot be drawn at all; a message stands in for the picture until then.
 class StampPageView final : public QWidget {
   Q_OBJECT
 
@@ -40,10 +43,16 @@ class StampPageView final : public QWidget {
  signals:
   // The view changed size: the page's picture should be drawn again at the new size.
   void Resized();
+  // A placement by the user is complete: a press or drag released, or an arrow key let go. What
+  // the moves before it did is one step to take back.
+  void Placed();
 
  public:
   // The room around the page, in pixels on each side.
   static constexpr int kMargin = 4;
+  // How far an arrow key moves the seal, and with Shift, in millimetres.
+  static constexpr double kNudgeMm = 0.5;
+  static constexpr double kLargeNudgeMm = 5;
 
   // A page of `sizeMm` as shown, its picture not drawn yet: `message` stands in for it.
   void SetPage(const QSizeF& sizeMm, const QString& message);
@@ -66,15 +75,29 @@ class StampPageView final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override { Drag(event); }
-  void mouseMoveEvent(QMouseEvent* event) override { Drag(event); }
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Drag(QMouseEvent* event);
+  // The point `at` of the view in millimetres on the page, whether on the page or not.
+  QPointF PageMm(const QPointF& at) const;
+  // `mm` brought onto the page: a seal's centre is always on it.
+  QPointF OnPage(const QPointF& mm) const;
+  // The page seal's rectangle in the view; empty when it is not on this page.
+  QRectF SealRect() const;
   void PaintSeal(QPainter& painter) const;
 
   MoveHandler onMove_;
+  // While a press that began on the page is held: the seal's centre less the pointer's, in
+  // millimetres (nothing when the press was on the page away from the seal).
+  std::optional<QPointF> grab_;
+  // An arrow key moved the seal and is not yet let go.
+  bool nudging_ = false;
+
   QSizeF pageMm_;
   QImage picture_;
   QString message_;

@@ -84,7 +84,10 @@ DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
   UpdateView();
 }
 
-DocumentStampTab::~DocumentStampTab() = default;
+// A search still running stops at its next page rather than keep the program from ending.
+DocumentStampTab::~DocumentStampTab() {
+  if (keywordSearch_.isValid()) keywordSearch_.cancel();
+}
 
 void DocumentStampTab::Wire() {
   connect(previousButton_, &QPushButton::clicked, this,
@@ -100,6 +103,12 @@ void DocumentStampTab::Wire() {
   for (QDoubleSpinBox* edit : {xEdit_, yEdit_, crossYEdit_}) {
     connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { Placed(); });
   }
+  // A value typed in the seal's boxes is a placement to take back once it is entered (Enter, the
+  // focus leaving), not at each keystroke: "147" would be three steps.
+  for (QAbstractSpinBox* edit :
+       std::initializer_list<QAbstractSpinBox*>{xEdit_, yEdit_, sealPageEdit_}) {
+    connect(edit, &QAbstractSpinBox::editingFinished, this, [this] { RecordPlacement(); });
+  }
   for (QSpinBox* edit : {crossFirstEdit_, crossLastEdit_}) {
     connect(edit, &QSpinBox::valueChanged, this, [this] { Placed(); });
   }
@@ -108,6 +117,8 @@ void DocumentStampTab::Wire() {
   }
   connect(sealPageEdit_, &QSpinBox::valueChanged, this,
           [this](int page) { Guarded([this, page] { MoveSealToPage(page - 1); }); });
+  // A press, drag or arrow key let go on the page is one placement.
+  connect(view_, &StampPageView::Placed, this, [this] { RecordPlacement(); });
   // A resized view draws its page again at the new size, once the resizing settles.
   redrawTimer_.setSingleShot(true);
   redrawTimer_.setInterval(150);
@@ -206,11 +217,13 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   }
   // Each document asks anew whether its signatures may be given up.
   unsignBox_->setChecked(false);
+  ForgetKeyword();
   sealPage_ = 0;
   pageIndex_ = -1;
   ShowPage(0);
   // A company seal usually goes at the lower right, over the signature line.
   MoveSeal(QPointF(first.width() * 0.7, first.height() * 0.8));
+  StartPlacements();
   unsaved_ = false;
   ShowSignatures();
   if (openedStamper_->CarriesSignature()) {
@@ -311,9 +324,12 @@ void DocumentStampTab::SaveDocument() {
     dialogs_.ShowMessage(QStringLiteral("请勾选“盖在本页”或“加盖骑缝章”。"));
     return;
   }
-  if (const QString problem = CrossPageProblem(); !problem.isEmpty()) {
-    dialogs_.ShowMessage(problem);
-    return;
+  // A seal cut by the page's edge is printed cut: the cross-page seal alone is meant to be.
+  for (const QString& problem : {PageEdgeProblem(), CrossPageProblem()}) {
+    if (!problem.isEmpty()) {
+      dialogs_.ShowMessage(problem);
+      return;
+    }
   }
   if (signBox_->isChecked() && fileSignerButton_->isChecked() && certificate_.isEmpty()) {
     dialogs_.ShowMessage(QStringLiteral("请先选择签章用的证书文件（.p12 或 .pfx）。"));

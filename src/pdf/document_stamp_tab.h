@@ -20,6 +20,7 @@
 #include "document/pdf_stamper.h"
 #include "document/seal_pdf.h"
 #include "pdf/document_verdict.h"
+#include "pdf/keyword_finder.h"
 #include "pdf/page_preview.h"
 #include "pdf/trusted_certificates.h"
 
@@ -74,11 +75,19 @@ class DocumentStampTab : public DocumentTab {
 
   // Whether the opened document's signatures are still being checked.
   bool CheckingSignatures() const { return signatureCheck_.isValid(); }
+  // Whether "定位" is still looking for the keyword in the document.
+  bool SearchingKeyword() const { return keywordSearch_.isValid(); }
+
+  // 撤销 (back) and 重做 of the seal's placements: its page and centre as they were.
+  void StepPlacement(bool back) override;
 
  signals:
   // The signature list shows the opened document's signatures as checked (also at once when
   // the document has none to check).
   void SignaturesChecked();
+  // The search "定位" started is done: the seal is on the first place found, or the tab says
+  // that there is none.
+  void KeywordSearched();
 
  public:
   // Shows page `index` (from 0), kept within the document: at once its place, its picture once
@@ -110,6 +119,7 @@ class DocumentStampTab : public DocumentTab {
   QPushButton* CreateDocumentRows(QWidget* panel, QHBoxLayout*& pages);
   QGroupBox* CreateSealBox(QWidget* panel);
   QGroupBox* CreatePlaceBox(QWidget* panel);
+  QGroupBox* CreateKeywordBox(QWidget* panel);
   QGroupBox* CreateCrossPageBox(QWidget* panel);
   void CreateSignBox(QWidget* panel);
   QGroupBox* CreateTrustBox(QWidget* panel);
@@ -124,6 +134,31 @@ class DocumentStampTab : public DocumentTab {
   // Something of the placement changed.
   void Placed();
   QString CrossPageProblem() const;
+  // What is wrong with the page seal where it stands, in words; empty when it is within its page.
+  QString PageEdgeProblem() const;
+
+  // "定位": looks for the keyword typed on every page of the document, away from the window's
+  // thread, and puts the seal on the first place found.
+  void FindKeyword();
+  // Shows the search's result once it is done; does nothing when none is pending.
+  void FinishKeywordSearch();
+  // Forgets the places found and any search still running: a new keyword, a new document.
+  void ForgetKeyword();
+  // Puts the seal on the `index`-th place found (from 0) and shows its page.
+  void PlaceOnKeyword(std::size_t index);
+  void ShowKeywordPlace();
+
+  // The seal's placement as a step of its history; the same step again is no step.
+  struct Placement {
+    int page = 0;
+    QPointF centreMm;
+    bool operator==(const Placement&) const = default;
+  };
+  Placement CurrentPlacement() const { return {sealPage_, SealCentreMm()}; }
+  // The placement now is a step: what was taken back is not redone after it.
+  void RecordPlacement();
+  // The history starts again from the placement now: a document opened.
+  void StartPlacements();
   // 签章: the certificate file, or the certificate on a USB key, and the signature made with the
   // password or PIN typed.
   void ChooseCertificate();
@@ -221,6 +256,26 @@ class DocumentStampTab : public DocumentTab {
   QCheckBox* unsignBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   StampPageView* view_ = nullptr;
+
+  QLineEdit* keywordEdit_ = nullptr;
+  QPushButton* previousKeywordButton_ = nullptr;
+  QPushButton* nextKeywordButton_ = nullptr;
+  QLabel* keywordLabel_ = nullptr;
+  // What a search found: every place of the keyword, in page and reading order.
+  struct KeywordPlaces {
+    std::vector<pdf::KeywordOccurrence> found;
+    bool anyText = true;  // whether any page holds text; a scanned document holds none
+  };
+  // The search "定位" started, which reads every page's text and may take seconds on a long
+  // document: it runs away from the window's thread. Invalid when none is pending.
+  QFuture<KeywordPlaces> keywordSearch_;
+  std::uint64_t keywordSearches_ = 0;  // how many were started: the last is the one shown
+  std::vector<pdf::KeywordOccurrence> keywordPlaces_;
+  std::size_t keywordPlace_ = 0;  // the one the seal was put on
+
+  // The seal's placements for 撤销 and 重做, and the one shown.
+  std::vector<Placement> placements_;
+  std::size_t placement_ = 0;
 };
 
 }  // namespace sealmaker::app

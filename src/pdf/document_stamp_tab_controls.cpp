@@ -145,6 +145,47 @@ QGroupBox* DocumentStampTab::CreatePlaceBox(QWidget* panel) {
   return placeBox;
 }
 
+// "按关键字": the seal goes on the words the contract leaves for it ("（盖章）"), and steps through
+// the places found.
+QGroupBox* DocumentStampTab::CreateKeywordBox(QWidget* panel) {
+  auto* keywordBox = new QGroupBox(QStringLiteral("按关键字"), panel);
+  auto* rows = new QGridLayout(keywordBox);
+  keywordEdit_ = new QLineEdit(keywordBox);
+  keywordEdit_->setObjectName(QStringLiteral("EdtKeyword"));
+  keywordEdit_->setPlaceholderText(QStringLiteral("如：（盖章）"));
+  keywordEdit_->setToolTip(QStringLiteral(
+      "印章盖在文档中这段文字的中心；全角与半角的括号、冒号视为相同，空格和换行不计"));
+  auto* findButton = new QPushButton(QStringLiteral("定位"), keywordBox);
+  findButton->setObjectName(QStringLiteral("BtnFindKeyword"));
+  previousKeywordButton_ = new QPushButton(QStringLiteral("上一个"), keywordBox);
+  previousKeywordButton_->setObjectName(QStringLiteral("BtnPreviousKeyword"));
+  nextKeywordButton_ = new QPushButton(QStringLiteral("下一个"), keywordBox);
+  nextKeywordButton_->setObjectName(QStringLiteral("BtnNextKeyword"));
+  keywordLabel_ = new QLabel(keywordBox);
+  keywordLabel_->setObjectName(QStringLiteral("LblKeywordPlace"));
+  keywordLabel_->setAlignment(Qt::AlignCenter);
+  keywordLabel_->setWordWrap(true);
+  connect(findButton, &QPushButton::clicked, this, [this] { Guarded([this] { FindKeyword(); }); });
+  connect(keywordEdit_, &QLineEdit::returnPressed, this,
+          [this] { Guarded([this] { FindKeyword(); }); });
+  // The places found belong to the keyword they were found for.
+  connect(keywordEdit_, &QLineEdit::textEdited, this, [this] { ForgetKeyword(); });
+  connect(previousKeywordButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { PlaceOnKeyword(keywordPlace_ - 1); }); });
+  connect(nextKeywordButton_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { PlaceOnKeyword(keywordPlace_ + 1); }); });
+  // What to look for on a row of its own, wide enough for a party's line ("甲方（盖章）："); then
+  // the buttons, and which of the places found the seal is on.
+  rows->addWidget(new QLabel(QStringLiteral("关键字："), keywordBox), 0, 0);
+  rows->addWidget(keywordEdit_, 0, 1, 1, 2);
+  rows->addWidget(findButton, 1, 0);
+  rows->addWidget(previousKeywordButton_, 1, 1);
+  rows->addWidget(nextKeywordButton_, 1, 2);
+  rows->addWidget(keywordLabel_, 2, 0, 1, 3);
+  ShowKeywordPlace();
+  return keywordBox;
+}
+
 QGroupBox* DocumentStampTab::CreateCrossPageBox(QWidget* panel) {
   auto* crossGroup = new QGroupBox(QStringLiteral("骑缝章"), panel);
   auto* crossRows = new QGridLayout(crossGroup);
@@ -284,6 +325,7 @@ void DocumentStampTab::CreateControls() {
   QPushButton* openButton = CreateDocumentRows(panel, pages);
   QGroupBox* sealBox = CreateSealBox(panel);
   QGroupBox* placeBox = CreatePlaceBox(panel);
+  QGroupBox* keywordBox = CreateKeywordBox(panel);
   QGroupBox* crossGroup = CreateCrossPageBox(panel);
   CreateSignBox(panel);
   QGroupBox* trustBox = CreateTrustBox(panel);
@@ -307,6 +349,7 @@ void DocumentStampTab::CreateControls() {
   left->addLayout(pages);
   left->addWidget(sealBox);
   left->addWidget(placeBox);
+  left->addWidget(keywordBox);
   left->addStretch();
   right->addWidget(crossGroup);
   right->addWidget(signBox_);

@@ -35,6 +35,7 @@
 #include "sign/softhsm_token.h"
 #include "sign/test_pki.h"
 #include "support/pdf_fixtures.h"
+#include "support/written_pdf.h"
 
 namespace sealmaker::app {
 namespace {
@@ -171,6 +172,33 @@ class DocumentTab : public ::testing::Test {
   }
   // Whether the page shown is drawn, or given up with a message.
   bool DrawingEnded() { return !View()->Message().startsWith(QStringLiteral("正在显示")); }
+  // Keys go to the window's shortcuts only while it is the active window.
+  void Activate() {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  }
+  // "定位" for `keyword`, waiting for the search that runs away from the window's thread.
+  void Locate(const QString& keyword) {
+    Find<QLineEdit>("EdtKeyword")->setText(keyword);
+    QSignalSpy searched(tab_, &DocumentStampTab::KeywordSearched);
+    Find<QPushButton>("BtnFindKeyword")->click();
+    if (tab_->SearchingKeyword()) searched.wait(60'000);
+  }
+  // Where the red ink of the document saved as `name` has its centre on page `index`.
+  QPointF SavedCentre(const QString& name, int index) {
+    dialogs_.messages.clear();
+    Save(Path(name));
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    return InkBoxMm(Path(name), index).center();
+  }
+  // A press at `from` and a drag through `to` in view pixels, let go there.
+  void Drag(const QPoint& from, const QPoint& to) {
+    QTest::mousePress(View(), Qt::LeftButton, {}, from);
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i)
+      QTest::mouseMove(View(), from + (to - from) * i / kSteps);
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, to);
+  }
 
   testing::ScriptedDialogs dialogs_;
   TFrmCorvelin window_{&dialogs_};
@@ -299,9 +327,10 @@ TEST_F(DocumentTab, DailyUseOfTheTab) {
 
   auto* x = Find<QDoubleSpinBox>("SpinSealX");
   x->selectAll();
-  QTest::keyClicks(x, QStringLiteral("12,5"));
+  // Far enough from the edge for the 40 mm seal to stay on the page.
+  QTest::keyClicks(x, QStringLiteral("32,5"));
   QTest::keyClick(x, Qt::Key_Tab);
-  EXPECT_DOUBLE_EQ(x->value(), 12.5);
+  EXPECT_DOUBLE_EQ(x->value(), 32.5);
 
   dialogs_.messages.clear();
   EXPECT_FALSE(window_.close());  // 否: the window stays
@@ -862,6 +891,346 @@ TEST_F(DocumentTab, DocumentChangedSinceOpeningIsNotStamped) {
     EXPECT_EQ(dialogs_.messages.size(), 1) << c.change;
     EXPECT_TRUE(QFile::exists(output)) << c.change;
   }
+}
+
+// A contract of three pages set in a CJK font with a text layer: the first party seals on page
+// 1, page 2 is the terms, and two parties seal on page 3.
+testing::WrittenPdf ThreePartyContract() {
+  testing::WrittenPage first;
+  first.runs = {{QStringLiteral("甲方（盖章）："), {30, 200}}};
+  testing::WrittenPage terms;
+  terms.runs = {{QStringLiteral("第二条 付款方式"), {30, 40}}};
+  testing::WrittenPage last;
+  last.runs = {{QStringLiteral("乙方（盖章）："), {40, 100}},
+               {QStringLiteral("丙方（盖章）："), {120, 250}}};
+  return testing::WrittenPdf({first, terms, last});
+}
+
+// "定位" puts the seal on the centre of the first place of the keyword (half-width brackets find
+// full-width ones) without holding up the window; "下一个" and "上一个" step through the others,
+// across pages, showing each page; the saved document has the seal where the words are.
+TEST_F(DocumentTab, TheKeywordBoxPutsTheSealOnEachPlaceFound) {
+  const testing::WrittenPdf contract = ThreePartyContract();
+  Open(Write(QStringLiteral("contract.pdf"), contract.Bytes()));
+  auto* label = Find<QLabel>("LblKeywordPlace");
+  auto* previous = Find<QPushButton>("BtnPreviousKeyword");
+  auto* next = Find<QPushButton>("BtnNextKeyword");
+  EXPECT_FALSE(previous->isEnabled());
+  EXPECT_FALSE(next->isEnabled());
+
+  Find<QLineEdit>("EdtKeyword")->setText(QStringLiteral("(盖章)"));
+  QSignalSpy searched(tab_, &DocumentStampTab::KeywordSearched);
+  Find<QPushButton>("BtnFindKeyword")->click();
+  // The click returns before the pages are read.
+  ASSERT_TRUE(tab_->SearchingKeyword());
+  EXPECT_EQ(label->text(), QStringLiteral("正在查找…"));
+  ASSERT_TRUE(searched.wait(60'000));
+  ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+
+  // "（盖章）" is characters 2 to 5 of each run.
+  const struct {
+    QPushButton* pressed;  // nothing: "定位" itself
+    const char* label;
+    int page;
+    QRectF words;
+  } steps[] = {
+      {nullptr, "第 1 / 3 处", 0, contract.BoxMm(0, 0, 2, 4)},
+      {next, "第 2 / 3 处", 2, contract.BoxMm(2, 0, 2, 4)},
+      {next, "第 3 / 3 处", 2, contract.BoxMm(2, 1, 2, 4)},
+      {previous, "第 2 / 3 处", 2, contract.BoxMm(2, 0, 2, 4)},
+  };
+  int saved = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.label);
+    if (step.pressed != nullptr) step.pressed->click();
+    EXPECT_EQ(label->text(), QString::fromUtf8(step.label));
+    EXPECT_EQ(tab_->SealPage(), step.page);
+    EXPECT_EQ(tab_->PageIndex(), step.page);
+    EXPECT_EQ(previous->isEnabled(), QString::fromUtf8(step.label) != u"第 1 / 3 处");
+    EXPECT_EQ(next->isEnabled(), QString::fromUtf8(step.label) != u"第 3 / 3 处");
+    const QString name = QStringLiteral("stamped-%1.pdf").arg(++saved);
+    const QPointF centre = SavedCentre(name, step.page);
+    EXPECT_NEAR(centre.x(), step.words.center().x(), 0.5);
+    EXPECT_NEAR(centre.y(), step.words.center().y(), 0.5);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(InkBoxMm(Path(name), other).isEmpty(), other != step.page) << other;
+  }
+
+  // Typing another keyword forgets the places of this one.
+  auto* keyword = Find<QLineEdit>("EdtKeyword");
+  keyword->setFocus();
+  QTest::keyClicks(keyword, QStringLiteral("x"));
+  EXPECT_EQ(label->text(), QString());
+  EXPECT_FALSE(previous->isEnabled());
+  EXPECT_FALSE(next->isEnabled());
+}
+
+// A keyword found nowhere says so, and why when the document has no text to search; the seal
+// stays where it was.
+TEST_F(DocumentTab, AKeywordFoundNowhereLeavesTheSeal) {
+  testing::WrittenPage scan;
+  scan.scanned = true;
+  const struct {
+    const char* name;
+    QByteArray document;
+    QString keyword;
+    QString label;
+  } cases[] = {
+      {"not in the contract", ThreePartyContract().Bytes(), QStringLiteral("丁方（盖章）"),
+       QStringLiteral("未找到")},
+      {"a scan", testing::WrittenPdf({scan}).Bytes(), QStringLiteral("（盖章）"),
+       QStringLiteral("未找到：文档没有文字（扫描件？）")},
+      {"nothing to look for", ThreePartyContract().Bytes(), QStringLiteral("  "),
+       QStringLiteral("请先输入关键字")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Write(QStringLiteral("document.pdf"), c.document));
+    const QPointF before = tab_->SealCentreMm();
+    Locate(c.keyword);
+    EXPECT_EQ(Find<QLabel>("LblKeywordPlace")->text(), c.label);
+    EXPECT_EQ(tab_->SealCentreMm(), before);
+    EXPECT_EQ(tab_->SealPage(), 0);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  }
+}
+
+// A click or a drag that starts on the grey beside the page, above it or below it leaves the seal
+// where it was: the saved document has it there, not on the page's edge.
+TEST_F(DocumentTab, ClicksBesideThePageMoveNothing) {
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(20))})));
+  const QPointF start = tab_->SealCentreMm();
+  const QRectF page = View()->PageRect();
+  const QPoint middle = page.center().toPoint();
+  // The page keeps StampPageView::kMargin pixels of grey on every side, more on two.
+  const struct {
+    const char* name;
+    QPoint at;
+  } strays[] = {
+      {"left of the page", QPoint(qFloor(page.left()) - 2, middle.y())},
+      {"right of the page", QPoint(qCeil(page.right()) + 1, middle.y())},
+      {"above the page", QPoint(middle.x(), qFloor(page.top()) - 2)},
+      {"below the page", QPoint(middle.x(), qCeil(page.bottom()) + 1)},
+  };
+  for (const auto& stray : strays) {
+    SCOPED_TRACE(stray.name);
+    ASSERT_FALSE(page.contains(stray.at));
+    ASSERT_TRUE(View()->rect().contains(stray.at));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, stray.at);
+    EXPECT_EQ(tab_->SealCentreMm(), start);
+    // A drag from there onto the page is no drag either.
+    Drag(stray.at, middle);
+    EXPECT_EQ(tab_->SealCentreMm(), start);
+  }
+  const QPointF saved = SavedCentre(QStringLiteral("stamped.pdf"), 0);
+  EXPECT_NEAR(saved.x(), start.x(), 0.5);
+  EXPECT_NEAR(saved.y(), start.y(), 0.5);
+}
+
+// A seal taken near its edge moves with the pointer by as much as the pointer moves, the point
+// taken staying under it; a press on the page away from the seal puts its centre there.
+TEST_F(DocumentTab, DraggingTheSealByItsEdgeKeepsTheGrabPointUnderThePointer) {
+  Open(Write(QStringLiteral("contract.pdf"),
+             testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(20))})));
+  const QPointF start = tab_->SealCentreMm();
+  // 17 mm right of the centre and 5 up: inside the 40 mm seal, near its edge.
+  const QPoint grab = View()->ViewPoint(start + QPointF(17, -5)).toPoint();
+  const QPoint to = View()->ViewPoint(start + QPointF(-60, -100)).toPoint();
+  Drag(grab, to);
+  const QPointF expected = start + QPointF(to - grab) / View()->PixelsPerMm();
+  EXPECT_NEAR(tab_->SealCentreMm().x(), expected.x(), 0.06);
+  EXPECT_NEAR(tab_->SealCentreMm().y(), expected.y(), 0.06);
+  const QPointF saved = SavedCentre(QStringLiteral("dragged.pdf"), 0);
+  EXPECT_NEAR(saved.x(), expected.x(), 0.5);
+  EXPECT_NEAR(saved.y(), expected.y(), 0.5);
+
+  // Away from the seal, the press is where the centre goes.
+  const QPoint away = View()->ViewPoint(QPointF(150, 60)).toPoint();
+  QTest::mouseClick(View(), Qt::LeftButton, {}, away);
+  const QPointF pressed = (QPointF(away) - View()->PageRect().topLeft()) / View()->PixelsPerMm();
+  EXPECT_NEAR(tab_->SealCentreMm().x(), pressed.x(), 0.06);
+  EXPECT_NEAR(tab_->SealCentreMm().y(), pressed.y(), 0.06);
+}
+
+// With the page clicked, the arrow keys move the seal 0.5 mm, with Shift 5 mm, within the page;
+// they do not move a seal on another page.
+TEST_F(DocumentTab, ArrowKeysNudgeTheSeal) {
+  const std::vector<testing::TextPage> pages(
+      2, testing::Page(testing::kA4Points, 0, testing::ContractLines(20)));
+  Open(Write(QStringLiteral("contract.pdf"), testing::TextPdf(pages)));
+  Activate();
+  const QPointF start = tab_->SealCentreMm();
+  // A click on the seal takes hold of it without moving it, and gives the page the keys.
+  QTest::mouseClick(View(), Qt::LeftButton, {}, View()->ViewPoint(start).toPoint());
+  EXPECT_EQ(tab_->SealCentreMm(), start);
+  EXPECT_TRUE(View()->hasFocus());
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QPointF by;
+  } presses[] = {
+      {Qt::Key_Right, {}, {0.5, 0}},
+      {Qt::Key_Right, {}, {0.5, 0}},
+      {Qt::Key_Right, {}, {0.5, 0}},
+      {Qt::Key_Down, Qt::ShiftModifier, {0, 5}},
+      {Qt::Key_Up, {}, {0, -0.5}},
+      {Qt::Key_Left, Qt::ShiftModifier, {-5, 0}},
+      {Qt::Key_Down, Qt::ShiftModifier, {0, 5}},
+  };
+  QPointF expected = start;
+  for (const auto& press : presses) {
+    QTest::keyClick(View(), press.key, press.modifiers);
+    expected += press.by;
+    EXPECT_NEAR(tab_->SealCentreMm().x(), expected.x(), 1e-9) << press.key;
+    EXPECT_NEAR(tab_->SealCentreMm().y(), expected.y(), 1e-9) << press.key;
+  }
+  const QPointF saved = SavedCentre(QStringLiteral("nudged.pdf"), 0);
+  EXPECT_NEAR(saved.x() - start.x(), -3.5, 0.3);
+  EXPECT_NEAR(saved.y() - start.y(), 9.5, 0.3);
+
+  // The keys stop at the page's edge: the centre never leaves it.
+  for (int i = 0; i < 80; ++i)
+    QTest::keyClick(View(), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(tab_->SealCentreMm().y(), 297);
+
+  Find<QPushButton>("BtnNextPage")->click();
+  const QPointF onFirst = tab_->SealCentreMm();
+  QTest::keyClick(View(), Qt::Key_Left);
+  EXPECT_EQ(tab_->SealCentreMm(), onFirst);
+  EXPECT_EQ(tab_->SealPage(), 0);
+}
+
+// Ctrl+Z takes back the seal's placements one by one (a drag is one, a value typed is one), back
+// to its page, which is shown; Ctrl+Shift+Z does them again, until a new placement. The seal tabs'
+// history is not touched, and Ctrl+Z in a text box of the tab is that box's own.
+TEST_F(DocumentTab, CtrlZAndCtrlShiftZStepThroughThePlacements) {
+  auto* title = Find<QLineEdit>("EdtSignTitle");
+  ASSERT_NE(title, nullptr);
+  title->setText(QStringLiteral("甲公司"));  // a step of the round tab's history
+  const std::vector<testing::TextPage> pages(
+      2, testing::Page(testing::kA4Points, 0, testing::ContractLines(20)));
+  Open(Write(QStringLiteral("contract.pdf"), testing::TextPdf(pages)));
+  Activate();
+  const auto press = [this](const QKeySequence& keys) {
+    View()->setFocus();
+    QTest::keySequence(View(), keys);
+  };
+  struct Step {
+    int page;
+    QPointF centre;
+  };
+  std::vector<Step> made = {{tab_->SealPage(), tab_->SealCentreMm()}};
+  const auto made_now = [&] { made.push_back({tab_->SealPage(), tab_->SealCentreMm()}); };
+
+  QTest::mouseClick(View(), Qt::LeftButton, {}, View()->ViewPoint(QPointF(60, 80)).toPoint());
+  made_now();
+  Drag(View()->ViewPoint(QPointF(70, 85)).toPoint(),
+       View()->ViewPoint(QPointF(120, 150)).toPoint());
+  made_now();
+  QTest::keyClick(View(), Qt::Key_Right, Qt::ShiftModifier);
+  made_now();
+  auto* y = Find<QDoubleSpinBox>("SpinSealY");
+  y->setFocus();
+  y->selectAll();
+  QTest::keyClicks(y, QStringLiteral("200"));
+  QTest::keyClick(y, Qt::Key_Return);
+  made_now();
+  ASSERT_DOUBLE_EQ(made.back().centre.y(), 200);
+  Find<QPushButton>("BtnNextPage")->click();
+  QTest::mouseClick(View(), Qt::LeftButton, {}, View()->ViewPoint(QPointF(100, 100)).toPoint());
+  made_now();
+  ASSERT_EQ(made.back().page, 1);
+
+  for (std::size_t i = made.size() - 1; i-- > 0;) {
+    SCOPED_TRACE(i);
+    press(QKeySequence::Undo);
+    EXPECT_EQ(tab_->SealPage(), made[i].page);
+    EXPECT_EQ(tab_->PageIndex(), made[i].page);
+    EXPECT_EQ(tab_->SealCentreMm(), made[i].centre);
+  }
+  press(QKeySequence::Undo);  // nothing before the first
+  EXPECT_EQ(tab_->SealCentreMm(), made[0].centre);
+  press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  EXPECT_EQ(tab_->SealCentreMm(), made[2].centre);  // the drag's end, not a point along it
+  const QPointF saved = SavedCentre(QStringLiteral("redone.pdf"), 0);
+  EXPECT_NEAR(saved.x(), made[2].centre.x(), 0.5);
+  EXPECT_NEAR(saved.y(), made[2].centre.y(), 0.5);
+
+  // A new placement drops what was taken back.
+  QTest::mouseClick(View(), Qt::LeftButton, {}, View()->ViewPoint(QPointF(50, 50)).toPoint());
+  const QPointF latest = tab_->SealCentreMm();
+  press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  EXPECT_EQ(tab_->SealCentreMm(), latest);
+
+  // In the keyword box, Ctrl+Z takes back its typing and leaves the seal.
+  auto* keyword = Find<QLineEdit>("EdtKeyword");
+  keyword->setFocus();
+  QTest::keyClicks(keyword, QStringLiteral("abc"));
+  QTest::keySequence(keyword, QKeySequence::Undo);
+  EXPECT_EQ(keyword->text(), QString());
+  EXPECT_EQ(tab_->SealCentreMm(), latest);
+  EXPECT_EQ(title->text(), QStringLiteral("甲公司"));
+}
+
+// A page seal that would stand over the page's edge is refused before a name is asked for,
+// naming its page; one flush with the edge is not, nor is the cross-page seal, which is meant to
+// be cut.
+TEST_F(DocumentTab, ASealCutByThePageEdgeIsRefusedBeforeSaving) {
+  const std::vector<testing::TextPage> pages = {
+      testing::Page(testing::kA4Points, 0, testing::ContractLines(20)),
+      testing::Page(testing::kA4Points, 90, testing::ContractLines(20))};  // 297 x 210 mm shown
+  Open(Write(QStringLiteral("contract.pdf"), testing::TextPdf(pages)));
+  const QSizeF seal = tab_->Seal().drawing.sizeMm;
+  // The centre nearest the corner that keeps the seal on the page, in the boxes' tenths.
+  const QPointF flush(std::ceil(seal.width() * 5) / 10, std::ceil(seal.height() * 5) / 10);
+  const struct {
+    const char* name;
+    int page;  // from 1
+    QPointF centre;
+    bool refused;
+  } cases[] = {
+      {"over the left edge", 1, {15, 150}, true},
+      {"over the right edge", 1, {195, 150}, true},
+      {"over the top", 1, {100, 19}, true},
+      {"over the bottom", 1, {100, 280}, true},
+      {"flush with the top-left corner", 1, flush, false},
+      {"flush with the bottom-right corner", 1, QPointF(210, 297) - flush, false},
+      {"below the turned page's bottom", 2, {100, 200}, true},
+      {"on the turned page", 2, {100, 150}, false},
+  };
+  int saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Find<QSpinBox>("SpinSealPage")->setValue(c.page);
+    Find<QDoubleSpinBox>("SpinSealX")->setValue(c.centre.x());
+    Find<QDoubleSpinBox>("SpinSealY")->setValue(c.centre.y());
+    dialogs_.messages.clear();
+    dialogs_.requests.clear();
+    const QString name = QStringLiteral("out-%1.pdf").arg(++saved);
+    Save(Path(name));
+    if (c.refused) {
+      ASSERT_EQ(dialogs_.messages.size(), 1);
+      EXPECT_EQ(dialogs_.messages[0],
+                QStringLiteral("印章超出了第 %1 页的边缘，请把它移到页面内。").arg(c.page));
+      EXPECT_TRUE(dialogs_.requests.empty());
+      EXPECT_FALSE(QFile::exists(Path(name)));
+    } else {
+      EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+      EXPECT_FALSE(InkBoxMm(Path(name), c.page - 1).isEmpty());
+    }
+  }
+
+  // The cross-page seal alone: the page seal's place, off the edge, does not count.
+  Find<QSpinBox>("SpinSealPage")->setValue(1);
+  Find<QDoubleSpinBox>("SpinSealX")->setValue(5);
+  Find<QCheckBox>("CbPageSeal")->setChecked(false);
+  Find<QCheckBox>("CbCrossPage")->setChecked(true);
+  dialogs_.messages.clear();
+  Save(Path(QStringLiteral("cross.pdf")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_NEAR(InkBoxMm(Path(QStringLiteral("cross.pdf")), 0).right(), 210, 0.5);
 }
 
 TEST_F(DocumentTab, FlawsThatReadersOverlookShowInTheStatusLine) {
