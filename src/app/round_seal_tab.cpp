@@ -199,14 +199,14 @@ void RoundSealTab::ShowSeal(const S& settings) {
   const QRect room(0, 0, round_tab::kPnlBack.width(), notesTop);
   if (room.contains(placed)) {
     scaleLabel_->hide();
-    ShowPicture(shownPicture_, placed.topLeft(), placed.size());
+    ShowSealPicture(settings, placed.topLeft(), placed.size());
     return;
   }
   // Scaled, the seal leaves the line above it to the label.
   const QRect fit = room.adjusted(0, scaleLabel_->fontMetrics().height() + 4, 0, 0);
   const QSize fitted = placed.size().scaled(fit.size(), Qt::KeepAspectRatio);
-  ShowPicture(
-      shownPicture_,
+  ShowSealPicture(
+      settings,
       QPoint((fit.width() - fitted.width()) / 2, fit.top() + (fit.height() - fitted.height()) / 2),
       fitted);
   scaleLabel_->setText(QStringLiteral("缩小显示 %1%，实际 %2 × %3 毫米")
@@ -229,6 +229,31 @@ void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups
 void RoundSealTab::ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size) {
   signImg_->setGeometry(QRect(position, size));
   signImg_->setPixmap(QPixmap::fromImage(picture.ToQImage()));
+}
+
+// On a screen of more device pixels than pixels the seal is drawn again at the screen's
+// resolution, by a renderer of its own so that the tab's passes stay as they were; the picture
+// saved is still the tab's. A seal too large to draw twice as fine is shown as drawn.
+void RoundSealTab::ShowSealPicture(const S& settings, QPoint position, QSize size) {
+  const qreal ratio = signImg_->devicePixelRatioF();
+  if (ratio <= 1) {
+    ShowPicture(shownPicture_, position, size);
+    return;
+  }
+  constexpr int kHighestDpi = 1200;
+  S sharp = settings;
+  sharp.outputDpi = std::min(kHighestDpi, static_cast<int>(std::lround(settings.Dpi() * ratio)));
+  seal::RoundSealRenderer renderer(Patterns());
+  try {
+    renderer.RenderRoundSeal(sharp);
+  } catch (const seal::RenderError&) {
+    ShowPicture(shownPicture_, position, size);
+    return;
+  }
+  QPixmap pixmap = QPixmap::fromImage(renderer.Preview());
+  pixmap.setDevicePixelRatio(ratio);
+  signImg_->setGeometry(QRect(position, size));
+  signImg_->setPixmap(pixmap);
 }
 
 }  // namespace sealmaker::app

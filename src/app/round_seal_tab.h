@@ -105,6 +105,8 @@ class RoundSealTab : public QWidget {
   void ShowSeal(const seal::RoundSealSettings& settings);
   // The last complete pass's notes under the seal, the whole of them in the label's tip.
   void ShowNotes();
+  // Shows the seal's picture at `position` and `size` in the panel, sharp on a fine screen.
+  void ShowSealPicture(const seal::RoundSealSettings& settings, QPoint position, QSize size);
   void ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size);
   void RenderOnce();
   // Runs a handler at the boundary where a control event enters the program: an error ends it

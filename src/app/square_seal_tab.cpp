@@ -17,6 +17,7 @@
 
 #include "app/event_boundary.h"
 #include "app/seal_saving.h"
+#include "app/square_further_settings.h"
 #include "controls/character_limit_validator.h"
 #include "controls/spin_edit.h"
 #include "gfx/font_faces.h"
@@ -120,6 +121,10 @@ void SquareSealTab::CreateControls() {
   openTemplateButton_ = MakeButton("TntButton8", "选择模板", {90, 262}, this);
   paintButton_ = MakeButton("Paintbt", "生成印章", {172, 262}, this);
   paintButton_->hide();
+  // In the free place right of "关闭", which leaves every control of the tab where it was.
+  furtherSettingsButton_ = MakeButton("BtnSquareMore", "更多设置…", {172, 234}, this);
+  furtherSettingsButton_->setToolTip(QStringLiteral(
+      "打开方形章的更多设置：毫米尺寸、分辨率、排列顺序、名章后缀、做旧和防伪纹路。"));
 }
 
 // One widget per row of the settings table, holding the row's start value.
@@ -211,6 +216,20 @@ void SquareSealTab::ConnectControls() {
   connect(paintButton_, &QPushButton::clicked, this, [this] { PaintbtClick(); });
   connect(saveSealButton_, &QPushButton::clicked, this, [this] { TntButton5Click(); });
   connect(closeButton_, &QPushButton::clicked, this, &SquareSealTab::closeRequested);
+  connect(furtherSettingsButton_, &QPushButton::clicked, this, [this] { ShowFurtherSettings(); });
+}
+
+void SquareSealTab::ShowFurtherSettings() {
+  if (furtherSettings_ == nullptr) {
+    furtherSettings_ = new SquareFurtherSettings(
+        this, [this](const QString& name) { return ControlText(name); },
+        [this](const QString& name, const QString& value) { SetControlText(name, value); });
+    connect(this, &SquareSealTab::sealChanged, furtherSettings_,
+            &SquareFurtherSettings::ShowSettings);
+  }
+  furtherSettings_->show();
+  furtherSettings_->raise();
+  furtherSettings_->activateWindow();
 }
 
 void SquareSealTab::RunEvent(const std::function<void()>& event) {
@@ -356,7 +375,8 @@ std::vector<DesignControl> SquareSealTab::DesignControls() const {
 }
 
 void SquareSealTab::RefreshPanel() {
-  panelView_ = composer_.PanelView();
+  // A screen of more device pixels than pixels gets the seal drawn at its resolution.
+  panelView_ = composer_.PanelView(drawingPanel_->devicePixelRatioF());
   drawingPanel_->update();
 }
 

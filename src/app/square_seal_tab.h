@@ -23,6 +23,8 @@ struct SquareSettingRow;
 
 namespace sealmaker::app {
 
+class SquareFurtherSettings;
+
 // A control of the tab with the design class it stands for ("TPanel", "TTntButton", "TSpinEdit",
 // "TTntComboBox", "TTntRadioButton"): the classes whose controls an imported picture disables.
 struct DesignControl {
@@ -68,6 +70,8 @@ class SquareSealTab : public QWidget {
   // "保存模板" and "选择模板": placed, not wired here.
   QPushButton* SaveTemplateButton() const { return saveTemplateButton_; }
   QPushButton* OpenTemplateButton() const { return openTemplateButton_; }
+  // "更多设置…": opens (or brings up) the dialog of the settings without a control on the tab.
+  QPushButton* FurtherSettingsButton() const { return furtherSettingsButton_; }
   // The tab's controls of the design classes, in the order the classes are tested. Each also
   // carries its class in the property "designClass".
   std::vector<DesignControl> DesignControls() const;
@@ -90,6 +94,7 @@ class SquareSealTab : public QWidget {
   // Runs the change of control `name` to `value` in the composer; errors become messages.
   void OnControlChanged(const QString& name, const QString& value);
   void TntButton5Click();
+  void ShowFurtherSettings();
   void RunEvent(const std::function<void()>& event);
   void RefreshPanel();
   // Brings every control in line with the composer's settings without running their handlers.
@@ -108,6 +113,8 @@ class SquareSealTab : public QWidget {
   QPushButton* saveTemplateButton_ = nullptr;  // TntButton7
   QPushButton* openTemplateButton_ = nullptr;  // TntButton8
   QPushButton* paintButton_ = nullptr;         // Paintbt, hidden
+  QPushButton* furtherSettingsButton_ = nullptr;
+  SquareFurtherSettings* furtherSettings_ = nullptr;  // made when first asked for
 };
 
 }  // namespace sealmaker::app

@@ -33,8 +33,8 @@ SealPdf SquareSealPdf(const seal::SquareSealComposer& composer) {
   }
   if (const seal::SquareSealLayout* layout = composer.MillimetreLayout()) {
     // Drawn in millimetres already: one unit of its drawing is one millimetre on paper.
-    return SealPdf{
-        layout->PdfContent(), {}, QRectF(QPointF(0, 0), layout->SizeMm()), layout->SizeMm()};
+    return SealPdf{layout->PdfContent(), layout->PdfSoftMasks(),
+                   QRectF(QPointF(0, 0), layout->SizeMm()), layout->SizeMm()};
   }
   gfx::PdfCanvas canvas;
   composer.DrawVector(canvas);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/ink_wear.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "gfx/pdf_operators.h"
 
 namespace sealmaker::gfx {
 namespace {
@@ -79,6 +82,24 @@ double Beyond(double distance, double pixelMm) {
 
 double Radians(double degrees) {
   return degrees * std::numbers::pi / 180;
+}
+
+QString SvgNumber(double value) {
+  return QString::number(value, 'g', 10);
+}
+
+// The greyscale picture as an inline image over the unit square, rows from the top: compressed,
+// then written in hexadecimal, so that no byte of it can read as the image's end.
+QByteArray InlineGreyImage(const QImage& grey) {
+  QByteArray samples;
+  samples.reserve(grey.width() * grey.height());
+  for (int y = 0; y < grey.height(); ++y) {
+    samples.append(reinterpret_cast<const char*>(grey.constScanLine(y)), grey.width());
+  }
+  // qCompress writes the length in four bytes before the zlib stream that /FlateDecode reads.
+  const QByteArray zlib = qCompress(samples, 9).mid(4);
+  return "BI /W " + QByteArray::number(grey.width()) + " /H " + QByteArray::number(grey.height()) +
+         " /BPC 8 /CS /G /F [/AHx /Fl]\nID\n" + zlib.toHex() + ">\nEI\n";
 }
 
 double DistanceToSegment(QPointF p, const QLineF& line) {
@@ -274,6 +295,59 @@ QImage InkWearField::SurfaceMask(int columns, int rows) const {
       const QPointF mm((x + 0.5) * pixelMmX, (y + 0.5) * pixelMmY);
       line[x] = static_cast<uchar>(std::lround(255 * SurfaceCoverage(mm, pixelMm)));
     }
+  }
+  return mask;
+}
+
+QString InkWearField::SvgMaskElements(double width, double height) const {
+  const QString box = QStringLiteral(R"(x="0" y="0" width="%1" height="%2")")
+                          .arg(SvgNumber(width), SvgNumber(height));
+  QString mask;
+  if (WearsSurface()) {
+    const QSize size = MaskSize();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    SurfaceMask(size.width(), size.height()).save(&buffer, "PNG");
+    mask += QStringLiteral(R"(<image %1 preserveAspectRatio="none" )"
+                           R"(xlink:href="data:image/png;base64,%2"/>)")
+                .arg(box, QString::fromLatin1(png.toBase64()));
+  } else {
+    mask += QStringLiteral(R"(<rect %1 fill="#ffffff"/>)").arg(box);
+  }
+  if (!cuts_.empty()) {
+    const double scaleX = width / wear_.sizeMm.width();
+    const double scaleY = height / wear_.sizeMm.height();
+    QString d;
+    for (const QLineF& cut : cuts_) {
+      d += u'M' + SvgNumber(cut.x1() * scaleX) + u' ' + SvgNumber(cut.y1() * scaleY) + u'L' +
+           SvgNumber(cut.x2() * scaleX) + u' ' + SvgNumber(cut.y2() * scaleY);
+    }
+    mask += QStringLiteral(R"(<path fill="none" stroke="#000000" stroke-width="%1" d="%2"/>)")
+                .arg(SvgNumber(wear_.lineWidthMm * scaleX), d);
+  }
+  return mask;
+}
+
+QByteArray InkWearField::PdfMaskContent(double width, double height) const {
+  QByteArray mask;
+  if (WearsSurface()) {
+    const QSize size = MaskSize();
+    mask += "q\n" + pdf::Number(width) + " 0 0 " + pdf::Number(-height) + " 0 " +
+            pdf::Number(height) + " cm\n" +
+            InlineGreyImage(SurfaceMask(size.width(), size.height())) + "Q\n";
+  } else {
+    mask += "1 g\n" + pdf::Rectangle(0, 0, width, height) + "f\n";
+  }
+  if (!cuts_.empty()) {
+    const double scaleX = width / wear_.sizeMm.width();
+    const double scaleY = height / wear_.sizeMm.height();
+    mask += "q\n0 G " + pdf::Number(wear_.lineWidthMm * scaleX) + " w 0 J\n";
+    for (const QLineF& cut : cuts_) {
+      mask += pdf::Number(cut.x1() * scaleX) + ' ' + pdf::Number(cut.y1() * scaleY) + " m " +
+              pdf::Number(cut.x2() * scaleX) + ' ' + pdf::Number(cut.y2() * scaleY) + " l\n";
+    }
+    mask += "S\nQ\n";
   }
   return mask;
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +63,14 @@ class InkWearField {
   // The surface's coverage as a greyscale picture (Grayscale8, white where the ink stays) of
   // `columns` x `rows` pixels over the seal, for the soft mask of a vector drawing.
   QImage SurfaceMask(int columns, int rows) const;
+
+  // The wear as the elements of an SVG mask over `width` x `height` user units that show the
+  // seal's size: the surface as an embedded greyscale PNG, the cuts as black strokes, so that
+  // they stay sharp at any size. For a drawing whose user unit is not a working pixel.
+  QString SvgMaskElements(double width, double height) const;
+  // The same as the content of a PDF luminosity soft mask over `width` x `height` units (y down,
+  // as the seal's drawing is): the surface as an inline greyscale image, the cuts as strokes.
+  QByteArray PdfMaskContent(double width, double height) const;
 
  private:
   double Unevenness(QPointF mm) const;

@@ -100,27 +100,6 @@ void PdfCanvas::TransparentBlt(const Rect& destination, const QImage& source, Co
   }
 }
 
-}  // namespace sealmaker::gfx
-
-namespace sealmaker::gfx {
-namespace {
-
-// The greyscale picture as an inline image over the unit square, rows from the top: compressed,
-// then written in hexadecimal, so that no byte of it can read as the image's end.
-QByteArray InlineGreyImage(const QImage& grey) {
-  QByteArray samples;
-  samples.reserve(grey.width() * grey.height());
-  for (int y = 0; y < grey.height(); ++y) {
-    samples.append(reinterpret_cast<const char*>(grey.constScanLine(y)), grey.width());
-  }
-  // qCompress writes the length in four bytes before the zlib stream that /FlateDecode reads.
-  const QByteArray zlib = qCompress(samples, 9).mid(4);
-  return "BI /W " + QByteArray::number(grey.width()) + " /H " + QByteArray::number(grey.height()) +
-         " /BPC 8 /CS /G /F [/AHx /Fl]\nID\n" + zlib.toHex() + ">\nEI\n";
-}
-
-}  // namespace
-
 void PdfCanvas::WearInk(const InkWearField& wear) {
   if (content_.isEmpty() || Width() <= 0 || Height() <= 0) return;
   // A soft mask set inside the worn content would replace the wear's, not add to it: the
@@ -129,25 +108,7 @@ void PdfCanvas::WearInk(const InkWearField& wear) {
   for (const PdfSoftMask& mask : softMasks_)
     content_.replace("/" + mask.name + " gs\n", "");
   softMasks_.clear();
-  QByteArray mask;
-  if (wear.WearsSurface()) {
-    const QSize size = wear.MaskSize();
-    mask += "q\n" + pdf::Number(Width()) + " 0 0 " + pdf::Number(-Height()) + " 0 " +
-            pdf::Number(Height()) + " cm\n" +
-            InlineGreyImage(wear.SurfaceMask(size.width(), size.height())) + "Q\n";
-  } else {
-    mask += "1 g\n" + pdf::Rectangle(0, 0, Width(), Height()) + "f\n";
-  }
-  if (!wear.Cuts().empty()) {
-    const double scaleX = Width() / wear.SizeMm().width();
-    const double scaleY = Height() / wear.SizeMm().height();
-    mask += "q\n0 G " + pdf::Number(wear.LineWidthMm() * scaleX) + " w 0 J\n";
-    for (const QLineF& cut : wear.Cuts()) {
-      mask += pdf::Number(cut.x1() * scaleX) + ' ' + pdf::Number(cut.y1() * scaleY) + " m " +
-              pdf::Number(cut.x2() * scaleX) + ' ' + pdf::Number(cut.y2() * scaleY) + " l\n";
-    }
-    mask += "S\nQ\n";
-  }
+  const QByteArray mask = wear.PdfMaskContent(Width(), Height());
   const QByteArray name = "SealWear";
   softMasks_.push_back({name, mask, QRectF(0, 0, Width(), Height())});
   content_ = "q\n/" + name + " gs\n" + content_ + "Q\n";

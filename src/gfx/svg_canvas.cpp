@@ -170,31 +170,7 @@ void SvgCanvas::WearInk(const InkWearField& wear) {
   if (elements_.isEmpty() || Width() <= 0 || Height() <= 0) return;
   const QString box = QStringLiteral(R"(x="0" y="0" width="%1" height="%2")")
                           .arg(Number(Width()), Number(Height()));
-  QString mask;
-  if (wear.WearsSurface()) {
-    const QSize size = wear.MaskSize();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    wear.SurfaceMask(size.width(), size.height()).save(&buffer, "PNG");
-    mask += QStringLiteral(R"(<image %1 preserveAspectRatio="none" )"
-                           R"(xlink:href="data:image/png;base64,%2"/>)")
-                .arg(box, QString::fromLatin1(png.toBase64()));
-  } else {
-    mask += QStringLiteral(R"(<rect %1 fill="#ffffff"/>)").arg(box);
-  }
-  if (!wear.Cuts().empty()) {
-    // The cuts are in millimetres; the drawing in working pixels.
-    const double scaleX = Width() / wear.SizeMm().width();
-    const double scaleY = Height() / wear.SizeMm().height();
-    QString d;
-    for (const QLineF& cut : wear.Cuts()) {
-      d += u'M' + Number(cut.x1() * scaleX) + u' ' + Number(cut.y1() * scaleY) + u'L' +
-           Number(cut.x2() * scaleX) + u' ' + Number(cut.y2() * scaleY);
-    }
-    mask += QStringLiteral(R"(<path fill="none" stroke="#000000" stroke-width="%1" d="%2"/>)")
-                .arg(Number(wear.LineWidthMm() * scaleX), d);
-  }
+  const QString mask = wear.SvgMaskElements(Width(), Height());
   // Masks take their luminance in sRGB here, so the picture's greys mean what they say.
   elements_ = QStringLiteral(R"(<defs><mask id="seal-wear" maskUnits="userSpaceOnUse" %1 )"
                              R"(style="color-interpolation:sRGB">%2</mask></defs>)"

@@ -340,7 +340,9 @@ TEST_F(CommandLine, SettingsListsEveryNameWithItsControlCaptionDefaultAndValues)
   EXPECT_TRUE(out_.contains(QStringLiteral("pattern\tComboBoxEx1\t中心图案：\tstar\t0..24|star|")));
   ASSERT_EQ(Run({"settings", "square"}), kExitDone);
   lines = out_.split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.size(), 17);
+  // The 15 template lines' 12 names, the millimetre seal's five and the wear's seven.
+  EXPECT_EQ(lines.size(), 24);
+  EXPECT_TRUE(lines.contains(QStringLiteral("age\tSealAge\t做旧程度：\t0\t0..100")));
   EXPECT_TRUE(lines.contains(QStringLiteral("text\tEdit1\t印章正文：\t澄岫岚垣\ttext")));
   EXPECT_TRUE(
       lines.contains(QStringLiteral("text-weight\tComboBox8\t字体粗细：\tregular\tbold|regular")));

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "gfx/svg_canvas.h"
+#include "seal/square/square_seal_wear.h"
 #include "seal/square/stretch_blt.h"
 #include "text/cp936.h"
 #include "text/number_parsing.h"
@@ -90,7 +92,7 @@ struct SquareSealComposer::Handler {
 
 const SquareSealComposer::Handler* SquareSealComposer::FindHandler(QStringView control) {
   using C = SquareSealComposer;
-  static constexpr std::array<Handler, 20> kHandlers = {{
+  static constexpr std::array<Handler, 27> kHandlers = {{
       {"CombFont2", &C::ApplyFontFace},
       {"Edit1", nullptr},
       {"SpinEdit17", &C::ApplyFrameHeight},
@@ -112,6 +114,13 @@ const SquareSealComposer::Handler* SquareSealComposer::FindHandler(QStringView c
       {"SpinEditDpi", nullptr},
       {"ComboColumns", nullptr},
       {"ComboSuffix", nullptr},
+      {"SealAge", nullptr},
+      {"SealAgeSeed", nullptr},
+      {"SealRoughEdge", nullptr},
+      {"SecurityLines", nullptr},
+      {"SecurityLineWidth", nullptr},
+      {"SecurityLinesFrom", nullptr},
+      {"SecurityLinesTo", nullptr},
   }};
   for (const Handler& handler : kHandlers) {
     if (control == QLatin1StringView(handler.control)) return &handler;
@@ -375,6 +384,7 @@ void SquareSealComposer::LayOutMillimetres() {
   measures.face = fontFace_;
   measures.bold = gSquareFontStyle_ == kBoldStyle;
   measures.color = TextColor(settings_);
+  measures.wear = SquareSealWear(settings_, *size, *frame);
   layout_.emplace(measures);
   picture_ = layout_->Picture(PictureDpi());
 }
@@ -426,6 +436,21 @@ QImage SquareSealComposer::PanelView() const {
     // The millimetre seal is shown at its size on a 96-dpi screen, whatever its pictures' dpi.
     painter.drawImage(kImageOrigin, layout_ ? layout_->Picture(gfx::kLogicalDpi) : picture_);
   }
+  return view;
+}
+
+QImage SquareSealComposer::PanelView(qreal ratio) const {
+  if (ratio <= 1 || !layout_ || !shown_ || picture_.isNull()) return PanelView();
+  // The millimetre seal hides the live frame: the panel is white under the picture.
+  const QSize size = (QSizeF(kDrawingPanelGeometry.size()) * ratio).toSize();
+  QImage view(size, QImage::Format_RGB32);
+  view.fill(Qt::white);
+  {
+    QPainter painter(&view);
+    const int dpi = static_cast<int>(std::lround(gfx::kLogicalDpi * ratio));
+    painter.drawImage(QPointF(kImageOrigin) * ratio, layout_->Picture(dpi));
+  }
+  view.setDevicePixelRatio(ratio);
   return view;
 }
 

@@ -139,6 +139,10 @@ class SquareSealComposer {
   // What the drawing panel shows, 276 x 280: white, the live frame while it is shown, the
   // picture at (14, 16).
   QImage PanelView() const;
+  // The same for a screen of `ratio` device pixels to a pixel: the seal in millimetres drawn at
+  // that screen's resolution, the image carrying the ratio; at a ratio of 1, and for the pixel
+  // frame's capture, which is its pixels, PanelView().
+  QImage PanelView(qreal ratio) const;
   // The picture as vector drawing (an SVG document): the frame and the text cells drawn as the
   // redraw composes them, showing the capture's source rectangle at the picture's size in
   // millimetres at 96 pixels per inch; the white background and cells stay transparent. Empty

@@ -24,6 +24,8 @@ constexpr int kOutlineEm = 1000;
 constexpr double kAutomaticFrame = 0.05;
 constexpr double kTextMargin = 0.03;
 constexpr double kCellGap = 0.04;
+// The wear's soft mask, named as the round seal's is.
+const QByteArray kWearMaskName = QByteArrayLiteral("SealWear");
 
 std::optional<double> ParseMm(const QString& text) {
   bool ok = false;
@@ -83,6 +85,13 @@ SquareSealLayout::SquareSealLayout(const SquareSealMeasures& measures) : measure
   frame_.addRect(outer);
   frame_.addRect(outer.adjusted(f, f, -f, -f));
   LayOutGlyphs();
+  if (measures_.wear.Active()) {
+    // The wear covers exactly the seal: its box is the frame's outer edge.
+    gfx::InkWear wear = measures_.wear;
+    wear.sizeMm = measures_.sizeMm;
+    wear.ellipse = false;
+    wear_.emplace(wear);
+  }
 }
 
 std::optional<QSizeF> SquareSealLayout::ParseSize(QStringView text) {
@@ -186,23 +195,39 @@ QImage SquareSealLayout::Picture(int dpi, bool transparent) const {
   painter.drawPath(frame_);
   for (const Glyph& glyph : glyphs_)
     painter.drawPath(glyph.outline);
+  painter.end();
+  if (wear_) wear_->ApplyTo(picture);
   return picture;
 }
 
 QByteArray SquareSealLayout::Svg() const {
   const QSizeF size = measures_.sizeMm;
   const QString colour = SvgColour(measures_.color);
+  // The wear's mask embeds its picture by an xlink reference, which only a worn seal declares.
+  const QString xlink =
+      wear_ ? QStringLiteral(" xmlns:xlink=\"http://www.w3.org/1999/xlink\"") : QString();
   QString svg = QStringLiteral(
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%1mm\" "
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\"%3 version=\"1.1\" width=\"%1mm\" "
                     "height=\"%2mm\" viewBox=\"0 0 %1 %2\">\n")
-                    .arg(SvgNumber(size.width()), SvgNumber(size.height()));
+                    .arg(SvgNumber(size.width()), SvgNumber(size.height()), xlink);
+  if (wear_) {
+    // Masks take their luminance in sRGB here, so the picture's greys mean what they say.
+    svg += QStringLiteral(R"(<defs><mask id="seal-wear" maskUnits="userSpaceOnUse" x="0" y="0" )"
+                          R"(width="%1" height="%2" style="color-interpolation:sRGB">%3</mask>)"
+                          "</defs>\n"
+                          R"X(<g mask="url(#seal-wear)">)X"
+                          "\n")
+               .arg(SvgNumber(size.width()), SvgNumber(size.height()),
+                    wear_->SvgMaskElements(size.width(), size.height()));
+  }
   svg += QStringLiteral("<path fill=\"%1\" fill-rule=\"evenodd\" d=\"%2\"/>\n")
              .arg(colour, SvgPathData(frame_));
   for (const Glyph& glyph : glyphs_) {
     svg += QStringLiteral("<path fill=\"%1\" fill-rule=\"nonzero\" d=\"%2\"/>\n")
                .arg(colour, SvgPathData(glyph.outline));
   }
+  if (wear_) svg += QStringLiteral("</g>\n");
   svg += QStringLiteral("</svg>\n");
   return svg.toUtf8();
 }
@@ -213,7 +238,15 @@ QByteArray SquareSealLayout::PdfContent() const {
   for (const Glyph& glyph : glyphs_)
     content += gfx::pdf::FillPath(glyph.outline);
   content += "Q\n";
+  if (wear_) content = "q\n/" + kWearMaskName + " gs\n" + content + "Q\n";
   return content;
+}
+
+std::vector<gfx::PdfSoftMask> SquareSealLayout::PdfSoftMasks() const {
+  if (!wear_) return {};
+  const QSizeF size = measures_.sizeMm;
+  return {{kWearMaskName, wear_->PdfMaskContent(size.width(), size.height()),
+           QRectF(QPointF(0, 0), size)}};
 }
 
 }  // namespace sealmaker::seal

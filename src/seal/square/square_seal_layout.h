@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gfx/gdi_types.h"
+#include "gfx/ink_wear.h"
+#include "gfx/pdf_canvas.h"
 
 namespace sealmaker::seal {
 
@@ -26,6 +28,7 @@ struct SquareSealMeasures {
   QString face;  // font family
   bool bold = false;
   gfx::ColorRef color = gfx::kRed;
+  gfx::InkWear wear;  // inactive: the seal's ink as drawn
 };
 
 // The square (personal) seal laid out in millimetres, apart from any pixel grid: the frame as a
@@ -65,17 +68,23 @@ class SquareSealLayout {
 
   // The picture at `dpi` pixels per inch, round(mm / 25.4 * dpi) pixels each way: the seal's
   // colour on white (RGB32), or on transparent (ARGB32, straight alpha carrying the antialiasing).
+  // A worn seal loses its ink there at that resolution.
   QImage Picture(int dpi, bool transparent = false) const;
-  // An SVG document sized in millimetres whose user unit is the millimetre.
+  // An SVG document sized in millimetres whose user unit is the millimetre; a worn seal's drawing
+  // under the wear's mask.
   QByteArray Svg() const;
   // PDF content operators in the layout's millimetres (x right, y down), the frame and glyphs
-  // filled in the seal's colour; whoever places it supplies the matrix to the page.
+  // filled in the seal's colour; whoever places it supplies the matrix to the page. A worn seal's
+  // operators are drawn under the soft mask PdfSoftMasks() names.
   QByteArray PdfContent() const;
+  // The wear's soft mask over the seal in millimetres; none for a seal that is not worn.
+  std::vector<gfx::PdfSoftMask> PdfSoftMasks() const;
 
  private:
   void LayOutGlyphs();
 
   SquareSealMeasures measures_;
+  std::optional<gfx::InkWearField> wear_;  // when the measures ask for wear
   QPainterPath frame_;
   std::vector<Glyph> glyphs_;
 };

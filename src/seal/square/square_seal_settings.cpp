@@ -100,6 +100,17 @@ constexpr std::array kRows = {
     List("ComboColumns", "columns", "排列顺序：", kColumnOrderItems, kColumnOrderValues, "从左到右",
          -1, &S::columns),
     List("ComboSuffix", "suffix", "名章后缀：", kSuffixItems, kSuffixValues, "无", -1, &S::suffix),
+    // The round seal's wear under the same names, the cuts crossing the frame instead of the ring.
+    Spin("SealAge", "age", "做旧程度：", 0, 100, "0", -1, &S::age),
+    Spin("SealAgeSeed", "age-seed", "做旧种子：", 0, 999999999, "1", -1, &S::ageSeed),
+    Spin("SealRoughEdge", "rough-edge", "毛边程度：", 0, 100, "0", -1, &S::roughEdge),
+    Spin("SecurityLines", "security-lines", "防伪纹路条数：", 0, 24, "0", -1, &S::securityLines),
+    Spin("SecurityLineWidth", "security-line-width", "防伪纹路宽度：", 1, 100, "8", -1,
+         &S::securityLineWidth),
+    Spin("SecurityLinesFrom", "security-lines-from", "防伪纹路起始角：", 0, 360, "0", -1,
+         &S::securityLinesFrom),
+    Spin("SecurityLinesTo", "security-lines-to", "防伪纹路终止角：", 0, 360, "360", -1,
+         &S::securityLinesTo),
 };
 
 template <typename Field>

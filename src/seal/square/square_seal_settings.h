@@ -38,6 +38,15 @@ struct SquareSealSettings {
   // pixel frame too.
   QString columns;  // "从左到右" (today's order) or "从右到左" (the traditional order)
   QString suffix;   // "无", "印" or "之印"
+  // Aged ink and security lines of the seal in millimetres, which templates do not keep either;
+  // all zero draws the seal as it always was.
+  QString age;                // ink unevenness and speckle, 0..100
+  QString ageSeed;            // the noise's seed: the same seed gives the same picture
+  QString roughEdge;          // how deep the frame's outer edge is eaten, 0..100
+  QString securityLines;      // how many fine cuts cross the frame, 0..24
+  QString securityLineWidth;  // their width, hundredths of a millimetre
+  QString securityLinesFrom;  // where around the frame they may fall, degrees counter-clockwise
+  QString securityLinesTo;    // from the right-hand end of the horizontal, 0..360
 
   // The values at program start. `defaultFace` is the face the default face lookup found (it needs
   // the font database, so the caller supplies it).

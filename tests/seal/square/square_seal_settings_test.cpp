@@ -44,7 +44,9 @@ TEST(SquareSettings, DefaultsAreTheControlsAtStart) {
   EXPECT_EQ(lines, (QStringList{"Some Face", "澄岫岚垣", "88", "88", "18", "18", "4", "25", "常规",
                                 "1", "6", "True", "False", "False", "False",
                                 // the millimetre seal's settings: off, and today's column order
-                                "", "", "300", "从左到右", "无"}));
+                                "", "", "300", "从左到右", "无",
+                                // aged ink and security lines: off
+                                "0", "1", "0", "0", "8", "0", "360"}));
   EXPECT_EQ(s.ItemText(&S::columnChars), QStringLiteral("每列2个汉字"));
   EXPECT_EQ(s.ItemText(&S::charStep), QStringLiteral("6"));
 }
