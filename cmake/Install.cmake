@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install build --prefix P` lays out
 #   P/bin/sealmaker                                    (src/CMakeLists.txt)
-#   P/share/sealmaker/presets/*.tpl, *.json, README.md found by the installed program from P/bin
+#   P/share/sealmaker/presets/*.tpl, *.json             found by the installed program from P/bin
 #   P/share/applications/<id>.desktop, the icon, the AppStream metainfo, the bash completion
 # and `cpack -G DEB` in the build folder makes sealmaker_<version>_<arch>.deb of the same tree.
 include(GNUInstallDirs)
@@ -23,7 +23,10 @@ function(sealmaker_link_presets folder)
 endfunction()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets/ DESTINATION ${SEALMAKER_INSTALL_PRESETSDIR}
-        FILES_MATCHING PATTERN "*.tpl" PATTERN "*.json" PATTERN "README.md")
+        FILES_MATCHING PATTERN "*.tpl" PATTERN "*.json")
+# What each preset measures, as documentation where Debian keeps it.
+install(FILES ${PROJECT_SOURCE_DIR}/presets/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        RENAME presets.md)
 set(data ${PROJECT_SOURCE_DIR}/data)
 install(FILES ${data}/${SEALMAKER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/${SEALMAKER_APP_ID}.svg

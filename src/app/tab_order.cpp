@@ -52,6 +52,9 @@ void OrderTabsByRows(QWidget* page, int columnEdge) {
   std::vector<Placed> right;
   for (QWidget* control : page->findChildren<QWidget*>()) {
     if ((control->focusPolicy() & Qt::TabFocus) == 0 || control->focusProxy() != nullptr) continue;
+    // The controls of a dialog the page owns (its further settings) have their own window and
+    // their own order.
+    if (control->window() != page->window()) continue;
     // A control inside another focusable control (a combo box's line edit) goes with it.
     bool inner = false;
     for (QWidget* up = control->parentWidget(); up != nullptr && up != page;
