@@ -8,6 +8,7 @@
 #include "gfx/drawn_tiles.h"
 #include "gfx/font_faces.h"
 #include "gfx/image_canvas.h"
+#include "picture/seal_picture_files.h"
 #include "seal/export/seal_export.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_renderer.h"
@@ -136,6 +137,19 @@ void BM_FreshRender(benchmark::State& state) {
   }
 }
 
+// A fresh renderer's transparent PNG at `dpi`, as `render --transparent` and a batch row of
+// print seals make it: the pass on a transparent bitmap and the program's PNG encoder.
+void BM_FreshTransparentPng(benchmark::State& state) {
+  RoundSealSettings settings = RoundSealSettings::Defaults(gfx::DefaultSealFace());
+  settings.dpi = QString::number(state.range(0));
+  const PatternProvider& patterns = PatternLibrary::Shared();
+  for (auto _ : state) {
+    const picture::Bytes png =
+        picture::EncodePng(TransparentRoundSeal(settings, patterns), int(state.range(0)));
+    benchmark::DoNotOptimize(png.data());
+  }
+}
+
 // The paletted pass of the default seal at `dpi`, as a keystroke's pass records it, drawn band by
 // band and filtered: the part of the pass after the drawing calls.
 void BM_PalettedPassFiltered(benchmark::State& state) {
@@ -158,8 +172,10 @@ BENCHMARK(BM_Render40mm600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDefaultAllElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render100mm200DpiAllElements)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderNewMainText)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshRender)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
+// 96, 190 and 600 DPI draw the 40 mm seal 151, 299 and 945 pixels wide.
+BENCHMARK(BM_RenderNewMainText)->Arg(96)->Arg(600)->Arg(190)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRender)->Arg(96)->Arg(600)->Arg(190)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshTransparentPng)->Arg(96)->Arg(190)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparentPngDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgDefault)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter)->Arg(151)->Arg(787)->Unit(benchmark::kMillisecond);

@@ -11,15 +11,21 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/command_files.h"
 #include "cli/exit_status.h"
 #include "cli/seal_file.h"
+#include "cli/worker_pool.h"
 #include "gfx/font_faces.h"
+#include "gfx/image_canvas.h"
 #include "picture/file_io.h"
+#include "picture/seal_picture_files.h"
 #include "seal/patterns/pattern_library.h"
 #include "seal/round/round_seal_notes.h"
+#include "seal/round/round_seal_renderer.h"
 #include "seal/round/round_seal_settings.h"
 #include "seal/square/square_seal_composer.h"
 #include "seal/square/square_seal_settings.h"
@@ -121,12 +127,69 @@ struct MadeSeal {
 };
 
 // Makes the file bytes of one seal from the settings columns of one row. Rows are made on
-// several threads at once: Make keeps no state between calls.
+// several threads at once: Make keeps no state between calls but what `state` keeps, the state of
+// the thread it runs on (nullptr for none), which changes no byte of what it makes.
 class SealMaker {
  public:
   virtual ~SealMaker() = default;
-  virtual MadeSeal Make(const QList<templates::ControlValue>& values,
-                        const SealOutput& output) const = 0;
+  // What each thread keeps from row to row; nullptr for nothing.
+  virtual std::unique_ptr<WorkerState> NewWorkerState() const { return nullptr; }
+  virtual MadeSeal Make(const QList<templates::ControlValue>& values, const SealOutput& output,
+                        WorkerState* state) const = 0;
+};
+
+// A worker's round seal renderers, kept from row to row: a kept renderer draws the pixels a fresh
+// one draws (the renderer's history tests hold it to that), and keeping it keeps its working
+// bitmap, glyph outlines and fonts. One for the preview, one for the transparent PNG; a renderer
+// whose pass failed is dropped, so that no half-drawn state reaches the next row.
+class RoundSealWorker : public WorkerState {
+ public:
+  // The file of a picture format drawn by a kept renderer, with the pass's notes; no value for
+  // a format that is not drawn from the preview (the SVG drawing).
+  std::optional<MadeSeal> Picture(const seal::RoundSealSettings& settings,
+                                  const SealOutput& output) {
+    const QLatin1StringView extension(output.format->extension);
+    const bool transparent = output.background == seal::Background::kTransparent;
+    std::unique_ptr<seal::RoundSealRenderer>& kept = transparent ? transparent_ : opaque_;
+    if (!(extension == "png" || (!transparent && (extension == "gif" || extension == "bmp")))) {
+      return std::nullopt;
+    }
+    if (!kept) kept = NewRenderer(transparent);
+    std::unique_ptr<seal::RoundSealRenderer> renderer = std::move(kept);
+    renderer->RenderRoundSeal(settings);
+    const QImage& preview = renderer->Preview();
+    MadeSeal made;
+    if (extension == "png") {
+      made.bytes = transparent
+                       ? picture::EncodePng(preview, settings.Spin(&seal::RoundSealSettings::dpi))
+                       : picture::EncodePng(preview);
+    } else if (extension == "gif") {
+      made.bytes = picture::EncodeRoundSealGif(preview);
+    } else {
+      made.bytes =
+          picture::EncodeRoundSealBmp(preview, seal::RoundSealRenderer::SealColor(settings));
+    }
+    // The fit and the missing characters are the pass's, whatever its canvas: NotesOfPass's.
+    notes_ = renderer->Notes();
+    kept = std::move(renderer);
+    return made;
+  }
+  const seal::RoundSealNotes& Notes() const { return notes_; }
+
+ private:
+  static std::unique_ptr<seal::RoundSealRenderer> NewRenderer(bool transparent) {
+    // As seal/export draws them: the transparent PNG on a transparent ImageCanvas.
+    if (transparent) {
+      return std::make_unique<seal::RoundSealRenderer>(
+          seal::PatternLibrary::Shared(),
+          std::make_unique<gfx::ImageCanvas>(gfx::ImageCanvas::Background::kTransparent));
+    }
+    return std::make_unique<seal::RoundSealRenderer>(seal::PatternLibrary::Shared());
+  }
+
+  std::unique_ptr<seal::RoundSealRenderer> opaque_;
+  std::unique_ptr<seal::RoundSealRenderer> transparent_;
+  seal::RoundSealNotes notes_;
 };
 
 class RoundSealMaker : public SealMaker {
@@ -134,11 +197,22 @@ class RoundSealMaker : public SealMaker {
   RoundSealMaker(const SealFileBytes& sealFile, bool verbose)
       : base_(RoundSealFromFile(sealFile)), verbose_(verbose) {}
 
-  MadeSeal Make(const QList<templates::ControlValue>& values,
-                const SealOutput& output) const override {
+  std::unique_ptr<WorkerState> NewWorkerState() const override {
+    return std::make_unique<RoundSealWorker>();
+  }
+
+  MadeSeal Make(const QList<templates::ControlValue>& values, const SealOutput& output,
+                WorkerState* state) const override {
     seal::RoundSealSettings settings = base_;
     for (const templates::ControlValue& value : values) {
       seal::ApplySettingText(settings, *seal::FindRoundSetting(value.control), value.text);
+    }
+    auto* worker = dynamic_cast<RoundSealWorker*>(state);
+    if (worker != nullptr) {
+      if (std::optional<MadeSeal> made = worker->Picture(settings, output)) {
+        made->notes = seal::CommandLineNoteLines(worker->Notes(), verbose_);
+        return std::move(*made);
+      }
     }
     MadeSeal made{RoundSealFileBytes(settings, output), {}};
     made.notes = seal::CommandLineNoteLines(
@@ -159,8 +233,8 @@ class SquareSealMaker : public SealMaker {
     NewComposer();
   }
 
-  MadeSeal Make(const QList<templates::ControlValue>& values,
-                const SealOutput& output) const override {
+  MadeSeal Make(const QList<templates::ControlValue>& values, const SealOutput& output,
+                WorkerState*) const override {
     const std::unique_ptr<seal::SquareSealComposer> composer = NewComposer();
     for (const templates::ControlValue& value : values) {
       SetSquareControl(*composer, value.control, value.text);
@@ -221,7 +295,18 @@ struct PendingRow {
   qsizetype number = 0;
   QString output;
   std::exception_ptr refusal;  // why the row cannot be made, found while reading it
-  std::future<MadeSeal> bytes;
+  std::future<MadeSeal> made;
+};
+
+// A row whose file is being written on a writing thread, or that failed before it; reported in
+// the order of the rows once its write is done.
+struct WritingRow {
+  qsizetype number = 0;
+  QString output;
+  QString key;  // the clean output path; empty for a row that failed before its write
+  QStringList notes;
+  std::exception_ptr failure;
+  std::future<void> written;  // valid once the write was started
 };
 
 // Threads that make seals: one per core, as many as there are rows, never more than a few (a
@@ -232,81 +317,220 @@ int SealWorkers(qsizetype rows) {
   return static_cast<int>(std::min<qsizetype>({rows, cores, kMostWorkers}));
 }
 
-PendingRow StartRow(templates::SealTab tab, const SealMaker& maker, const QStringList& names,
-                    const QStringList& values, qsizetype number, const OutputPattern& pattern,
-                    const SealOutput& sealOutput, bool onWorker) {
-  PendingRow row;
-  row.number = number;
-  try {
-    if (values.size() != names.size()) {
-      throw CliError(CliErrorCode::kFieldCount,
-                     {QString::number(values.size()), QString::number(names.size())});
-    }
-    QHash<QString, QString> byName;
-    QList<templates::ControlValue> controls;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      byName.insert(names[i], values[i]);
-      controls.append(ResolveAssignment(tab, names[i], values[i]));
-    }
-    row.output = OutputName(pattern, byName);
-    row.bytes =
-        std::async(onWorker ? std::launch::async : std::launch::deferred,
-                   [&maker, controls, sealOutput] { return maker.Make(controls, sealOutput); });
-  } catch (const std::exception&) {
-    row.refusal = std::current_exception();
-  }
-  return row;
+// Rows in flight for each worker: enough that a worker finds the next row waiting while the
+// first row of the queue is being written and reported, few enough that the made files held in
+// memory stay a few megabytes.
+constexpr int kRowsPerWorker = 4;
+
+// A row's values by column name, for its output name.
+QHash<QString, QString> ValuesByName(const QStringList& names, const QStringList& values) {
+  QHash<QString, QString> byName;
+  for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+    byName.insert(names[i], values[i]);
+  return byName;
 }
 
-// Writes a row's seal, in the order of the rows, once it is made; returns whether it was
-// written. What is checked against the rows before it is checked here, in that order.
-bool FinishRow(PendingRow& row, qsizetype total, const OutputPattern& pattern,
-               QHash<QString, qsizetype>& written, bool quiet, QTextStream& err) {
-  try {
-    if (row.refusal) std::rethrow_exception(row.refusal);
-    const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(row.output));
-    if (const auto earlier = written.constFind(key); earlier != written.cend()) {
-      throw CliError(CliErrorCode::kAlreadyWritten, {row.output, QString::number(*earlier)});
-    }
-    // A row never writes through a link: a link in the folder could lead anywhere.
-    RefuseLinkedFolders(pattern, row.output);
-    const MadeSeal made = row.bytes.get();
-    picture::WriteFileAtomically(row.output, made.bytes, picture::OutputLinks::kRefuse);
-    written.insert(key, row.number);
-    if (!quiet) err << '[' << row.number << '/' << total << "] " << row.output << '\n';
-    for (const QString& note : made.notes)
-      err << "sealmaker: row " << row.number << ": " << note << '\n';
-    err.flush();
-    return true;
-  } catch (const std::exception& e) {
-    err << "sealmaker: row " << row.number << ": " << QString::fromUtf8(e.what()) << '\n';
-    err.flush();
-    return false;
-  }
+QString CleanKey(const QString& output) {
+  return QDir::cleanPath(QDir::current().absoluteFilePath(output));
 }
 
-// The rows below the first, made on as many threads as there are cores and written one by one
-// in their order, as the reader gives them; returns whether all were written. The messages and
-// files are those of making them one after the other.
+// The rows of one batch: read in order, made on kept worker threads, written on writing threads
+// (each file with its fsync, off the thread that reads and reports) and reported in the order of
+// the rows. The messages and files are those of making and writing the rows one after the other:
+// what is checked against the rows before a row is checked when those rows are done.
+class RowPipeline {
+ public:
+  // `rows` of the CSV file's `total` are this batch's.
+  RowPipeline(templates::SealTab tab, const SealMaker& maker, const QStringList& names,
+              qsizetype rows, qsizetype total, const OutputPattern& pattern,
+              const SealOutput& sealOutput, bool quiet, QTextStream& err)
+      : tab_(tab),
+        maker_(maker),
+        names_(names),
+        total_(total),
+        pattern_(pattern),
+        sealOutput_(sealOutput),
+        quiet_(quiet),
+        err_(err),
+        workers_(SealWorkers(rows)),
+        depth_(kRowsPerWorker * workers_),
+        makers_(workers_, [&maker] { return maker.NewWorkerState(); }),
+        writers_(workers_) {}
+
+  // Row `number`, which this batch writes.
+  void Add(const QStringList& values, qsizetype number) {
+    making_.push_back(StartRow(values, number));
+    while (std::ssize(making_) >= depth_)
+      CheckFirst();
+    ReportDone();
+  }
+
+  // Row `number`, which another shard writes: its name still counts, so that no two shards
+  // write one file.
+  void NameElsewhere(const QStringList& values, qsizetype number, const QString& shardName) {
+    try {
+      const QString key = CleanKey(OutputName(pattern_, ValuesByName(names_, values)));
+      if (!elsewhere_.contains(key)) elsewhere_.insert(key, {number, shardName});
+    } catch (const std::exception&) {
+      // A row that has no name is that shard's to report.
+    }
+  }
+
+  // Finishes every row; whether each one was written.
+  bool Finish() {
+    while (!making_.empty())
+      CheckFirst();
+    while (!writing_.empty())
+      ReportFirst();
+    return allWritten_;
+  }
+
+ private:
+  PendingRow StartRow(const QStringList& values, qsizetype number) {
+    PendingRow row;
+    row.number = number;
+    try {
+      if (values.size() != names_.size()) {
+        throw CliError(CliErrorCode::kFieldCount,
+                       {QString::number(values.size()), QString::number(names_.size())});
+      }
+      QList<templates::ControlValue> controls;
+      for (qsizetype i = 0; i < names_.size(); ++i)
+        controls.append(ResolveAssignment(tab_, names_[i], values[i]));
+      row.output = OutputName(pattern_, ValuesByName(names_, values));
+      auto promise = std::make_shared<std::promise<MadeSeal>>();
+      row.made = promise->get_future();
+      makers_.Post([&maker = maker_, controls, output = sealOutput_, promise](WorkerState* state) {
+        try {
+          promise->set_value(maker.Make(controls, output, state));
+        } catch (...) {
+          promise->set_exception(std::current_exception());
+        }
+      });
+    } catch (const std::exception&) {
+      row.refusal = std::current_exception();
+    }
+    return row;
+  }
+
+  // Takes the first row of the queue once it is made and starts its write.
+  void CheckFirst() {
+    PendingRow row = std::move(making_.front());
+    making_.pop_front();
+    WritingRow next;
+    next.number = row.number;
+    next.output = row.output;
+    try {
+      if (row.refusal) std::rethrow_exception(row.refusal);
+      const QString key = CleanKey(row.output);
+      // An earlier row's write of the same file decides whether this one is refused.
+      while (writingKeys_.contains(key))
+        ReportFirst();
+      if (const auto earlier = written_.constFind(key); earlier != written_.cend()) {
+        throw CliError(CliErrorCode::kAlreadyWritten, {row.output, QString::number(*earlier)});
+      }
+      if (const auto other = elsewhere_.constFind(key);
+          other != elsewhere_.cend() && other->number < row.number) {
+        throw CliError(CliErrorCode::kNamedInOtherShard,
+                       {row.output, QString::number(other->number), other->shard});
+      }
+      // A row never writes through a link: a link in the folder could lead anywhere.
+      RefuseLinkedFolders(pattern_, row.output);
+      MadeSeal made = row.made.get();
+      next.notes = std::move(made.notes);
+      next.key = key;
+      writingKeys_.insert(key);
+      auto promise = std::make_shared<std::promise<void>>();
+      next.written = promise->get_future();
+      writers_.Post([output = row.output, bytes = std::move(made.bytes), promise](WorkerState*) {
+        try {
+          // Atomic: a crash at any moment leaves the old file or the whole new one.
+          picture::WriteFileAtomically(output, bytes, picture::OutputLinks::kRefuse);
+          promise->set_value();
+        } catch (...) {
+          promise->set_exception(std::current_exception());
+        }
+      });
+    } catch (const std::exception&) {
+      next.failure = std::current_exception();
+    }
+    writing_.push_back(std::move(next));
+    while (std::ssize(writing_) > depth_)
+      ReportFirst();
+  }
+
+  // Reports the rows at the front whose writes are done, without waiting.
+  void ReportDone() {
+    using namespace std::chrono_literals;
+    while (!writing_.empty() &&
+           (!writing_.front().written.valid() ||
+            writing_.front().written.wait_for(0s) == std::future_status::ready))
+      ReportFirst();
+  }
+
+  // Waits for the first row's write and says how it went.
+  void ReportFirst() {
+    WritingRow row = std::move(writing_.front());
+    writing_.pop_front();
+    if (!row.key.isEmpty()) writingKeys_.remove(row.key);
+    try {
+      if (row.failure) std::rethrow_exception(row.failure);
+      row.written.get();
+      written_.insert(row.key, row.number);
+      if (!quiet_) err_ << '[' << row.number << '/' << total_ << "] " << row.output << '\n';
+      for (const QString& note : row.notes)
+        err_ << "sealmaker: row " << row.number << ": " << note << '\n';
+    } catch (const std::exception& e) {
+      err_ << "sealmaker: row " << row.number << ": " << QString::fromUtf8(e.what()) << '\n';
+      allWritten_ = false;
+    }
+    err_.flush();
+  }
+
+  struct OtherShardRow {
+    qsizetype number;
+    QString shard;
+  };
+
+  templates::SealTab tab_;
+  const SealMaker& maker_;
+  const QStringList& names_;
+  qsizetype total_;
+  const OutputPattern& pattern_;
+  SealOutput sealOutput_;
+  bool quiet_;
+  QTextStream& err_;
+  int workers_;
+  int depth_;
+  std::deque<PendingRow> making_;
+  std::deque<WritingRow> writing_;
+  QHash<QString, qsizetype> written_;        // clean output path -> row that wrote it
+  QSet<QString> writingKeys_;                // clean output paths being written
+  QHash<QString, OtherShardRow> elsewhere_;  // clean output path -> first row of another shard
+  bool allWritten_ = true;
+  // Last, so that their threads end first, with every task they were given done.
+  WorkerPool makers_;
+  WorkerPool writers_;
+};
+
+// The rows below the first that `shard` takes, made and written by a RowPipeline; returns
+// whether all were written.
 bool MakeRows(templates::SealTab tab, const SealMaker& maker, text::CsvRowReader& reader,
               const QStringList& names, qsizetype total, const OutputPattern& pattern,
-              const SealOutput& sealOutput, bool quiet, QTextStream& err) {
-  const int workers = SealWorkers(total);
-  QHash<QString, qsizetype> written;  // clean output path -> row that wrote it
-  std::deque<PendingRow> pending;
-  bool allWritten = true;
-  const auto finishFirst = [&] {
-    allWritten = FinishRow(pending.front(), total, pattern, written, quiet, err) && allWritten;
-    pending.pop_front();
-  };
+              const SealOutput& sealOutput, const BatchShard& shard, bool quiet, QTextStream& err) {
+  const qsizetype rowsHere = (total - shard.index + shard.count - 1) / shard.count;
+  if (rowsHere < 1) return true;
+  RowPipeline rows(tab, maker, names, rowsHere, total, pattern, sealOutput, quiet, err);
   for (qsizetype n = 1; n <= total; ++n) {
     const QStringList values = reader.NextRow().value_or(QStringList());
-    pending.push_back(StartRow(tab, maker, names, values, n, pattern, sealOutput, workers > 1));
-    if (std::ssize(pending) >= workers) finishFirst();
+    const int rowShard = ShardOfRow(n, shard.count);
+    if (rowShard == shard.index) {
+      rows.Add(values, n);
+    } else {
+      rows.NameElsewhere(values, n, QStringLiteral("%1/%2").arg(rowShard).arg(shard.count));
+    }
   }
-  while (!pending.empty())
-    finishFirst();
-  return allWritten;
+  return rows.Finish();
 }
 
 // The rows after the first; reading them all first also finds a CSV error before any seal.
@@ -324,6 +548,37 @@ picture::Bytes ReadCsv(const QString& csvPath) {
 }
 
 }  // namespace
+
+int ShardOfRow(qsizetype row, int count) {
+  return static_cast<int>((row - 1) % count);
+}
+
+BatchShard ParseShard(const QString& value, const QString& completionIndex) {
+  const auto whole = [](QStringView text, int& number) {
+    // Digits only: "+1", " 1" or "1e0" are no shard numbers a job array gives.
+    if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](QChar c) {
+          return c.isDigit() && c.unicode() < 128;
+        }))
+      return false;
+    number = text.toInt();
+    return true;
+  };
+  BatchShard shard;
+  const qsizetype slash = value.indexOf(u'/');
+  const bool fromJob = slash < 0;
+  const QString index = fromJob ? completionIndex : value.left(slash);
+  const QString count = fromJob ? value : value.mid(slash + 1);
+  if (fromJob && completionIndex.isNull())
+    throw UsageError(CliErrorCode::kShardNeedsIndex, {value});
+  if (!whole(count, shard.count) || shard.count < 1 || !whole(index, shard.index) ||
+      shard.index >= shard.count) {
+    if (fromJob && whole(count, shard.count) && shard.count >= 1) {
+      throw UsageError(CliErrorCode::kShardIndexOutOfRange, {completionIndex, value});
+    }
+    throw UsageError(CliErrorCode::kShardTakes, {value});
+  }
+  return shard;
+}
 
 int RunBatch(const BatchRequest& request, QTextStream& err) {
   if (IsStandardStream(request.outputPattern)) {
@@ -349,8 +604,8 @@ int RunBatch(const BatchRequest& request, QTextStream& err) {
     text::CsvRowReader reader(csv);
     const QStringList names = *reader.NextRow();
     CheckColumns(request.tab, names, pattern);
-    return MakeRows(request.tab, *maker, reader, names, total, pattern, sealOutput, request.quiet,
-                    err)
+    return MakeRows(request.tab, *maker, reader, names, total, pattern, sealOutput, request.shard,
+                    request.quiet, err)
                ? kExitDone
                : kExitError;
   } catch (const std::exception& e) {

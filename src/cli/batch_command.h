@@ -8,6 +8,23 @@
 
 namespace sealmaker::cli {
 
+// Which rows one run of a batch writes, so that several machines share a large CSV file: row i
+// (1 for the first row below the names) is shard (i - 1) mod count's. A row's shard depends on
+// its number and the count alone, so the shards 0..count-1 of one count write every row exactly
+// once, whatever the count.
+struct BatchShard {
+  int index = 0;  // 0 .. count - 1
+  int count = 1;
+};
+
+// The shard of row `row` (from 1) among `count`.
+int ShardOfRow(qsizetype row, int count);
+
+// The shard --shard VALUE names: "K/N", or "N" alone with K from `completionIndex`, the value of
+// JOB_COMPLETION_INDEX that a Kubernetes Indexed Job gives each of its pods (a null string when it
+// is not set). Throws UsageError for anything else, or when K is not below N.
+BatchShard ParseShard(const QString& value, const QString& completionIndex);
+
 // What a batch is given.
 struct BatchRequest {
   templates::SealTab tab = templates::SealTab::kRound;
@@ -17,6 +34,7 @@ struct BatchRequest {
   bool transparent = false;
   bool quiet = false;    // no progress lines, only errors and warnings
   bool verbose = false;  // also what fitting a round seal's arc texts changed, per row
+  BatchShard shard;      // the rows this run writes; all by default
 };
 
 // `sealmaker batch round|square [-t SEAL] --csv ROWS.csv -o 'DIR/{NAME}.png'`: one seal per
@@ -37,7 +55,10 @@ struct BatchRequest {
 // kExitError. A mistake in the command itself (the output's extension, a pattern without {NAME},
 // which would write every row to one file, or standard output, which cannot take many files) throws
 // UsageError before any seal is drawn. A row never writes through a symbolic link. With
-// `transparent`, PNGs have no background, as `render --transparent` writes them.
+// `transparent`, PNGs have no background, as `render --transparent` writes them. With a shard of
+// more than one, only the shard's rows are drawn and written (the progress still counts the CSV
+// file's rows); a row whose file an earlier row of another shard names is refused, so that two
+// machines never write one file.
 int RunBatch(const BatchRequest& request, QTextStream& err);
 
 }  // namespace sealmaker::cli

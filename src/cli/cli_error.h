@@ -29,6 +29,12 @@ namespace sealmaker::cli {
   X(kBatchNeeds, "batch needs --csv ROWS.csv and -o PATTERN")                                      \
   X(kBatchToStandardOutput,                                                                        \
     "a batch writes one file per row, which standard output (-o -) cannot take")                   \
+  X(kShardTakes,                                                                                   \
+    "--shard takes K/N (shard K, 0 to N-1, of N), or N with JOB_COMPLETION_INDEX set, "            \
+    "not \"%1\"")                                                                                  \
+  X(kShardNeedsIndex,                                                                              \
+    "--shard %1 takes K from JOB_COMPLETION_INDEX, which is not set; give --shard K/%1")           \
+  X(kShardIndexOutOfRange, "JOB_COMPLETION_INDEX is %1, which names no shard of --shard %2")       \
   X(kConvertTakes, "convert takes IN OUT")                                                         \
   X(kPatternsTakeNoTab, "patterns takes no tab")                                                   \
   X(kPatternsNeedOutput, "patterns needs -o SHEET.png")                                            \
@@ -87,6 +93,7 @@ namespace sealmaker::cli {
   X(kNoColumnForName, "the output name's {%1} is no column of the CSV file")                       \
   X(kFieldCount, "%1 fields where the first row has %2")                                           \
   X(kAlreadyWritten, "%1 was already written by row %2")                                           \
+  X(kNamedInOtherShard, "%1 is also the name of row %2, which shard %3 writes")                    \
   X(kNoSealRows, "the CSV file needs a first row of setting names and a row for each seal")        \
   /* errors: stamp; the last two say what their cause says, then how to go on */                   \
   X(kNotASealFile, "%1 is neither a round nor a square seal's; give --shape")                      \

@@ -78,7 +78,8 @@ QString TemplateUsage() {
 QString BatchUsage() {
   return QStringLiteral(
       "sealmaker batch round|square [-t SEAL] --csv ROWS.csv|-\n"
-      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet] [--verbose]");
+      "  -o 'DIR/{NAME}.png' [--transparent] [--quiet] [--verbose]\n"
+      "  [--shard K/N|N]");
 }
 QString ConvertUsage() {
   return QStringLiteral("sealmaker convert IN.gif|IN.jpg|IN.bmp %1")
@@ -349,11 +350,17 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QCommandLineOption quietOption({"q", "quiet"}, "no progress lines, only errors");
   const QCommandLineOption verboseOption(
       "verbose", "say on standard error what fitting each round seal's arc texts changed");
-  options.Add(
-      {outputOption, templateOption, csvOption, transparentOption, quietOption, verboseOption});
+  const QCommandLineOption shardOption(
+      "shard",
+      "write only shard K (0 to N-1) of N: row i below the names is shard (i-1) mod N's; N alone "
+      "takes K from JOB_COMPLETION_INDEX",
+      "K/N");
+  options.Add({outputOption, templateOption, csvOption, transparentOption, quietOption,
+               verboseOption, shardOption});
   options.AddPositional(QStringLiteral("round|square"), QStringLiteral("the seals' tab"));
   const QCommandLineParser& parser = options.Parser();
-  if (!options.Parse(arguments, {outputOption, templateOption, csvOption}, out)) return kExitDone;
+  if (!options.Parse(arguments, {outputOption, templateOption, csvOption, shardOption}, out))
+    return kExitDone;
   BatchRequest request;
   request.tab = TabOf(parser.positionalArguments(), "batch");
   if (!parser.isSet(csvOption) || !parser.isSet(outputOption)) {
@@ -365,6 +372,13 @@ int Batch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   request.transparent = parser.isSet(transparentOption);
   request.quiet = parser.isSet(quietOption);
   request.verbose = parser.isSet(verboseOption);
+  if (parser.isSet(shardOption)) {
+    const QByteArray index = qgetenv("JOB_COMPLETION_INDEX");
+    request.shard =
+        ParseShard(parser.value(shardOption), qEnvironmentVariableIsSet("JOB_COMPLETION_INDEX")
+                                                  ? QString::fromLocal8Bit(index)
+                                                  : QString());
+  }
   return RunBatch(request, err);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace sealmaker::picture {
 namespace {
@@ -91,6 +92,10 @@ int WriteAll(int fd, ByteView bytes) {
 
 // The mode a new file gets: what the process's umask leaves of rw-rw-rw-.
 mode_t NewFileMode() {
+  // umask can only be read by setting it: files written on several threads at once (a batch)
+  // would otherwise read each other's 0, and could leave the process with no umask at all.
+  static std::mutex reading;
+  const std::lock_guard lock(reading);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

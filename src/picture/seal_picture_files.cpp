@@ -6,6 +6,7 @@
 #include "picture/one_bit_conversion.h"
 #include "picture/picture_error.h"
 #include "picture/picture_import.h"
+#include "picture/png_writer.h"
 #include "picture/tgif_image.h"
 
 #include <QBuffer>
@@ -22,11 +23,12 @@ Bytes EncodePng(QImage image, int dpi) {
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
   }
+  if (image.isNull()) throw PictureError(PictureErrorCode::kNoPngPicture);
+  if (std::optional<Bytes> fast = WriteFastPng(image)) return std::move(*fast);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (image.isNull()) throw PictureError(PictureErrorCode::kNoPngPicture);
   if (!writer.write(image))
     throw PictureError(PictureErrorCode::kPngWriter, {writer.errorString()});
   return Bytes(bytes.begin(), bytes.end());
