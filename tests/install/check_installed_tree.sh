@@ -197,7 +197,10 @@ done
 
 echo "== help and version"
 "$program" --help | grep -q "^Usage: sealmaker" || fail "--help prints no usage"
-[[ $("$program" --version) == "sealmaker $version" ]] || fail "--version is not $version"
+[[ $("$program" --version | head -n 1) == "sealmaker $version" ]] || fail "--version is not $version"
+"$program" --version | grep -qx "There is NO WARRANTY, to the extent permitted by law." ||
+  fail "--version says nothing of the warranty"
+"$program" --help | grep -q "^Report bugs to: " || fail "--help does not say where bugs go"
 
 if [[ -n $tree_test ]]; then
   echo "== the window and the icon, from PREFIX/bin"
