@@ -156,6 +156,19 @@ for command in $commands; do
   zcat "$manpage" | grep -qx ".SS $command" || fail "the manual page lacks the command $command"
 done
 zcat "$manpage" | grep -q '^\.SH "EXIT STATUS"' || fail "the manual page has no exit statuses"
+# As a reader sees it on a terminal of 80 columns: the Chinese names of the window's buttons that
+# the helps quote are there (they were "?" when help2man ran in the C locale), and no line runs
+# past the edge (a help set as it was would, indented in the page).
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$manpage" 2>/dev/null)
+shown_joined=$(tr -s ' \n' ' ' <<<"$shown")
+chinese=$(for command in "" $commands; do "$program" help $command; done |
+  LC_ALL=C.UTF-8 grep -oP '[\x{3000}-\x{9fff}\x{ff00}-\x{ffef}]+' | sort -u)
+[[ -n $chinese ]] || fail "the helps quote no Chinese text: this check would check nothing"
+for word in $chinese; do
+  [[ $shown_joined == *"$word"* ]] || fail "the manual page does not show $word"
+done
+widest=$(LC_ALL=C.UTF-8 wc -L <<<"$shown")
+((widest <= 80)) || fail "the manual page has lines $widest columns wide: $(LC_ALL=C.UTF-8 awk 'length > 80' <<<"$shown")"
 
 echo "== bash completion"
 completion=$prefix/share/bash-completion/completions/sealmaker
