@@ -134,16 +134,41 @@ in_desktop() { env XDG_DATA_HOME="$desktop_home" XDG_DATA_DIRS=/usr/share XDG_CO
 in_desktop update-mime-database "$desktop_home/mime"
 in_desktop update-desktop-database "$desktop_home/applications"
 content_type() { in_desktop gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
-"$program" template round -o "$work/round.json"
-printf '{"name": "not a seal"}\n' >"$work/other.json"
-printf '{include file="header.tpl"}\n' >"$work/page.tpl"
-for expected in "$presets/company-42mm.tpl application/x-sealmaker-template" \
-  "$work/page.tpl text/plain" \
-  "$work/round.json application/x-sealmaker-seal+json" \
-  "$work/other.json application/json"; do
-  file=${expected% *} type=${expected##* }
-  [[ $(content_type "$file") == "$type" ]] || fail "$file is $(content_type "$file"), not $type"
-done
+# xdg-mime asks gio on a GNOME desktop, as a file manager would.
+xdg_type() { in_desktop XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"; }
+types=$work/types
+mkdir "$types"
+"$program" template round -o "$types/round.json"
+printf '{"seal": "square", "text": "张伟"}\n' >"$types/by-hand.json"
+printf '{"name": "not a seal"}\n' >"$types/other.json"
+printf '{"document": "contract", "seal": "company"}\n' >"$types/other-seal.json"
+printf '{include file="header.tpl"}\n' >"$types/page.tpl"
+# Other people's files that hold "seal", without an extension that names their type: the desktop
+# types them by content, and none of them is ours.
+printf '#!/bin/sh\n# "seal": "round"\necho seal\n' >"$types/seal-it"
+printf '<?xml version="1.0"?>\n<seal kind="round">"seal"</seal>\n' >"$types/seal-data"
+{ printf '\xff\xfe' && printf 'Noto Serif CJK SC\r\n8\r\nseal\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$types/notes"
+# Our own files lose the type with the extension: only the name makes a template.
+cp "$presets/company-42mm.tpl" "$types/company-42mm"
+while read -r name type; do
+  file=$types/$name
+  [[ $name == /* ]] && file=$name
+  [[ $(content_type "$file") == "$type" ]] || fail "gio: $name is $(content_type "$file"), not $type"
+  [[ $(xdg_type "$file") == "$type" ]] || fail "xdg-mime: $name is $(xdg_type "$file"), not $type"
+done <<TYPES
+$presets/company-42mm.tpl application/x-sealmaker-template
+$presets/personal-18mm.json application/x-sealmaker-seal+json
+round.json application/x-sealmaker-seal+json
+by-hand.json application/x-sealmaker-seal+json
+other.json application/json
+other-seal.json application/json
+page.tpl text/plain
+seal-it application/x-shellscript
+seal-data application/xml
+notes application/octet-stream
+company-42mm application/octet-stream
+TYPES
+grep -q '^MimeType=.*application/pdf;' "$desktop" || fail "the desktop entry no longer opens PDFs"
 for type in application/x-sealmaker-template application/x-sealmaker-seal+json; do
   [[ $(in_desktop xdg-mime query default "$type") == "$app_id.desktop" ]] ||
     fail "$type does not open with $app_id.desktop"
