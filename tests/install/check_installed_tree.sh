@@ -66,7 +66,7 @@ manpage=$prefix/share/man/man1/sealmaker.1.gz
 for file in "$desktop" "$metainfo" "$mime" "$manpage" \
   "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
   "$prefix/share/bash-completion/completions/sealmaker" \
-  "$prefix/share/doc/sealmaker/copyright" "$prefix/share/doc/sealmaker/changelog.gz"; do
+  "$prefix/share/doc/sealmaker/copyright" "$prefix/share/doc/sealmaker/changelog.Debian.gz"; do
   [[ -f $file ]] || fail "no $file"
 done
 for size in 16 24 32 48 128; do
