@@ -3,7 +3,8 @@
 #   P/bin/sealmaker                                    (src/CMakeLists.txt)
 #   P/share/sealmaker/presets/*.tpl, *.json             found by the installed program from P/bin
 #   P/share/applications/<id>.desktop, the icon, the AppStream metainfo, the bash completion
-# and `cpack -G DEB` in the build folder makes sealmaker_<version>_<arch>.deb of the same tree.
+# and `cpack -G DEB` in the build folder makes sealmaker_<version>-1_<arch>.deb of the same tree;
+# `dpkg-buildpackage -b` builds the Debian package from debian/.
 include(GNUInstallDirs)
 
 # The reverse-DNS id names the desktop entry, the icon and the metainfo alike.
@@ -44,19 +45,29 @@ install(FILES ${data}/sealmaker.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-c
         RENAME sealmaker)
 
 # The package's documents: the machine-readable copyright of every part built in, and the
-# changelog, compressed without a time stamp so that two builds give the same bytes.
-set(SEALMAKER_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/sealmaker)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
-                   COMMAND gzip -n -9 -c ${data}/debian/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
-                   DEPENDS ${data}/debian/changelog VERBATIM)
-add_custom_target(sealmaker_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
-install(FILES ${data}/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-        DESTINATION ${SEALMAKER_INSTALL_DOCDIR})
+# changelog, compressed without a time stamp so that two builds give the same bytes. They are
+# debian/'s, which the Debian source package builds from too; there debhelper installs them
+# itself (SEALMAKER_INSTALL_PACKAGE_DOCS=OFF in debian/rules).
+option(SEALMAKER_INSTALL_PACKAGE_DOCS "Install the Debian copyright and changelog" ON)
+if(SEALMAKER_INSTALL_PACKAGE_DOCS)
+  set(SEALMAKER_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/sealmaker)
+  set(debian ${PROJECT_SOURCE_DIR}/debian)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+                     COMMAND gzip -n -9 -c ${debian}/changelog > ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+                     DEPENDS ${debian}/changelog VERBATIM)
+  add_custom_target(sealmaker_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+  install(FILES ${debian}/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+          DESTINATION ${SEALMAKER_INSTALL_DOCDIR})
+  # The lintian tags the package lets pass, each with its reason (dh_lintian's file).
+  install(FILES ${debian}/sealmaker.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sealmaker)
+endif()
 
-# The Debian package: its library dependencies come from dpkg-shlibdeps (libp11 among them, which
-# the PDF module links); the seal text needs a CJK face that no library pulls in, signing with a
-# USB key reaches the system's tokens through p11-kit's proxy module, which is loaded by its path
-# and so no link pulls in either, and the window's own dialogs read Qt's translations. Each
+# A quick local Debian package, `cpack -G DEB` (the one to upload is built from debian/ by
+# dpkg-buildpackage; keep the two alike): its library dependencies come from dpkg-shlibdeps
+# (libp11 and OpenCV among them); the seal text needs a CJK face that no library pulls in, signing
+# with a USB key reaches the system's tokens through p11-kit's proxy module, which is loaded by its
+# path and so no link pulls in either, and the window's own dialogs read Qt's translations. Each
 # line of the long description stays within 80 columns with the space Debian puts before it.
 set(CPACK_PACKAGE_NAME sealmaker)
 set(CPACK_PACKAGE_CONTACT "Sealmaker Developers <maintainers@sealmaker.org>")
@@ -75,6 +86,8 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
+# The Debian revision of debian/changelog's first entry.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, testing and running sealmaker need, and those
-# that check its Debian package (lintian, hardening-check of devscripts, the AppStream validators).
+# that build and check its Debian package (debhelper, lintian, blhc, hardening-check of
+# devscripts, python3-debian's DEP-5 reader, the AppStream validators).
 # Runs apt only for what is missing, as root or through sudo.
 set -euo pipefail
 
@@ -18,7 +19,8 @@ packages=(
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream appstream-util shared-mime-info help2man
-  libglib2.0-bin xdg-utils jq lintian devscripts
+  libglib2.0-bin xdg-utils man-db jq lintian devscripts
+  dpkg-dev debhelper blhc python3-debian
   qpdf poppler-utils mupdf-tools
   libnss3-tools
 )

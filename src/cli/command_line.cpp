@@ -133,9 +133,24 @@ QString ProgramHelp() {
              "Settings take readable names (--set dpi=150, --set color=blue) or the window's\n"
              "control names (--set SpinEdit13=150); `sealmaker settings round` lists them. A\n"
              "seal file given with -t is a template (.tpl) or a JSON object of readable names\n"
-             "(.json). A file name of - is standard input or output (-o - --format png).\n")
+             "(.json). A file name of - is standard input or output (-o - --format png).\n"
+             "\n"
+             "Report bugs to: <https://sealmaker.org/issues>\n"
+             "Seal Maker home page: <https://sealmaker.org/>\n")
       .arg(text::Alternatives(SealExtensionsByShape()),
            text::Alternatives(seal::Extensions(seal::ConvertFormats(), true)));
+}
+
+// The version as GNU programs give it: the name and version first, which scripts read, then the
+// copyright, the licence and the absence of a warranty, which help2man makes sections of.
+QString VersionText() {
+  return QStringLiteral(
+      "sealmaker " SEALMAKER_VERSION
+      "\n"
+      "Copyright (C) 2026 Sealmaker Developers\n"
+      "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // What render's help says each format's file of a seal is: ".png the preview ..., .gif ...".
@@ -559,7 +574,7 @@ int Dispatch(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   const QString first = arguments.value(0);
   if (first == u"--help" || first == u"-h") return PrintText(out, ProgramHelp());
   if (first == u"--version") {
-    return PrintText(out, QStringLiteral("sealmaker " SEALMAKER_VERSION "\n"));
+    return PrintText(out, VersionText());
   }
   if (first.startsWith(u'-')) {
     throw UsageError(CliErrorCode::kUnknownOption, {text::Excerpt(first)});

@@ -68,8 +68,9 @@ inline constexpr char kVerifyUsage[] = "sealmaker verify IN.pdf [--trust CA.pem]
 
 // The usage of the command extend.
 inline constexpr char kExtendUsage[] =
-    "sealmaker extend IN.pdf|- --level B-LT|B-LTA [--tsa URL] [--chain CA.pem]...\n"
-    "  [--ocsp-response FILE]... [--crl FILE]... -o OUT.pdf|-";
+    "sealmaker extend IN.pdf|- --level B-LT|B-LTA [--tsa URL]\n"
+    "  [--chain CA.pem]... [--ocsp-response FILE]... [--crl FILE]...\n"
+    "  -o OUT.pdf|-";
 
 // Why the PDF part cannot be loaded (a broken installation). %1 is the module's file name, %2
 // the program's folder it is looked for beside, %3 what went wrong with each file found there, as

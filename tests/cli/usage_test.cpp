@@ -104,8 +104,8 @@ TEST_F(Usage, StampsUsageShowsItsRequiredOptions) {
 // Every command's help fits 79 columns, counting a Chinese character as two, and breaks no word:
 // an argument's name stays whole beside its description.
 TEST_F(Usage, HelpFitsTheTerminalWithoutBreakingWords) {
-  for (const char* command :
-       {"", "render", "template", "batch", "stamp", "convert", "settings", "patterns"}) {
+  for (const char* command : {"", "render", "template", "batch", "stamp", "convert", "settings",
+                              "patterns", "verify", "extend", "help"}) {
     SCOPED_TRACE(command);
     ASSERT_EQ(Run(*command != '\0' ? QStringList{"help", QString::fromUtf8(command)}
                                    : QStringList{"help"}),
@@ -117,6 +117,39 @@ TEST_F(Usage, HelpFitsTheTerminalWithoutBreakingWords) {
   ASSERT_EQ(Run({"help", "settings"}), kExitDone);
   EXPECT_TRUE(out_.contains(QStringLiteral("\nArguments:\n  round|square  the tab\n")))
       << out_.toStdString();
+}
+
+// --version and --help end as GNU programs' do: the version line that scripts read stays first
+// and alone on its line, the copyright, licence and warranty follow it, and the help says where
+// bugs go. help2man turns these lines into the manual page's COPYRIGHT and REPORTING BUGS.
+TEST_F(Usage, VersionAndHelpCarryTheGnuLines) {
+  const struct {
+    QStringList arguments;
+    QStringList lines;  // in this order, the first of them the output's first line
+  } cases[] = {
+      {{"--version"},
+       {"sealmaker " SEALMAKER_VERSION, "Copyright (C) 2026 Sealmaker Developers",
+        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.",
+        "This is free software: you are free to change and redistribute it.",
+        "There is NO WARRANTY, to the extent permitted by law."}},
+      {{"--help"},
+       {"Usage: sealmaker [FILE | COMMAND [OPTIONS]]",
+        "Report bugs to: <https://sealmaker.org/issues>",
+        "Seal Maker home page: <https://sealmaker.org/>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    ASSERT_EQ(Run(c.arguments), kExitDone);
+    const QStringList lines = out_.split(u'\n');
+    EXPECT_EQ(lines.value(0), c.lines[0]);
+    qsizetype at = 0;
+    for (const QString& expected : c.lines) {
+      at = lines.indexOf(expected, at);
+      EXPECT_GE(at, 0) << expected.toStdString() << " is missing or out of order in\n"
+                       << out_.toStdString();
+      if (at < 0) break;
+    }
+  }
 }
 
 TEST(WrapText, BreaksAtSpacesAndBetweenChineseCharactersOnly) {

@@ -66,7 +66,7 @@ manpage=$prefix/share/man/man1/sealmaker.1.gz
 for file in "$desktop" "$metainfo" "$mime" "$manpage" \
   "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
   "$prefix/share/bash-completion/completions/sealmaker" \
-  "$prefix/share/doc/sealmaker/copyright" "$prefix/share/doc/sealmaker/changelog.gz"; do
+  "$prefix/share/doc/sealmaker/copyright" "$prefix/share/doc/sealmaker/changelog.Debian.gz"; do
   [[ -f $file ]] || fail "no $file"
 done
 for size in 16 24 32 48 128; do
@@ -134,16 +134,41 @@ in_desktop() { env XDG_DATA_HOME="$desktop_home" XDG_DATA_DIRS=/usr/share XDG_CO
 in_desktop update-mime-database "$desktop_home/mime"
 in_desktop update-desktop-database "$desktop_home/applications"
 content_type() { in_desktop gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
-"$program" template round -o "$work/round.json"
-printf '{"name": "not a seal"}\n' >"$work/other.json"
-printf '{include file="header.tpl"}\n' >"$work/page.tpl"
-for expected in "$presets/company-42mm.tpl application/x-sealmaker-template" \
-  "$work/page.tpl text/plain" \
-  "$work/round.json application/x-sealmaker-seal+json" \
-  "$work/other.json application/json"; do
-  file=${expected% *} type=${expected##* }
-  [[ $(content_type "$file") == "$type" ]] || fail "$file is $(content_type "$file"), not $type"
-done
+# xdg-mime asks gio on a GNOME desktop, as a file manager would.
+xdg_type() { in_desktop XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"; }
+types=$work/types
+mkdir "$types"
+"$program" template round -o "$types/round.json"
+printf '{"seal": "square", "text": "张伟"}\n' >"$types/by-hand.json"
+printf '{"name": "not a seal"}\n' >"$types/other.json"
+printf '{"document": "contract", "seal": "company"}\n' >"$types/other-seal.json"
+printf '{include file="header.tpl"}\n' >"$types/page.tpl"
+# Other people's files that hold "seal", without an extension that names their type: the desktop
+# types them by content, and none of them is ours.
+printf '#!/bin/sh\n# "seal": "round"\necho seal\n' >"$types/seal-it"
+printf '<?xml version="1.0"?>\n<seal kind="round">"seal"</seal>\n' >"$types/seal-data"
+{ printf '\xff\xfe' && printf 'Noto Serif CJK SC\r\n8\r\nseal\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$types/notes"
+# Our own files lose the type with the extension: only the name makes a template.
+cp "$presets/company-42mm.tpl" "$types/company-42mm"
+while read -r name type; do
+  file=$types/$name
+  [[ $name == /* ]] && file=$name
+  [[ $(content_type "$file") == "$type" ]] || fail "gio: $name is $(content_type "$file"), not $type"
+  [[ $(xdg_type "$file") == "$type" ]] || fail "xdg-mime: $name is $(xdg_type "$file"), not $type"
+done <<TYPES
+$presets/company-42mm.tpl application/x-sealmaker-template
+$presets/personal-18mm.json application/x-sealmaker-seal+json
+round.json application/x-sealmaker-seal+json
+by-hand.json application/x-sealmaker-seal+json
+other.json application/json
+other-seal.json application/json
+page.tpl text/plain
+seal-it application/x-shellscript
+seal-data application/xml
+notes application/octet-stream
+company-42mm application/octet-stream
+TYPES
+grep -q '^MimeType=.*application/pdf;' "$desktop" || fail "the desktop entry no longer opens PDFs"
 for type in application/x-sealmaker-template application/x-sealmaker-seal+json; do
   [[ $(in_desktop xdg-mime query default "$type") == "$app_id.desktop" ]] ||
     fail "$type does not open with $app_id.desktop"
@@ -156,6 +181,19 @@ for command in $commands; do
   zcat "$manpage" | grep -qx ".SS $command" || fail "the manual page lacks the command $command"
 done
 zcat "$manpage" | grep -q '^\.SH "EXIT STATUS"' || fail "the manual page has no exit statuses"
+# As a reader sees it on a terminal of 80 columns: the Chinese names of the window's buttons that
+# the helps quote are there (they were "?" when help2man ran in the C locale), and no line runs
+# past the edge (a help set as it was would, indented in the page).
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$manpage" 2>/dev/null)
+shown_joined=$(tr -s ' \n' ' ' <<<"$shown")
+chinese=$(for command in "" $commands; do "$program" help $command; done |
+  LC_ALL=C.UTF-8 grep -oP '[\x{3000}-\x{9fff}\x{ff00}-\x{ffef}]+' | sort -u)
+[[ -n $chinese ]] || fail "the helps quote no Chinese text: this check would check nothing"
+for word in $chinese; do
+  [[ $shown_joined == *"$word"* ]] || fail "the manual page does not show $word"
+done
+widest=$(LC_ALL=C.UTF-8 wc -L <<<"$shown")
+((widest <= 80)) || fail "the manual page has lines $widest columns wide: $(LC_ALL=C.UTF-8 awk 'length > 80' <<<"$shown")"
 
 echo "== bash completion"
 completion=$prefix/share/bash-completion/completions/sealmaker
@@ -197,7 +235,10 @@ done
 
 echo "== help and version"
 "$program" --help | grep -q "^Usage: sealmaker" || fail "--help prints no usage"
-[[ $("$program" --version) == "sealmaker $version" ]] || fail "--version is not $version"
+[[ $("$program" --version | head -n 1) == "sealmaker $version" ]] || fail "--version is not $version"
+"$program" --version | grep -qx "There is NO WARRANTY, to the extent permitted by law." ||
+  fail "--version says nothing of the warranty"
+"$program" --help | grep -q "^Report bugs to: " || fail "--help does not say where bugs go"
 
 if [[ -n $tree_test ]]; then
   echo "== the window and the icon, from PREFIX/bin"
