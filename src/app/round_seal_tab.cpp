@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "app/extract_seal_dialog.h"
 #include "app/round_seal_tab_geometry.h"
 #include "app/seal_notes_wording.h"
 #include "controls/float_edit.h"
@@ -231,6 +232,11 @@ void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups
 void RoundSealTab::ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size) {
   signImg_->setGeometry(QRect(position, size));
   signImg_->setPixmap(QPixmap::fromImage(picture.ToQImage()));
+}
+
+void RoundSealTab::BtnExtractClick() {
+  ExtractSealDialog dialog(dialogs_, this);
+  if (dialog.ChoosePicture()) dialog.exec();
 }
 
 }  // namespace sealmaker::app
