@@ -2,6 +2,7 @@
 #include "app/extract_seal_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -121,6 +122,17 @@ void ExtractSealDialog::CreateControls() {
   thresholdValue_->setObjectName(QStringLiteral("LblThreshold"));
   thresholdRow->addWidget(threshold_, 1);
   thresholdRow->addWidget(thresholdValue_);
+  // A page holding seals of both inks gives the one it holds more of unless told: the other is
+  // then asked for by its colour, as the command's --color asks.
+  thresholdRow->addWidget(new QLabel(QStringLiteral("印泥颜色："), this));
+  ink_ = new QComboBox(this);
+  ink_->setObjectName(QStringLiteral("InkColor"));
+  ink_->addItem(QStringLiteral("自动"), int(scan::InkColor::kAuto));
+  ink_->addItem(QStringLiteral("红色"), int(scan::InkColor::kRed));
+  ink_->addItem(QStringLiteral("蓝色"), int(scan::InkColor::kBlue));
+  ink_->setToolTip(
+      QStringLiteral("自动：取图片中较多的一种；同一页上红、蓝印章都有时可逐一选择。"));
+  thresholdRow->addWidget(ink_);
   layout->addLayout(thresholdRow);
 
   auto* sizeRow = new QHBoxLayout;
@@ -152,6 +164,7 @@ void ExtractSealDialog::CreateControls() {
 
   connect(choose, &QPushButton::clicked, this, [this] { ChoosePicture(); });
   connect(threshold_, &QSlider::valueChanged, this, [this] { Cut(); });
+  connect(ink_, &QComboBox::currentIndexChanged, this, [this] { Cut(); });
   connect(sealList_, &QListWidget::currentRowChanged, this, [this] { ShowChosenSeal(); });
   connect(diameter_, &QDoubleSpinBox::valueChanged, this, [this] { ShowChosenSeal(); });
   connect(save_, &QPushButton::clicked, this, [this] {
@@ -207,6 +220,7 @@ void ExtractSealDialog::Cut() {
   thresholdValue_->setText(QString::number(Threshold(), 'f', 2));
   scan::ExtractionOptions options;
   options.threshold = Threshold();
+  options.color = scan::InkColor(ink_->currentData().toInt());
   seals_ = extractor_ ? extractor_->Seals(options) : std::vector<scan::ExtractedSeal>{};
   ShowSeals();
 }
@@ -217,9 +231,12 @@ void ExtractSealDialog::ShowSeals() {
   const QSignalBlocker blocker(sealList_);
   sealList_->clear();
   for (std::size_t i = 0; i < seals_.size(); ++i) {
+    // The chosen seal is marked by its caption; its picture keeps its colours, which a
+    // selected icon's tint would change.
+    QIcon icon(Thumbnail(seals_[i].picture));
+    icon.addPixmap(icon.pixmap(kThumbnailSide), QIcon::Selected);
     sealList_->addItem(new QListWidgetItem(
-        QIcon(Thumbnail(seals_[i].picture)),
-        QStringLiteral("印章 %1（%2）").arg(i + 1).arg(InkName(seals_[i].color))));
+        icon, QStringLiteral("印章 %1（%2）").arg(i + 1).arg(InkName(seals_[i].color))));
   }
   if (!seals_.empty()) sealList_->setCurrentRow(std::min(chosen, int(seals_.size()) - 1));
   if (extractor_ && seals_.empty()) {

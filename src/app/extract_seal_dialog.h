@@ -9,6 +9,7 @@
 #include "app/window_dialogs.h"
 #include "scan/seal_extractor.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
@@ -62,6 +63,7 @@ class ExtractSealDialog final : public QDialog {
   QLabel* noSeal_ = nullptr;
   QSlider* threshold_ = nullptr;
   QLabel* thresholdValue_ = nullptr;
+  QComboBox* ink_ = nullptr;
   QLabel* diameterLabel_ = nullptr;
   QDoubleSpinBox* diameter_ = nullptr;
   QLabel* size_ = nullptr;

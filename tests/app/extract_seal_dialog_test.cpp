@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -190,6 +191,28 @@ TEST_F(ExtractSealDialogTest, SliderCutsTheSealsAgainAtOnce) {
   EXPECT_EQ(Get<QLabel>("LblThreshold")->text(), QStringLiteral("0.90"));
   slider->setValue(slider->minimum());
   EXPECT_EQ(Get<QLabel>("LblThreshold")->text(), QStringLiteral("0.02"));
+}
+
+// A page holding a red and a blue seal: each ink chosen gives its own seal.
+TEST_F(ExtractSealDialogTest, TakesTheInkChosen) {
+  const SyntheticScan truth = MakeScan(
+      {1400, 800},
+      {PressedSeal{{}, {100, 150}}, PressedSeal{{"Blue=True", "SpinEdit4=30"}, {800, 100}}});
+  Open(WriteScan(truth.scan, kScanDpi, "two-inks.png"));
+  auto* ink = Get<QComboBox>("InkColor");
+  const struct {
+    int index;
+    const char* caption;
+    int left;  // where the seal was pressed on the page
+  } kCases[] = {{1, "印章 1（红）", 100}, {2, "印章 1（蓝）", 800}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    ink->setCurrentIndex(c.index);
+    auto* list = Get<QListWidget>("SealList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QString::fromUtf8(c.caption));
+    EXPECT_NEAR(dialog_.Seals()[0].place.left(), c.left, 40);
+  }
 }
 
 // "保存为 PNG…" writes the chosen seal byte for byte as the command writes it at the same
