@@ -265,6 +265,23 @@ TEST_F(ExtractSealDialogTest, SavesTheChosenSealAsTheCommandWritesIt) {
   }
 }
 
+// A file that cannot be written is reported by name, as every save of the window reports it, and
+// nothing is left where it was to go.
+TEST_F(ExtractSealDialogTest, ReportsASaveThatFails) {
+  Open(WriteScan(twoSeals_->scan, kScanDpi, "two.png"));
+  const QString saved = dir_.filePath(QStringLiteral("no-such-folder/seal.png"));
+  dialogs_.answers.push_back(saved);
+  Get<QPushButton>("BtnSavePng")->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].contains(QStringLiteral("seal.png")))
+      << dialogs_.messages[0].toStdString();
+  EXPECT_FALSE(QFile::exists(saved));
+  // A cancelled save dialog writes nothing and says nothing.
+  dialogs_.messages.clear();
+  Get<QPushButton>("BtnSavePng")->click();
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
 // A photo states no resolution: the dialog asks for the seal's diameter and saves nothing
 // until it has one.
 TEST_F(ExtractSealDialogTest, AsksForTheDiameterWhenThePictureStatesNoResolution) {
