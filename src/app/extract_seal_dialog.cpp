@@ -72,6 +72,15 @@ FileDialogRequest ScanDialog() {
   return request;
 }
 
+// The busy cursor while it lives, given back however its scope ends.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace
 
 ExtractSealDialog::ExtractSealDialog(WindowDialogs& dialogs, QWidget* parent)
@@ -185,16 +194,13 @@ bool ExtractSealDialog::ChoosePicture() {
   std::unique_ptr<scan::SealExtractor> extractor;
   scan::Scan scan;
   try {
-    QApplication::setOverrideCursor(Qt::WaitCursor);  // evening out a large scan's light
+    const WaitCursor wait;  // evening out a large scan's light takes a moment
     scan = scan::ReadScan(*name);
     extractor = std::make_unique<scan::SealExtractor>(scan.image, scan.dpi);
-    QApplication::restoreOverrideCursor();
   } catch (const scan::ScanError& e) {
-    QApplication::restoreOverrideCursor();
     dialogs_.ShowMessage(WindowErrorText(e));  // names the file itself
     return false;
   } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
     dialogs_.ShowMessage(QStringLiteral("无法读取图片“%1”：%2")
                              .arg(QFileInfo(*name).fileName(), WindowErrorText(e)));
     return false;
