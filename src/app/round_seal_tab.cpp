@@ -45,6 +45,11 @@ QString RoundSealTab::SealName() const {
   return Named<QLineEdit>("TntEdit1")->text();
 }
 
+void RoundSealTab::BtnExtractClick() {
+  ExtractSealDialog dialog(dialogs_, this);
+  if (dialog.ChoosePicture()) dialog.exec();
+}
+
 void RoundSealTab::ts1Show() {
   RenderRoundSeal();
 }
@@ -232,11 +237,6 @@ void RoundSealTab::ApplyEnabledGroups(const seal::RoundSealEnabledGroups& groups
 void RoundSealTab::ShowPicture(const picture::Bitmap& picture, QPoint position, QSize size) {
   signImg_->setGeometry(QRect(position, size));
   signImg_->setPixmap(QPixmap::fromImage(picture.ToQImage()));
-}
-
-void RoundSealTab::BtnExtractClick() {
-  ExtractSealDialog dialog(dialogs_, this);
-  if (dialog.ChoosePicture()) dialog.exec();
 }
 
 }  // namespace sealmaker::app

@@ -303,16 +303,16 @@ void RoundSealTab::LayOutRightSide() {
   add(Button(this, "TntButton4", QStringLiteral("删除导入"), 480, 363));
   add(Button(this, "Button1", QStringLiteral("关闭"), 567, 363));
   add(Button(this, "BtnSave", QStringLiteral("保存签章"), 480, 391));
-  // The import row's free end, as far as the preview panel reaches. Lifting a seal changes
-  // nothing of the seal drawn, so an import leaves the button enabled.
-  QPushButton* extract = Button(this, "BtnExtract", QStringLiteral("提取印章"), 645, 363, false);
-  extract->resize(round_tab::kPnlBack.right() + 1 - extract->x(), kButtonHeight);
-  add(extract);
   Named<QWidget>("TntButton4")->setEnabled(false);
   auto* bmp = new QCheckBox(QStringLiteral("BMP格式"), this);
   bmp->setObjectName(QStringLiteral("chk1"));
   bmp->setGeometry(568, 397, 80, kRowHeight);
   controls_.insert(bmp->objectName(), bmp);
+  // The import row's free end, as far as the preview panel reaches. Lifting a seal changes
+  // nothing of the seal drawn, so an import leaves the button enabled.
+  QPushButton* extract = Button(this, "BtnExtract", QStringLiteral("提取印章"), 645, 363, false);
+  extract->resize(round_tab::kPnlBack.right() + 1 - extract->x(), kButtonHeight);
+  add(extract);
 }
 
 }  // namespace sealmaker::app
