@@ -93,6 +93,7 @@ const QHash<QString, QString>& Purposes() {
       {"TntButton2", "打开模板文件，把其中的设置用到圆形章上。"},
       {"TntButton3", "导入一张图片显示在预览处，以便与印章对比；导入期间不能修改印章。"},
       {"TntButton4", "删除导入的图片，重新显示印章。"},
+      {"BtnExtract", "从扫描件或照片中找出盖上的印章，去掉纸面和黑字，存为透明背景的 PNG 图片。"},
       {"Button1", "关闭窗口，退出程序。"},
       // The square tab.
       {"CombFont2", "方形章文字所用的字体。"},

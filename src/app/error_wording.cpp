@@ -23,7 +23,8 @@ std::vector<LayerWording>& LayerWordings() {
                                                &WordedAs<templates::SettingError>,
                                                &WordedAs<templates::TemplateError>,
                                                &WordedAs<templates::TemplateKeepError>,
-                                               &WordedAs<pdf::PdfUnavailable>};
+                                               &WordedAs<pdf::PdfUnavailable>,
+                                               &WordedAs<scan::ScanError>};
   return wordings;
 }
 
@@ -302,6 +303,23 @@ const char* ChineseWording(pdf::PdfUnavailableCode code) {
       return "程序目录 %2 中缺少程序的PDF部分 %1，请重新安装 sealmaker";
     case kModuleBroken:
       return "程序目录 %2 中的PDF部分 %1 无法载入（%3），请重新安装 sealmaker";
+  }
+  return "";
+}
+
+// The command's remedies (--dpi, --diameter-mm) are the dialog's diameter field there, and its
+// threshold a slider that cannot leave the range; the wordings say what the user can do.
+const char* ChineseWording(scan::ScanErrorCode code) {
+  using enum scan::ScanErrorCode;
+  switch (code) {
+    case kNoSealFound:
+      return "图片中没有找到印章：没有足够大的红色或蓝色印迹";
+    case kNoResolution:
+      return "图片没有注明扫描分辨率（%1 dpi），请给出印章的直径（毫米），以确定印章的大小";
+    case kNotAScan:
+      return "无法读取“%1”：它不是 JPEG、PNG、BMP 或 TIFF 图片，或已损坏";
+    case kBadThreshold:
+      return "墨迹阈值须在 0.02 到 0.9 之间，而不是 %1";
   }
   return "";
 }

@@ -9,6 +9,7 @@
 #include "gfx/gfx_error.h"
 #include "pdf/pdf_features.h"
 #include "picture/picture_error.h"
+#include "scan/scan_error.h"
 #include "seal/export/seal_export.h"
 #include "seal/round/round_seal_renderer.h"
 #include "seal/square/square_seal_composer.h"
@@ -38,6 +39,7 @@ const char* ChineseWording(templates::SettingErrorCode code);
 const char* ChineseWording(templates::TemplateErrorCode code);
 const char* ChineseWording(templates::TemplateKeepErrorCode code);
 const char* ChineseWording(pdf::PdfUnavailableCode code);
+const char* ChineseWording(scan::ScanErrorCode code);
 
 // The values of `error` as its Chinese wording shows them: as they stand, except where a value
 // is itself to be worded (a setting's key shown by its caption, "round" as 圆形章, the text of

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "app/extract_seal_dialog.h"
 #include "app/round_seal_tab_geometry.h"
 #include "app/seal_notes_wording.h"
 #include "controls/float_edit.h"
@@ -41,6 +42,11 @@ QWidget* RoundSealTab::Control(const QString& name) const {
 
 QString RoundSealTab::SealName() const {
   return Named<QLineEdit>("TntEdit1")->text();
+}
+
+void RoundSealTab::BtnExtractClick() {
+  ExtractSealDialog dialog(dialogs_, this);
+  if (dialog.ChoosePicture()) dialog.exec();
 }
 
 void RoundSealTab::ts1Show() {

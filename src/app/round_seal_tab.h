@@ -72,6 +72,8 @@ class RoundSealTab : public QWidget {
   void BtnSaveClick();
   void TntButton3Click();
   void TntButton4Click();
+  // "提取印章": the seals of a scan, in a dialog that saves the chosen one as a PNG.
+  void BtnExtractClick();
 
  signals:
   void closeRequested();

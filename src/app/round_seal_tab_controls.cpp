@@ -344,6 +344,11 @@ void RoundSealTab::LayOutRightSide() {
   bmp->setObjectName(QStringLiteral("chk1"));
   bmp->setGeometry(568, 397, 80, kRowHeight);
   controls_.insert(bmp->objectName(), bmp);
+  // The import row's free end, as far as the preview panel reaches. Lifting a seal changes
+  // nothing of the seal drawn, so an import leaves the button enabled.
+  QPushButton* extract = Button(this, "BtnExtract", QStringLiteral("提取印章"), 645, 363, false);
+  extract->resize(round_tab::kPnlBack.right() + 1 - extract->x(), kButtonHeight);
+  add(extract);
 }
 
 }  // namespace sealmaker::app

@@ -27,6 +27,8 @@ void RoundSealTab::Wire() {
           [this] { Guarded([this] { TntButton3Click(); }); });
   connect(Named<QPushButton>("TntButton4"), &QPushButton::clicked, this,
           [this] { Guarded([this] { TntButton4Click(); }); });
+  connect(Named<QPushButton>("BtnExtract"), &QPushButton::clicked, this,
+          [this] { Guarded([this] { BtnExtractClick(); }); });
   connect(Named<QPushButton>("Button1"), &QPushButton::clicked, this,
           &RoundSealTab::closeRequested);
   connect(Named<QPushButton>("BtnFurther"), &QPushButton::clicked, this, [this] {

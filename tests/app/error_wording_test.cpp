@@ -35,6 +35,7 @@ TEST(ErrorWording, EveryCodeTheWindowCanMeetHasAChineseWording) {
   ExpectEveryCodeWorded<templates::TemplateErrorCode>("template");
   ExpectEveryCodeWorded<templates::TemplateKeepErrorCode>("what templates keep");
   ExpectEveryCodeWorded<pdf::PdfUnavailableCode>("PDF module");
+  ExpectEveryCodeWorded<scan::ScanErrorCode>("scan");
 }
 
 // Values that are worded themselves: a setting by its caption, a tab by its name, a cause in
