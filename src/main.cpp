@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -91,6 +92,13 @@ void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
              stderr);
 }
 
+// The program's arguments after its name, run as a command of the application made for it.
+int RunArguments(QTextStream& out, QTextStream& err) {
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeFirst();
+  return sealmaker::cli::RunCommand(arguments, out, err);
+}
+
 int RunCommand(int argc, char** argv) {
   qInstallMessageHandler(DropRuntimeFolderWarning);
   if (const QString refusal = sealmaker::cli::NonUtf8ArgumentMessage(argc, argv);
@@ -105,13 +113,16 @@ int RunCommand(int argc, char** argv) {
                     std::strcmp(argv[1], "-h") == 0)) {
     return sealmaker::cli::RunCommand({QString::fromUtf8(argv[1])}, out, err);
   }
+  // verify and extend draw nothing: Qt's core alone, no platform and no fonts.
+  if (sealmaker::cli::DrawsNothing(QString::fromUtf8(argv[1]))) {
+    QCoreApplication app(argc, argv);
+    return RunArguments(out, err);
+  }
   // A command never shows anything: Qt's offscreen platform, whatever display the session names
   // (one that cannot be reached would make Qt abort).
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
-  QStringList arguments = QGuiApplication::arguments();
-  arguments.removeFirst();
-  return sealmaker::cli::RunCommand(arguments, out, err);
+  return RunArguments(out, err);
 }
 
 #ifdef SEALMAKER_WITH_WINDOW

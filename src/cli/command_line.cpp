@@ -485,7 +485,8 @@ int Patterns(const QStringList& arguments, QTextStream& out, QTextStream&) {
 
 using CommandFunction = int (*)(const QStringList&, QTextStream&, QTextStream&);
 
-// stamp, verify and extend are the PDF part's, loaded for them alone.
+// stamp, verify and extend are the PDF part's, loaded for them alone; verify and extend from a
+// module of their own without Poppler, which they do not use.
 int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   return pdf::Pdf().stamp(arguments, out, err);
 }
@@ -493,11 +494,11 @@ int Stamp(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 int Help(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 int Verify(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  return pdf::Pdf().verify(arguments, out, err);
+  return pdf::Verification().verify(arguments, out, err);
 }
 
 int Extend(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  return pdf::Pdf().extend(arguments, out, err);
+  return pdf::Verification().extend(arguments, out, err);
 }
 
 struct Command {
@@ -566,6 +567,11 @@ int Help(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 bool NamesCommand(const QString& first) {
   return first.startsWith(u'-') || FindCommand(first) != nullptr;
+}
+
+bool DrawsNothing(const QString& first) {
+  const Command* command = FindCommand(first);
+  return command != nullptr && (command->run == Verify || command->run == Extend);
 }
 
 namespace {

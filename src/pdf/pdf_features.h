@@ -90,6 +90,18 @@ using PdfUnavailable = CodedErrorOf<PdfUnavailableCode>;
 // its module (pdf_loader.cpp); tests and benchmarks have them built in (pdf_builtin.cpp).
 const PdfFeatures& Pdf();
 
+// The commands verify and extend alone: they read and append revisions with qpdf and check
+// signatures with OpenSSL, and draw nothing. The program loads them from a module of their own,
+// without Poppler, so that checking a signature starts as fast as a reader's own checker.
+struct VerifyFeatures {
+  CommandFunction verify;
+  CommandFunction extend;
+};
+
+// The verify and extend commands, loaded on the first call; throws PdfUnavailable naming their
+// module. Where the PDF features are built in (tests, benchmarks), so are these.
+const VerifyFeatures& Verification();
+
 // The argument that asks the program for a page preview (pdf/page_preview.h).
 inline constexpr char kPagePreviewSwitch[] = "--page-preview";
 

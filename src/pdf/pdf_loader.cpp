@@ -14,7 +14,8 @@
 namespace sealmaker::pdf {
 namespace {
 
-constexpr char kModuleName[] = "sealmaker_pdf.so";
+constexpr char kPdfModule[] = "sealmaker_pdf.so";
+constexpr char kVerifyModule[] = "sealmaker_verify.so";
 
 // The folder of the running program, from the kernel's link to it.
 std::string ProgramFolder() {
@@ -25,25 +26,26 @@ std::string ProgramFolder() {
   return program.substr(0, program.rfind('/'));
 }
 
-const PdfFeatures* LoadModule() {
+// The features the module `name` hands out through its one function `entryName`.
+template <typename Features>
+const Features* LoadModule(const std::string& name, const char* entryName) {
   const std::string folder = ProgramFolder();
   QStringList failures;
   for (const std::string& candidate :
-       {folder + '/' + kModuleName,
-        folder + "/" SEALMAKER_INSTALLED_PDF_MODULE_DIR "/" + std::string(kModuleName)}) {
+       {folder + '/' + name, folder + "/" SEALMAKER_INSTALLED_PDF_MODULE_DIR "/" + name}) {
     if (access(candidate.c_str(), F_OK) != 0) continue;
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       failures += QString::fromUtf8(dlerror());
       continue;
     }
-    using Entry = const PdfFeatures* (*)();
+    using Entry = const Features* (*)();
     // dlsym gives a data pointer that POSIX guarantees can be called as the function it names.
-    const auto entry = reinterpret_cast<Entry>(dlsym(module, "sealmaker_pdf_features"));
+    const auto entry = reinterpret_cast<Entry>(dlsym(module, entryName));
     if (entry != nullptr) return entry();
     failures += QString::fromStdString(candidate) + QStringLiteral(" has no PDF features");
   }
-  const QStringList where = {QString::fromLatin1(kModuleName), QString::fromStdString(folder)};
+  const QStringList where = {QString::fromStdString(name), QString::fromStdString(folder)};
   if (failures.isEmpty()) throw PdfUnavailable(PdfUnavailableCode::kModuleMissing, where);
   throw PdfUnavailable(PdfUnavailableCode::kModuleBroken,
                        where + QStringList{failures.join(QStringLiteral("; "))});
@@ -54,7 +56,17 @@ const PdfFeatures* LoadModule() {
 const PdfFeatures& Pdf() {
   static std::once_flag loaded;
   static const PdfFeatures* features = nullptr;
-  std::call_once(loaded, [] { features = LoadModule(); });
+  std::call_once(loaded,
+                 [] { features = LoadModule<PdfFeatures>(kPdfModule, "sealmaker_pdf_features"); });
+  return *features;
+}
+
+const VerifyFeatures& Verification() {
+  static std::once_flag loaded;
+  static const VerifyFeatures* features = nullptr;
+  std::call_once(loaded, [] {
+    features = LoadModule<VerifyFeatures>(kVerifyModule, "sealmaker_verify_features");
+  });
   return *features;
 }
 

@@ -94,19 +94,25 @@ TEST(Display, AFileGivenGoesToTheWindowAndAMissingOneIsNamed) {
   }
 }
 
-// The program copied without its PDF module: the commands that need it say what is missing and
-// fail; the others do not miss it.
-TEST(Display, WithoutThePdfModuleOnlyStampAndVerifyFail) {
+// The program copied without its PDF modules: the commands that need one say which is missing and
+// fail; the others do not miss them. verify and extend have a module of their own, without Poppler.
+TEST(Display, WithoutThePdfModulesOnlyStampVerifyAndExtendFail) {
   QTemporaryDir folder;
   const QString program = folder.filePath(QStringLiteral("sealmaker"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(SEALMAKER_BINARY), program));
   const struct {
     QStringList arguments;
     int status;
+    const char* missing;  // the module the message names, or nothing
   } cases[] = {
-      {{"render", "round", "-o", "seal.png"}, 0},
-      {{"stamp", "in.pdf", "--shape", "round", "--page", "1", "--at", "50,50", "-o", "out.pdf"}, 1},
-      {{"verify", "in.pdf"}, 1},
+      {{"render", "round", "-o", "seal.png"}, 0, nullptr},
+      {{"stamp", "in.pdf", "--shape", "round", "--page", "1", "--at", "50,50", "-o", "out.pdf"},
+       1,
+       "sealmaker_pdf.so is missing or broken"},
+      {{"verify", "in.pdf"}, 1, "sealmaker_verify.so is missing or broken"},
+      {{"extend", "in.pdf", "--level", "B-LT", "-o", "out.pdf"},
+       1,
+       "sealmaker_verify.so is missing or broken"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -116,8 +122,38 @@ TEST(Display, WithoutThePdfModuleOnlyStampAndVerifyFail) {
     ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitCode(), c.status);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(err.contains(QStringLiteral("sealmaker_pdf.so is missing or broken")), c.status != 0)
-        << err.toStdString();
+    if (c.missing == nullptr) {
+      EXPECT_FALSE(err.contains(QStringLiteral("is missing or broken"))) << err.toStdString();
+    } else {
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.missing))) << err.toStdString();
+    }
+  }
+}
+
+// verify and extend run on Qt's core alone, from the module without Poppler: their usage errors
+// and their refusals still reach the command line's own messages and statuses across the module.
+TEST(Display, VerifyAndExtendAnswerFromTheirModule) {
+  QTemporaryDir folder;
+  const struct {
+    QStringList arguments;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"verify"}, 2, "sealmaker: "},
+      {{"verify", "missing.pdf"}, 1, "sealmaker: "},
+      {{"extend", "missing.pdf", "--level", "B-LT", "-o", "out.pdf"}, 1, "sealmaker: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(SEALMAKER_BINARY), c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.status);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.err))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("out.pdf"))));
   }
 }
 
