@@ -13,7 +13,7 @@ packages=(
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream appstream-util shared-mime-info help2man
   libglib2.0-bin xdg-utils jq lintian devscripts
