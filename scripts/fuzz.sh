@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the readers of a user's files with libFuzzer (clang, AddressSanitizer, UBSan).
 #   scripts/fuzz.sh TARGET [MINUTES] [JOBS]   one target: gif bmp jpeg round_template square_template
-#                                             seal_json csv_rows pdf_stamp pdf_verify
+#                                             seal_json csv_rows pdf_stamp pdf_verify cms pdf_preview
 #   scripts/fuzz.sh --ci [SECONDS]            every target for SECONDS (default 60) on its corpus,
 #                                             then once over every reproducer in fuzz/regressions/
 # A crash, a time-out over 15 s or an input that costs more than 400 MB is a finding: it is written
@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz
-targets=(gif bmp jpeg round_template square_template seal_json csv_rows pdf_stamp pdf_verify)
+targets=(gif bmp jpeg round_template square_template seal_json csv_rows pdf_stamp pdf_verify cms
+  pdf_preview)
 
 # The seeds and the reproducers of each target.
 seeds() {
@@ -41,6 +42,7 @@ configure() {
 # Leaks are not findings here: Qt and Poppler keep process-wide caches. Inputs stay under 10 KB,
 # as a stranger's would in a first run.
 # A small quarantine keeps the sanitizer's own memory out of the 400 MB an input may cost.
+export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=16
 limits=(-timeout=15 -rss_limit_mb=400 -malloc_limit_mb=400 -max_len=10240)
 
