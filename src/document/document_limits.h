@@ -25,9 +25,10 @@ struct DocumentLimits {
   std::size_t objectStreamTokens = 1'000'000;
   // The decoded content of one page, when its content streams must be joined.
   std::size_t pageContentBytes = std::size_t{256} << 20;
-  // The decoded content of all pages whose streams must be joined, each stream counted once
+  // The decoded content of all pages whose streams must be joined, a list of streams counted once
   // however many pages share it: decoding 256 MB takes a second or two, and a file of a few KB can
-  // give every one of its pages a different content that just stays within the page's limit.
+  // give every one of its pages a different list (one stream of 250 MB and a few bytes of its own)
+  // that just stays within the page's limit.
   std::size_t documentContentBytes = std::size_t{512} << 20;
   // The value of one signature (/Contents): a CMS signature with its certificate chain,
   // timestamp and revocation data is some tens of kilobytes; ten times more is still far below.
