@@ -16,7 +16,7 @@ packages=(
   libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-cwtex-fs fonts-liberation
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream appstream-util shared-mime-info help2man
   libglib2.0-bin xdg-utils man-db jq lintian devscripts

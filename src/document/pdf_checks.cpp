@@ -371,6 +371,7 @@ void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits
     if (entry.getType() == 2) streams.insert(entry.getObjStreamNumber());
   }
   std::size_t tokens = 0;
+  std::size_t bytes = 0;
   for (const int number : streams) {
     QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
     if (!stream.isStream()) continue;  // qpdf says what is wrong when it needs the objects
@@ -384,6 +385,11 @@ void CheckObjectStreams(QPDF& pdf, const std::string& name, const DocumentLimits
     if (decoded.outcome == Decoding::kUndecodable) {
       throw DocumentError(DocumentErrorCode::kObjectStreamUndecodable,
                           {Name(name), QString::number(number)});
+    }
+    bytes += decoded.bytes.size();
+    if (bytes > limits.objectStreamsBytes) {
+      throw DocumentError(DocumentErrorCode::kObjectStreamsTooLarge,
+                          {Name(name), Count(limits.objectStreamsBytes >> 20)});
     }
     auto data = std::make_shared<std::string>(std::move(decoded.bytes));
     auto input = std::make_shared<BufferInputSource>(what, *data);

@@ -497,8 +497,8 @@ QByteArray ReadFile(const QString& path, const QString& name, const RevisionLimi
 bool IsLimit(DocumentErrorCode code) {
   using enum DocumentErrorCode;
   return code == kTooManyObjects || code == kObjectStreamTooLarge ||
-         code == kTooManyObjectStreamValues || code == kTooManyPages ||
-         code == kTooManyObjectsToCompare;
+         code == kObjectStreamsTooLarge || code == kTooManyObjectStreamValues ||
+         code == kTooManyPages || code == kTooManyObjectsToCompare;
 }
 
 // qpdf's reading of a revision's bytes, as they are: no repair, no warning printed.

@@ -36,8 +36,9 @@
 class QPDFWriter;
 
 namespace sealmaker::document {
+class JoinedContent;
 class UpdateEncryption;
-}
+}  // namespace sealmaker::document
 
 namespace sealmaker::document {
 
@@ -71,6 +72,10 @@ struct StampingDocument {
   // A page's single content stream as a form, for each stream, resources and box it was made
   // for: pages that share their content share its form.
   std::map<std::string, QPDFObjectHandle> contentForms;
+  // The joined content of each list of content streams (stamping_document_overlay.cpp), made once
+  // for all the pages that list them, and the decoded bytes of all of them so far.
+  std::map<std::string, std::shared_ptr<JoinedContent>> joinedContents;
+  std::size_t decodedContent = 0;
   QByteArray sealContent;             // the drawing of `sealForm`
   std::vector<SealImage> sealImages;  // and its pictures
   QPDFObjectHandle sealForm;
@@ -118,12 +123,14 @@ struct StampingDocument {
   void CheckPage(int index) const;
   QRectF MediaBox(int index);
   PageFrame Frame(int index);
+  bool CountDecodedContent(std::size_t decodedBytes);
 
   // The seals over the pages (stamping_document_overlay.cpp).
   QPDFObjectHandle SealForm(const SealPdf& seal);
   std::optional<QPDFObjectHandle> InkState();
   QPDFObjectHandle ContentForm(int index, QPDFObjectHandle resources);
   QPDFObjectHandle JoinedStreams(int index, const std::vector<QPDFObjectHandle>& streams);
+  void CountContent(int index, const std::vector<QPDFObjectHandle>& streams);
   PageDrawing& DrawingOf(int index);
   void DrawOnPage(int index, const QPDFObjectHandle& form, const QTransform& matrix,
                   const QRectF& clip);

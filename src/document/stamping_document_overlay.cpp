@@ -2,6 +2,7 @@
 // The seals over the pages: the seal's form XObject, each page's own content and resources, and
 // the placements drawn into them.
 #include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ class Counter : public Pipeline {
   }
   void finish() override {}
   bool Exceeded() const { return exceeded_; }
+  std::size_t Count() const { return count_; }
 
  private:
   std::size_t maxBytes_;
@@ -50,12 +52,33 @@ class Counter : public Pipeline {
   bool exceeded_ = false;
 };
 
+}  // namespace
+
 // A page's content streams decoded and joined into one, compressed again: a form XObject has
 // one stream, and the boundaries between a page's streams may fall anywhere between tokens.
+// Pages that share their content streams share one: it is decoded and compressed for the first
+// of their forms written and kept for the others, since a few KB of content may decode to
+// hundreds of megabytes.
 class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
  public:
   explicit JoinedContent(std::vector<QPDFObjectHandle> streams) : streams_(std::move(streams)) {}
   void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+    if (!shared_) {
+      Join(pipeline);
+      return;
+    }
+    if (!compressed_) {
+      Pl_String kept("kept joined page content", nullptr, compressed_.emplace());
+      Join(&kept);
+    }
+    pipeline->write(reinterpret_cast<const unsigned char*>(compressed_->data()),
+                    compressed_->size());
+    pipeline->finish();
+  }
+  void Share() { shared_ = true; }
+
+ private:
+  void Join(Pipeline* pipeline) {
     Pl_Flate deflate("joined page content", pipeline, Pl_Flate::a_deflate);
     Unfinished joined(&deflate);
     for (QPDFObjectHandle& stream : streams_) {
@@ -65,9 +88,12 @@ class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
     deflate.finish();
   }
 
- private:
   std::vector<QPDFObjectHandle> streams_;
+  bool shared_ = false;
+  std::optional<std::string> compressed_;
 };
+
+namespace {
 
 // An 8-bit image XObject of `samples`, compressed.
 QPDFObjectHandle NewImage(QPDF& pdf, const QByteArray& samples, QSize size,
@@ -200,7 +226,25 @@ QPDFObjectHandle StampingDocument::ContentForm(int index, QPDFObjectHandle resou
 
 QPDFObjectHandle StampingDocument::JoinedStreams(int index,
                                                  const std::vector<QPDFObjectHandle>& streams) {
-  // Decoded once here, within the limit, so that writing cannot meet a surprise.
+  std::string key;
+  for (const QPDFObjectHandle& stream : streams)
+    key += stream.getObjGen().unparse(' ') + ',';
+  std::shared_ptr<JoinedContent>& content = joinedContents[key];
+  if (content) {
+    content->Share();
+  } else {
+    CountContent(index, streams);
+    content = std::make_shared<JoinedContent>(streams);
+  }
+  QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf());
+  form.replaceStreamData(content, QPDFObjectHandle::newName("/FlateDecode"),
+                         QPDFObjectHandle::newNull());
+  return form;
+}
+
+// Decodes the content streams of page `index` once, within the page's limit and what is left of
+// the document's, so that writing cannot meet a surprise.
+void StampingDocument::CountContent(int index, const std::vector<QPDFObjectHandle>& streams) {
   Counter counter(kDocumentLimits.pageContentBytes);
   Unfinished counted(&counter);
   for (const QPDFObjectHandle& stream : streams) {
@@ -220,10 +264,11 @@ QPDFObjectHandle StampingDocument::JoinedStreams(int index,
       throw DocumentError(DocumentErrorCode::kPageContentUndecodable, {Name(), PageNumber(index)});
     }
   }
-  QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf());
-  form.replaceStreamData(std::make_shared<JoinedContent>(streams),
-                         QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-  return form;
+  if (!CountDecodedContent(counter.Count())) {
+    throw DocumentError(
+        DocumentErrorCode::kDocumentContentTooLarge,
+        {Name(), PageNumber(index), QString::number(kDocumentLimits.documentContentBytes >> 20)});
+  }
 }
 
 // The page's own resources and content, made the first time the page takes a seal.

@@ -226,6 +226,13 @@ QRectF StampingDocument::MediaBox(int index) {
   return media;
 }
 
+// Adds `decodedBytes` of decoded page content to what the document has taken so far; false once
+// that is more than the document may take in all.
+bool StampingDocument::CountDecodedContent(std::size_t decodedBytes) {
+  decodedContent += decodedBytes;
+  return decodedContent <= kDocumentLimits.documentContentBytes;
+}
+
 PageFrame StampingDocument::Frame(int index) {
   CheckPage(index);
   QPDFPageObjectHelper& page = pages[static_cast<std::size_t>(index)];

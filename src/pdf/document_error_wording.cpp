@@ -33,8 +33,10 @@ const char* ChineseWording(DocumentErrorCode code) {
       return "无法读取文档“%1”";
     case kTooManyObjects:
     case kObjectStreamTooLarge:
+    case kObjectStreamsTooLarge:
     case kTooManyObjectStreamValues:
     case kPageContentTooLarge:
+    case kDocumentContentTooLarge:
       return "文档展开后太大，超出盖章能处理的范围";
     case kTooLargeToCompare:
     case kTooManyRevisions:

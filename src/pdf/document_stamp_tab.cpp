@@ -50,6 +50,12 @@ QString PreviewFailureMessage(PreviewFailure failure) {
       return QStringLiteral("无法打开此文档来显示页面，仍可盖章。");
     case PreviewFailure::kTimedOut:
       return QStringLiteral("此页绘制超时，无法预览，仍可盖章。");
+    case PreviewFailure::kCrossReferenceTooLarge:
+      return QStringLiteral("文档列出的对象多于文件所能容纳的，不予预览。");
+    case PreviewFailure::kFieldTreeLoops:
+      return QStringLiteral("文档的表单域结构循环引用，不予预览，仍可盖章。");
+    case PreviewFailure::kDocumentRefused:
+      return QStringLiteral("文档已损坏或展开后太大，不予预览。");
     case PreviewFailure::kCannotDraw:
       break;
   }

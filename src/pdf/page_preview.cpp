@@ -3,16 +3,23 @@
 
 #include <poppler-qt6.h>
 #include <sys/resource.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
+
+#include "document/pdf_stamper.h"
 
 namespace sealmaker::app {
 namespace {
@@ -26,6 +33,9 @@ constexpr int kPreviewArguments = 6;
 constexpr int kExitDrawn = 0;
 constexpr int kExitCannotOpen = 3;
 constexpr int kExitCannotDraw = 4;
+constexpr int kExitCrossReferenceTooLarge = 5;
+constexpr int kExitFieldTreeLoops = 6;
+constexpr int kExitDocumentRefused = 7;
 
 // The largest box a child draws: far above any view, far below what would strain memory.
 constexpr qint64 kMaxBoxPixels = 4'000'000;
@@ -87,11 +97,113 @@ bool WriteAll(const QByteArray& bytes) {
          std::fflush(stdout) == 0;
 }
 
+// The largest number after a "/Size" key anywhere in `bytes`: what a cross-reference table's
+// trailer or a cross-reference stream says the document lists. Poppler reserves some 40 bytes
+// of memory for each before it reads a single object.
+qint64 LargestListedSize(const QByteArray& bytes) {
+  qint64 largest = 0;
+  for (qsizetype at = bytes.indexOf("/Size"); at >= 0; at = bytes.indexOf("/Size", at + 5)) {
+    qsizetype digit = at + 5;
+    while (digit < bytes.size() && (bytes[digit] == ' ' || bytes[digit] == '\r' ||
+                                    bytes[digit] == '\n' || bytes[digit] == '\t')) {
+      ++digit;
+    }
+    qint64 value = 0;
+    for (; digit < bytes.size() && bytes[digit] >= '0' && bytes[digit] <= '9'; ++digit) {
+      value = std::min<qint64>(value * 10 + (bytes[digit] - '0'), qint64{1} << 40);
+    }
+    largest = std::max(largest, value);
+  }
+  return largest;
+}
+
+// Whether the tree of the form fields reaches a field twice, through /Kids that loop or share a
+// kid: Poppler's form code follows such a tree for ever.
+bool FieldTreeLoops(QPDF& pdf) {
+  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+  if (!form.isDictionary()) return false;
+  std::vector<QPDFObjectHandle> pending;
+  if (QPDFObjectHandle fields = form.getKey("/Fields"); fields.isArray()) {
+    pending = fields.getArrayAsVector();
+  }
+  std::set<QPDFObjGen> seen;
+  while (!pending.empty()) {
+    QPDFObjectHandle field = pending.back();
+    pending.pop_back();
+    if (!field.isDictionary()) continue;
+    if (field.isIndirect() && !seen.insert(field.getObjGen()).second) return true;
+    if (QPDFObjectHandle kids = field.getKey("/Kids"); kids.isArray()) {
+      for (QPDFObjectHandle& kid : kids.getArrayAsVector())
+        pending.push_back(kid);
+    }
+  }
+  return false;
+}
+
+// Whether page `index` has an annotation that Poppler would draw without an appearance of the
+// document's own: it makes one, and for a FreeText annotation that costs up to a gigabyte and
+// minutes. Links and pop-ups are never drawn from an appearance.
+bool HasAnnotationWithoutAppearance(QPDF& pdf, int index) {
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  if (index < 0 || index >= static_cast<int>(pages.size())) return false;
+  QPDFObjectHandle annotations =
+      pages[static_cast<std::size_t>(index)].getObjectHandle().getKey("/Annots");
+  for (int i = 0; annotations.isArray() && i < annotations.getArrayNItems(); ++i) {
+    QPDFObjectHandle annotation = annotations.getArrayItem(i);
+    if (!annotation.isDictionary()) continue;
+    QPDFObjectHandle subtype = annotation.getKey("/Subtype");
+    if (subtype.isNameAndEquals("/Link") || subtype.isNameAndEquals("/Popup")) continue;
+    QPDFObjectHandle appearance = annotation.getKey("/AP");
+    if (!appearance.isDictionary()) return true;
+    QPDFObjectHandle normal = appearance.getKey("/N");
+    if (!normal.isStream() && !normal.isDictionary()) return true;
+  }
+  return false;
+}
+
+// What must be known of the document before Poppler is given it: an exit status when it is not
+// to be drawn at all, and whether its annotations are to be left out.
+struct Precheck {
+  std::optional<int> refusal;
+  bool hideAnnotations = false;
+};
+
+Precheck CheckBeforeDrawing(const QString& path, int index) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {kExitCannotOpen};
+  const QByteArray bytes = file.readAll();
+  // No object takes less than a byte of the file, even packed in an object stream.
+  if (LargestListedSize(bytes) > bytes.size()) return {kExitCrossReferenceTooLarge};
+  try {
+    // Read as the window's stamper reads it, within the document limits: what it refuses to
+    // stamp (damage a reader would have to repair, a document that expands beyond the limits)
+    // is not given to Poppler either.
+    const document::PdfStamper stamper(bytes, QFileInfo(path).fileName(), true);
+  } catch (const document::PasswordError&) {
+    return {};  // Poppler says it is locked
+  } catch (const document::DocumentError&) {
+    return {kExitDocumentRefused};
+  }
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile(path.toStdString().c_str(), bytes.constData(),
+                          static_cast<std::size_t>(bytes.size()));
+    if (FieldTreeLoops(pdf)) return {kExitFieldTreeLoops};
+    return {std::nullopt, HasAnnotationWithoutAppearance(pdf, index)};
+  } catch (const std::exception&) {
+    return {};  // the stamper read it, so Poppler may try
+  }
+}
+
 int DrawPage(const QString& path, int index, const QSize& box) {
+  const Precheck precheck = CheckBeforeDrawing(path, index);
+  if (precheck.refusal) return *precheck.refusal;
   const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document || document->isLocked()) return kExitCannotOpen;
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
+  document->setRenderHint(Poppler::Document::HideAnnotations, precheck.hideAnnotations);
   if (index < 0 || index >= document->numPages()) return kExitCannotDraw;
   const std::unique_ptr<Poppler::Page> page = document->page(index);
   if (!page) return kExitCannotDraw;
@@ -190,10 +302,28 @@ void PagePreview::Finish(int exitCode, bool crashed) {
   Abandon();
   if (!page.isNull()) {
     emit Drawn(page);
-  } else {
-    emit Failed(!crashed && exitCode == kExitCannotOpen ? PreviewFailure::kCannotOpen
-                                                        : PreviewFailure::kCannotDraw);
+    return;
   }
+  PreviewFailure failure = PreviewFailure::kCannotDraw;
+  if (!crashed) {
+    switch (exitCode) {
+      case kExitCannotOpen:
+        failure = PreviewFailure::kCannotOpen;
+        break;
+      case kExitCrossReferenceTooLarge:
+        failure = PreviewFailure::kCrossReferenceTooLarge;
+        break;
+      case kExitFieldTreeLoops:
+        failure = PreviewFailure::kFieldTreeLoops;
+        break;
+      case kExitDocumentRefused:
+        failure = PreviewFailure::kDocumentRefused;
+        break;
+      default:
+        break;
+    }
+  }
+  emit Failed(failure);
 }
 
 void PagePreview::Fail(PreviewFailure failure) {

@@ -18,6 +18,10 @@ enum class PreviewFailure {
   kCannotOpen,  // the renderer cannot open the document at all
   kCannotDraw,  // the renderer failed on this page, or ran out of memory
   kTimedOut,    // the page took longer than the time limit to draw
+  // Refused before the renderer is called, for what would cost it minutes or gigabytes:
+  kCrossReferenceTooLarge,  // the document lists more objects than its bytes can hold
+  kFieldTreeLoops,          // its form fields' tree loops or shares a field
+  kDocumentRefused,         // the document is damaged or expands beyond the document limits
 };
 
 // Draws pages of a PDF document for the page view, each in a child process of this program.

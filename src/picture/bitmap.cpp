@@ -208,7 +208,9 @@ Bitmap Bitmap::ConvertedTo24Bit() const {
   std::vector<int> indexes(static_cast<std::size_t>(width_));
   const auto stride = static_cast<std::size_t>(Stride());
   const auto targetStride = static_cast<std::size_t>(result.Stride());
-  for (int y = 0; y < height_; ++y) {
+  // A frame 0 pixels wide has rows of no bytes and no pixel memory at all: memcmp and memcpy
+  // must not be handed its null rows, even for 0 bytes.
+  for (int y = 0; y < height_ && stride > 0; ++y) {
     // A row equal to the one above (the rows a damaged frame never reached, a plain background)
     // is copied rather than converted again.
     if (y > 0 && std::memcmp(ScanLine(y), ScanLine(y - 1), stride) == 0) {

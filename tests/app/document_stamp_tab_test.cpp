@@ -752,6 +752,37 @@ TEST_F(DocumentTab, SlowPageIsGivenUpWhileTheSealIsPlacedAndStamped) {
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out.pdf"))));
 }
 
+// Documents that once kept Poppler busy for minutes or gigabytes, which the stamper takes: the
+// preview says in Chinese why it shows no page, or shows the page without what it would cost.
+TEST_F(DocumentTab, CostlyPagesAreRefusedWithTheirReasonOrDrawnWithoutTheCostlyPart) {
+  struct Case {
+    const char* file;
+    const char* message;  // null: the page is drawn
+  };
+  const Case cases[] = {
+      // qpdf's own test file with a field shared by two parents.
+      {"preview-timeout-form-field-loop.pdf", "文档的表单域结构循环引用，不予预览，仍可盖章。"},
+      // FreeText annotations without an appearance of their own: drawn without them.
+      {"preview-timeout-freetext.pdf", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QFile source(QStringLiteral(SEALMAKER_FUZZ_REGRESSIONS "/pdf/") + QString::fromLatin1(c.file));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    dialogs_.messages.clear();
+    Open(Write(QString::fromLatin1(c.file), source.readAll()));
+    ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+    if (c.message == nullptr) {
+      EXPECT_EQ(View()->Message(), QString());
+      EXPECT_FALSE(View()->Picture().isNull());
+    } else {
+      EXPECT_EQ(View()->Message(), QString::fromUtf8(c.message));
+      EXPECT_TRUE(View()->Picture().isNull());
+    }
+  }
+}
+
 TEST_F(DocumentTab, PagingOnStopsTheSlowPageAndDrawsTheNext) {
   testing::PdfBuilder parts;
   const testing::TextPage slow = SlowPage(parts);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cstdlib>
@@ -39,6 +40,28 @@ TEST(FixtureFiles, FuzzCorpusAndRegressionFilesDecodeOrAreRefusedCleanly) {
     }
   }
   EXPECT_GE(files, 16);
+}
+
+// The files that fuzzing found fatal, kept where the fuzz targets replay them; a frame 0 pixels
+// wide once handed memcmp the null rows of a picture without pixels, which only the sanitizer
+// build notices.
+TEST(FixtureFiles, FuzzRegressionFilesDecodeOrAreRefusedCleanly) {
+  int files = 0;
+  for (const KindFolder& folder : kFolders) {
+    const QDir regressions(QStringLiteral(SEALMAKER_FUZZ_REGRESSIONS "/") +
+                           QString::fromLatin1(folder.folder));
+    for (const QString& name : regressions.entryList(QDir::Files, QDir::Name)) {
+      QFile file(regressions.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+      const QByteArray bytes = file.readAll();
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_NO_THROW(fuzz::DecodeFuzzInput(
+          folder.kind, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+          static_cast<std::size_t>(bytes.size())));
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 10);
 }
 
 // A few bytes that declare a picture of hundreds of millions of pixels are refused by their
