@@ -28,6 +28,9 @@ class SaveFolderDialogs final : public WindowDialogs {
   std::optional<int> AskWholeNumber(const QString& question, int value, int min, int max) override {
     return inner_.AskWholeNumber(question, value, min, max);
   }
+  std::optional<QString> AskPassword(const QString& question) override {
+    return inner_.AskPassword(question);
+  }
   void ReportSaved(const QString& path) override;
 
   // Where a save dialog that names no folder starts.

@@ -82,6 +82,14 @@ std::optional<int> QtWindowDialogs::AskWholeNumber(const QString& question, int 
   return number;
 }
 
+std::optional<QString> QtWindowDialogs::AskPassword(const QString& question) {
+  bool accepted = false;
+  const QString typed = QInputDialog::getText(parent_, QStringLiteral("vadodudid"), question,
+                                              QLineEdit::Password, QString(), &accepted);
+  if (!accepted) return std::nullopt;
+  return typed;
+}
+
 void QtWindowDialogs::ShowMessage(const QString& text) {
   // The control being edited keeps the focus through the message: the window is activated
   // again and the control gets the focus back, so that leaving it afterwards runs its exit check

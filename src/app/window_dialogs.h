@@ -51,6 +51,13 @@ class WindowDialogs : public controls::MessageDisplay {
     return value;
   }
 
+  // Asks for a password with `question`, the typed text hidden; nothing when the user cancels.
+  // Without a dialog of its own there is none.
+  virtual std::optional<QString> AskPassword(const QString& question) {
+    (void)question;
+    return std::nullopt;
+  }
+
   // A file the user asked for was written at `path`.
   virtual void ReportSaved(const QString& path) { (void)path; }
 };
@@ -65,6 +72,7 @@ class QtWindowDialogs final : public WindowDialogs {
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& question) override;
   std::optional<int> AskWholeNumber(const QString& question, int value, int min, int max) override;
+  std::optional<QString> AskPassword(const QString& question) override;
 
  private:
   QWidget* parent_;

@@ -93,6 +93,13 @@ DocumentStampTab::DocumentStampTab(WindowDialogs& dialogs, SealSource roundSeal,
 // A search still running stops at its next page rather than keep the program from ending.
 DocumentStampTab::~DocumentStampTab() {
   if (keywordSearch_.isValid()) keywordSearch_.cancel();
+  ForgetPassword(documentPassword_);
+}
+
+// Overwrites what `password` held before it is let go.
+void DocumentStampTab::ForgetPassword(QByteArray& password) {
+  password.fill('\0');
+  password.clear();
 }
 
 void DocumentStampTab::Wire() {
@@ -130,7 +137,8 @@ void DocumentStampTab::Wire() {
   redrawTimer_.setInterval(150);
   connect(view_, &StampPageView::Resized, this, [this] { redrawTimer_.start(); });
   connect(&redrawTimer_, &QTimer::timeout, this, [this] {
-    if (openedStamper_) preview_->Draw(fileName_, pageIndex_, view_->PictureSize());
+    if (openedStamper_)
+      preview_->Draw(fileName_, pageIndex_, view_->PictureSize(), documentPassword_);
   });
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { Guarded([this] { SaveDocument(); }); });
@@ -185,15 +193,43 @@ void DocumentStampTab::OpenDocumentFile(const QString& fileName) {
   // Taken before reading: a change while the document is read shows at saving.
   const std::optional<FileVersion> version = VersionOf(fileName);
   std::unique_ptr<document::PdfStamper> opened;
-  const bool read = RunGuarded(
-      dialogs_,
-      [&] {
-        // Read for its pages whether signed or not; saving asks about the signature.
-        opened = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
-                                                        QFileInfo(fileName).fileName(), true);
-      },
-      QStringLiteral("无法打开此文档来盖章"));
-  if (!read) return;
+  QByteArray password;
+  const QString shortName = QFileInfo(fileName).fileName();
+  // A document that needs a password is asked for it, hidden, as often as the one typed does
+  // not open it; cancelling leaves the tab as it was.
+  std::optional<QString> question;
+  bool read = false;
+  for (;;) {
+    bool needsPassword = false;
+    read = RunGuarded(
+        dialogs_,
+        [&] {
+          try {
+            // Read for its pages whether signed or not; saving asks about the signature.
+            opened = std::make_unique<document::PdfStamper>(document::DocumentFile{fileName},
+                                                            shortName, true, password);
+          } catch (const document::PasswordError& e) {
+            needsPassword = true;
+            question =
+                e.ErrorCode() == document::DocumentErrorCode::kWrongPassword
+                    ? QStringLiteral("密码错误。请重新输入打开文档“%1”的密码：").arg(shortName)
+                    : QStringLiteral("文档“%1”已加密，请输入打开它的密码：").arg(shortName);
+          }
+        },
+        QStringLiteral("无法打开此文档来盖章"));
+    if (!needsPassword) break;
+    ForgetPassword(password);
+    std::optional<QString> typed = dialogs_.AskPassword(*question);
+    if (!typed) return;
+    password = typed->toUtf8();
+    typed->fill(u'\0');
+  }
+  if (!read) {
+    ForgetPassword(password);
+    return;
+  }
+  ForgetPassword(documentPassword_);
+  documentPassword_ = std::move(password);
   fileName_ = fileName;
   openedVersion_ = version;
   openedStamper_ = std::move(opened);
@@ -245,7 +281,7 @@ void DocumentStampTab::ShowPage(int index) {
   pageIndex_ = index;
   const QSizeF sizeMm = openedStamper_->Frame(index).SizeMm();
   view_->SetPage(sizeMm, QStringLiteral("正在显示第 %1 页…").arg(index + 1));
-  preview_->Draw(fileName_, index, view_->PictureSize());
+  preview_->Draw(fileName_, index, view_->PictureSize(), documentPassword_);
   UpdateView();
 }
 
@@ -312,7 +348,7 @@ bool DocumentStampTab::WriteStampedDocument(
     const QString& output, std::optional<document::SignatureRequest> signature) const {
   // A signature keeps the earlier ones: it is added as an update, as a second signer's is.
   document::PdfStamper stamper(document::DocumentFile{fileName_}, QFileInfo(fileName_).fileName(),
-                               unsignBox_->isChecked() || signature.has_value());
+                               unsignBox_->isChecked() || signature.has_value(), documentPassword_);
   if (signature) stamper.Sign(std::move(*signature));
   stamper.SetInk({inkMultiplyBox_->isChecked(), opacityEdit_->value()});
   if (pageSealBox_->isChecked()) stamper.PlaceSeal(seal_.drawing, sealPage_, SealCentreMm());
@@ -589,10 +625,11 @@ void DocumentStampTab::ShowSignatures() {
   signatureCheck_ = promise->future();
   promise->start();
   QThreadPool::globalInstance()->start([promise, path = fileName_, signedDocument,
-                                        trusted = trusted_.Der(),
-                                        trustGiven = !trusted_.IsEmpty()] {
+                                        trusted = trusted_.Der(), trustGiven = !trusted_.IsEmpty(),
+                                        password = documentPassword_]() mutable {
     try {
-      promise->addResult(pdf::CheckDocument(path, signedDocument, trusted, trustGiven));
+      promise->addResult(pdf::CheckDocument(path, signedDocument, trusted, trustGiven, password));
+      password.fill('\0');
     } catch (...) {
       promise->setException(std::current_exception());
     }

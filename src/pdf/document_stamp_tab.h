@@ -247,6 +247,10 @@ class DocumentStampTab : public DocumentTab {
   // What the list says of the opened document's signatures that no longer hold, in the tab's
   // words: asked about before the document is signed again.
   QStringList brokenSignatures_;
+  // The password the opened document was opened with, for its later readings (its pages drawn,
+  // its signatures checked, the stamped copy written); empty for none. Wiped when let go.
+  QByteArray documentPassword_;
+  static void ForgetPassword(QByteArray& password);
   // The check of the opened document's signatures, which compares its revisions object by object
   // and may take seconds on a large document: it runs away from the window's thread. Invalid when
   // none is pending.

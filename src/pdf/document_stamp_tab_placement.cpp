@@ -96,30 +96,31 @@ void DocumentStampTab::FindKeyword() {
   auto promise = std::make_shared<QPromise<KeywordPlaces>>();
   keywordSearch_ = promise->future();
   promise->start();
-  QThreadPool::globalInstance()->start(
-      [promise, path = fileName_, name = QFileInfo(fileName_).fileName(), keyword] {
-        try {
-          // The tab opens documents that need no password to be read.
-          const pdf::KeywordFinder finder = pdf::KeywordFinder::FromFile(path, {}, name);
-          KeywordPlaces places;
-          for (int index = 0; index < finder.PageCount() && !promise->isCanceled(); ++index) {
-            const std::vector<pdf::KeywordOccurrence> onPage = finder.Find(keyword, index);
-            places.found.insert(places.found.end(), onPage.begin(), onPage.end());
-          }
-          // Found nowhere: whether that is because there is no text to search at all.
-          if (places.found.empty()) {
-            places.anyText = false;
-            for (int index = 0; index < finder.PageCount() && !places.anyText; ++index) {
-              if (promise->isCanceled()) break;
-              places.anyText = finder.HasText(index);
-            }
-          }
-          promise->addResult(std::move(places));
-        } catch (...) {
-          promise->setException(std::current_exception());
+  QThreadPool::globalInstance()->start([promise, path = fileName_,
+                                        name = QFileInfo(fileName_).fileName(), keyword,
+                                        password = documentPassword_] {
+    try {
+      // With the password the document was opened with, when it needed one.
+      const pdf::KeywordFinder finder = pdf::KeywordFinder::FromFile(path, password, name);
+      KeywordPlaces places;
+      for (int index = 0; index < finder.PageCount() && !promise->isCanceled(); ++index) {
+        const std::vector<pdf::KeywordOccurrence> onPage = finder.Find(keyword, index);
+        places.found.insert(places.found.end(), onPage.begin(), onPage.end());
+      }
+      // Found nowhere: whether that is because there is no text to search at all.
+      if (places.found.empty()) {
+        places.anyText = false;
+        for (int index = 0; index < finder.PageCount() && !places.anyText; ++index) {
+          if (promise->isCanceled()) break;
+          places.anyText = finder.HasText(index);
         }
-        promise->finish();
-      });
+      }
+      promise->addResult(std::move(places));
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
   const std::uint64_t search = ++keywordSearches_;
   auto* watcher = new QFutureWatcher<KeywordPlaces>(this);
   connect(watcher, &QFutureWatcher<KeywordPlaces>::finished, this, [this, watcher, search] {

@@ -168,7 +168,7 @@ struct Precheck {
   bool hideAnnotations = false;
 };
 
-Precheck CheckBeforeDrawing(const QString& path, int index) {
+Precheck CheckBeforeDrawing(const QString& path, int index, const QByteArray& password) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {kExitCannotOpen};
   const QByteArray bytes = file.readAll();
@@ -178,7 +178,7 @@ Precheck CheckBeforeDrawing(const QString& path, int index) {
     // Read as the window's stamper reads it, within the document limits: what it refuses to
     // stamp (damage a reader would have to repair, a document that expands beyond the limits)
     // is not given to Poppler either.
-    const document::PdfStamper stamper(bytes, QFileInfo(path).fileName(), true);
+    const document::PdfStamper stamper(bytes, QFileInfo(path).fileName(), true, password);
   } catch (const document::PasswordError&) {
     return {};  // Poppler says it is locked
   } catch (const document::DocumentError&) {
@@ -188,7 +188,8 @@ Precheck CheckBeforeDrawing(const QString& path, int index) {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile(path.toStdString().c_str(), bytes.constData(),
-                          static_cast<std::size_t>(bytes.size()));
+                          static_cast<std::size_t>(bytes.size()),
+                          password.isEmpty() ? nullptr : password.constData());
     if (FieldTreeLoops(pdf)) return {kExitFieldTreeLoops};
     return {std::nullopt, HasAnnotationWithoutAppearance(pdf, index)};
   } catch (const std::exception&) {
@@ -196,10 +197,22 @@ Precheck CheckBeforeDrawing(const QString& path, int index) {
   }
 }
 
+// The password the window hands over on standard input: its first line, empty for none.
+QByteArray PasswordFromInput() {
+  QFile input;
+  if (!input.open(stdin, QIODevice::ReadOnly)) return {};
+  QByteArray line = input.readLine(4096);
+  if (line.endsWith('\n')) line.chop(1);
+  return line;
+}
+
 int DrawPage(const QString& path, int index, const QSize& box) {
-  const Precheck precheck = CheckBeforeDrawing(path, index);
+  QByteArray password = PasswordFromInput();
+  const Precheck precheck = CheckBeforeDrawing(path, index, password);
   if (precheck.refusal) return *precheck.refusal;
-  const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  const std::unique_ptr<Poppler::Document> document =
+      Poppler::Document::load(path, password, password);
+  password.fill('\0');
   if (!document || document->isLocked()) return kExitCannotOpen;
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
@@ -252,7 +265,8 @@ PagePreview::~PagePreview() {
   }
 }
 
-void PagePreview::Draw(const QString& path, int index, const QSize& box) {
+void PagePreview::Draw(const QString& path, int index, const QSize& box,
+                       const QByteArray& password) {
   Cancel();
   auto* process = new QProcess(this);
   process->setProgram(QCoreApplication::applicationFilePath());
@@ -274,6 +288,9 @@ void PagePreview::Draw(const QString& path, int index, const QSize& box) {
   lastBox_ = box;
   deadline_.start(timeLimit_);
   process->start();
+  // One line, empty for a document without a password; the drawing process reads up to its end.
+  process->write(password + '\n');
+  process->closeWriteChannel();
 }
 
 void PagePreview::Cancel() {

@@ -42,7 +42,9 @@ class PagePreview final : public QObject {
 
   // Starts drawing page `index` (from 0) of the PDF at `path` to fit within `box` pixels. A
   // drawing still under way is abandoned and its process killed.
-  void Draw(const QString& path, int index, const QSize& box);
+  // `password` opens a document encrypted with one; it reaches the drawing process through its
+  // standard input, never its command line, which other users can read.
+  void Draw(const QString& path, int index, const QSize& box, const QByteArray& password = {});
   // Abandons the drawing under way, if any: nothing more is signalled for it.
   void Cancel();
   void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }

@@ -2,6 +2,10 @@
 // The tab "文档盖章": open a document, drag the seal on a page, save the stamped document.
 #include <gtest/gtest.h>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <poppler-qt6.h>
 #include <unistd.h>
 
@@ -798,6 +802,54 @@ TEST_F(DocumentTab, PagingOnStopsTheSlowPageAndDrawsTheNext) {
   EXPECT_TRUE(HasInk(View()->Picture()));
   // The slow page's drawer was killed, not left to run on.
   EXPECT_TRUE(Eventually([this] { return tab_->findChildren<QProcess*>().isEmpty(); }));
+}
+
+// A document that needs its password to be opened is asked for it, hidden, again after a wrong
+// one; its page is drawn, and the stamped copy opens with the same password and holds the seal.
+TEST_F(DocumentTab, AnEncryptedDocumentIsOpenedWithThePasswordAsked) {
+  const QByteArray plain =
+      testing::TextPdf({testing::Page(testing::kA4Points, 0, testing::ContractLines(30))});
+  QPDF document;
+  document.processMemoryFile("plain.pdf", plain.constData(),
+                             static_cast<std::size_t>(plain.size()));
+  QPDFWriter writer(document);
+  writer.setOutputMemory();
+  writer.setR6EncryptionParameters("user secret", "owner", true, true, true, true, true, true,
+                                   qpdf_r3p_full, true);
+  writer.write();
+  const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  const QString locked = Write(QStringLiteral("locked.pdf"),
+                               QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                                          static_cast<qsizetype>(buffer->getSize())));
+
+  dialogs_.passwords = {std::nullopt};  // cancelled: nothing opened, nothing said
+  Open(locked);
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_NE(Find<QLabel>("LblDocument")->text(), QStringLiteral("locked.pdf"));
+
+  dialogs_.passwordQuestions.clear();
+  dialogs_.passwords = {QStringLiteral("not it"), QStringLiteral("user secret")};
+  Open(locked);
+  ASSERT_EQ(dialogs_.passwordQuestions.size(), 2);
+  EXPECT_TRUE(dialogs_.passwordQuestions[0].startsWith(QStringLiteral("文档“locked.pdf”已加密")));
+  EXPECT_TRUE(dialogs_.passwordQuestions[1].startsWith(QStringLiteral("密码错误")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  EXPECT_EQ(Find<QLabel>("LblDocument")->text(), QStringLiteral("locked.pdf"));
+  ASSERT_TRUE(Eventually([this] { return DrawingEnded(); }));
+  EXPECT_TRUE(HasInk(View()->Picture()));
+
+  Save(Path(QStringLiteral("stamped.pdf")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+  QPDF stamped;
+  stamped.processFile(Path(QStringLiteral("stamped.pdf")).toStdString().c_str(), "user secret");
+  EXPECT_TRUE(stamped.isEncrypted());
+  bool sealed = false;
+  for (QPDFObjectHandle& object : stamped.getAllObjects()) {
+    if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) {
+      sealed = true;
+    }
+  }
+  EXPECT_TRUE(sealed);
 }
 
 TEST_F(DocumentTab, PageOfTinyUserUnitIsDrawnToFitTheView) {

@@ -42,7 +42,18 @@ class ScriptedDialogs final : public app::WindowDialogs {
     return answer;
   }
 
+  std::optional<QString> AskPassword(const QString& question) override {
+    passwordQuestions << question;
+    if (passwords.empty()) return std::nullopt;
+    const std::optional<QString> answer = passwords.front();
+    passwords.pop_front();
+    return answer;
+  }
+
   int chosenFilter = 0;  // the filter entry AskSaveFileAndType reports as chosen
+  // Answers of AskPassword: nothing cancels; no answer left cancels too.
+  std::deque<std::optional<QString>> passwords;
+  QStringList passwordQuestions;
   // Answers of AskWholeNumber: nothing cancels; no answer left takes the value offered.
   std::deque<std::optional<int>> numberAnswers;
   QStringList numberQuestions;
