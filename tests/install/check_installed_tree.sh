@@ -15,6 +15,9 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window remembers folders, its place and its last seals between runs: every run here reads
+# and writes a configuration of its own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 fail() {
   echo "check_installed_tree: $*" >&2
