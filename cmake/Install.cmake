@@ -95,7 +95,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # p11-kit's proxy module finds the USB keys the system knows. The presets name the FangSong face
 # of ellipse seals and the Arial-metric face of digits and Latin letters, so they are required too.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-cjk, fonts-liberation, fonts-cwtex-fs, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins, p11-kit-modules")
+    "fonts-noto-cjk, fonts-liberation, fonts-cwtex-fs, libopencv-core406, libopencv-imgproc406, qt6-image-formats-plugins, p11-kit-modules, poppler-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -21,7 +21,7 @@ packages=(
   desktop-file-utils appstream appstream-util shared-mime-info help2man
   libglib2.0-bin xdg-utils man-db jq lintian devscripts
   dpkg-dev debhelper blhc python3-debian
-  qpdf poppler-utils mupdf-tools
+  qpdf poppler-utils poppler-data mupdf-tools
   libnss3-tools
 )
 
